@@ -1,0 +1,51 @@
+# Environment shared by ./run and tools/wine-run: caches outside the checkout, a fixed locale and
+# time zone, one Wine prefix made once.
+panekit_env() {
+    export PANEKIT_CACHE=${PANEKIT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/panekit-deps}
+    export WINEPREFIX=${PANEKIT_WINEPREFIX:-$PANEKIT_CACHE/wineprefix}
+    export WINEARCH=win64
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+    export TZ=UTC
+    export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/panekit-ccache}
+}
+
+# Makes the prefix once; concurrent callers wait on a lock for the first one.
+panekit_ensure_prefix() {
+    mkdir -p "$PANEKIT_CACHE"
+    [ -f "$WINEPREFIX/.panekit-ready" ] && return 0
+    (
+        flock 9
+        [ -f "$WINEPREFIX/.panekit-ready" ] && exit 0
+        rm -rf "$WINEPREFIX"
+        local own_x=
+        if [ -z "${DISPLAY:-}" ]; then
+            panekit_start_xvfb || exit 1
+            own_x=$PANEKIT_XVFB_PID
+        fi
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+        [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
+        touch "$WINEPREFIX/.panekit-ready"
+    ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts a private Xvfb on a free display number; sets DISPLAY and PANEKIT_XVFB_PID.
+panekit_start_xvfb() {
+    local n
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+        PANEKIT_XVFB_PID=$!
+        local i
+        for i in $(seq 1 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            kill -0 "$PANEKIT_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$PANEKIT_XVFB_PID" 2>/dev/null
+    done
+    echo "wine-run: could not start Xvfb" >&2
+    return 1
+}
