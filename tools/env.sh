@@ -26,8 +26,8 @@ panekit_ensure_prefix() {
         fi
         wineboot -i >/dev/null 2>&1
         # Wine draws the window frames itself, so captures show captions without a window manager.
-        wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-        wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
         wineserver -w
         [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
         touch "$WINEPREFIX/.panekit-ready"
