@@ -138,3 +138,6 @@ mingw_make() {
     mingw_make_env
     make -C "$dir" -j "$JOBS" CC="$CC" CXX="$CXX" AR="$AR" RANLIB="$RANLIB" WINDRES="$WINDRES" "$@"
 }
+
+# Upstream part of a Debian version: 1:2.3+dfsg-4 -> 2.3
+upstream_version() { local v=${1#*:}; v=${v%-*}; printf '%s\n' "${v%%[+~]*}"; }
