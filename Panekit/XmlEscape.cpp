@@ -1,0 +1,76 @@
+#include "XmlEscape.h"
+
+#include <cwchar>
+
+namespace XmlEscape {
+namespace {
+
+// The entity of a character that needs one, or null.
+inline const wchar_t* EntityOf(wchar_t c, size_t* length)
+{
+    switch (c) {
+    case L'&': *length = 5; return L"&amp;";
+    case L'<': *length = 4; return L"&lt;";
+    case L'>': *length = 4; return L"&gt;";
+    case L'\'': *length = 6; return L"&apos;";
+    case L'"': *length = 6; return L"&quot;";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+size_t EscapedLength(const wchar_t* text, size_t length)
+{
+    size_t result = length;
+    for (size_t i = 0; i < length; ++i) {
+        size_t n;
+        if (EntityOf(text[i], &n))
+            result += n - 1;
+    }
+    return result;
+}
+
+void EscapeInto(const wchar_t* text, size_t length, wchar_t* out)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        size_t n;
+        if (c < 0x20) {
+            *out++ = L' ';
+        } else if (const wchar_t* entity = EntityOf(c, &n)) {
+            std::wmemcpy(out, entity, n);
+            out += n;
+        } else if (c == 0xFFFF || c == 0xFFFE) {
+            *out++ = L'?';
+        } else {
+            *out++ = c;
+        }
+    }
+}
+
+} // namespace XmlEscape
+
+void EscapeXmlText(CString& text)
+{
+    const int length = text.GetLength();
+    const size_t escaped = XmlEscape::EscapedLength(text.GetString(), static_cast<size_t>(length));
+    if (escaped == static_cast<size_t>(length)) {
+        // Same length: only blanks and question marks change, which can be written in place.
+        wchar_t* buffer = text.GetBuffer();
+        XmlEscape::EscapeInto(buffer, static_cast<size_t>(length), buffer);
+        text.ReleaseBuffer(length);
+        return;
+    }
+    CString result;
+    wchar_t* out = result.GetBuffer(static_cast<int>(escaped));
+    XmlEscape::EscapeInto(text.GetString(), static_cast<size_t>(length), out);
+    result.ReleaseBuffer(static_cast<int>(escaped));
+    text = result;
+}
+
+CString EscapeXmlString(CString text)
+{
+    EscapeXmlText(text);
+    return text;
+}
