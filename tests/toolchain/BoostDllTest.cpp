@@ -2,6 +2,7 @@
 #include "Probe.h"
 
 #include <boost/algorithm/string/replace.hpp>
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
 TEST(AcrossDll, ExceptionThrownInTheDllIsCaughtByItsType)
