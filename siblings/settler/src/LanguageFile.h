@@ -1,0 +1,54 @@
+#pragma once
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <boost/shared_ptr.hpp>
+#include "LanguageMgr.h"
+
+namespace SETTLER_IMPL {
+
+// The texts of one language file (UTF-8, one entry a line):
+//     # comment
+//     539=Problem running task          a UI text by number
+//     caption=Vantrel                   the caption of application message boxes
+//     dialog.3539.1=Folders to search   an indexed text of a dialog
+//     setting.3539.1=26214800           a dialog setting (1: low 16 bits width, high 16 bits height)
+// In texts, \n, \r, \t and \\ stand for line feed, carriage return, tab and backslash.
+class CLanguageFile : public RES::ILanguageMgr
+{
+public:
+    // A file that cannot be read gives a manager without texts.
+    explicit CLanguageFile(const std::wstring& filePath);
+    // For tests: texts from the file's contents.
+    static boost::shared_ptr<CLanguageFile> FromText(const std::string& utf8);
+
+    const wchar_t* GetDialogText(int dialogId, int index, int reserved) override;
+    const wchar_t* TranslateText(int context, const wchar_t* source, int reserved) override;
+    const wchar_t* GetDialogSetting(int dialogId, int setting) override;
+    const wchar_t* GetText(int number) override;
+    const wchar_t* GetMessageCaption() override;
+
+    // source with each "{n}" replaced by text n; a placeholder whose text is missing stays as it is
+    // and its number is added to missing.
+    std::wstring ReplacePlaceholders(const std::wstring& source, std::set<int>* missing = nullptr) const;
+    size_t TextCount() const { return m_texts.size(); }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    CLanguageFile() = default;
+    void Parse(const std::string& utf8);
+    const wchar_t* Lookup(const std::map<std::wstring, std::wstring>& table, const std::wstring& key) const;
+
+    bool m_loaded = false;
+    std::map<int, std::wstring> m_texts;
+    std::map<std::wstring, std::wstring> m_dialogTexts; // "id.index"
+    std::map<std::wstring, std::wstring> m_settings;    // "id.setting"
+    std::wstring m_caption;
+    bool m_hasCaption = false;
+    // Translated texts handed out stay valid while the manager lives.
+    std::mutex m_mutex;
+    std::set<std::wstring> m_translations;
+};
+
+} // namespace SETTLER_IMPL

@@ -1,0 +1,129 @@
+#include "TextUtil.h"
+#include <vector>
+#include "Settler.h"
+
+namespace SETTLER_IMPL {
+
+std::string ToUtf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
+bool FromUtf8(const std::string& bytes, std::wstring& text)
+{
+    text.clear();
+    if (bytes.empty())
+        return true;
+    int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (size <= 0)
+        return false;
+    text.resize(size);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
+    return true;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD& error)
+{
+    bytes.clear();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    bool ok = true;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart > 256LL * 1024 * 1024) {
+        error = GetLastError() ? GetLastError() : ERROR_FILE_TOO_LARGE;
+        ok = false;
+    } else {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            DWORD read = 0;
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+            if (!ReadFile(file, &bytes[done], chunk, &read, nullptr) || read == 0) {
+                error = read == 0 ? ERROR_HANDLE_EOF : GetLastError();
+                ok = false;
+            }
+            done += read;
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, DWORD& error)
+{
+    std::wstring temp = path + L".tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            error = written == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError();
+            ok = false;
+        }
+        done += written;
+    }
+    if (ok && !FlushFileBuffers(file)) {
+        error = GetLastError();
+        ok = false;
+    }
+    CloseHandle(file);
+    if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+        ok = false;
+    }
+    if (!ok)
+        DeleteFileW(temp.c_str());
+    return ok;
+}
+
+bool EnsureFolder(const std::wstring& folder)
+{
+    if (folder.empty())
+        return false;
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    size_t slash = folder.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 2)
+        EnsureFolder(folder.substr(0, slash));
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::wstring FormatHex(unsigned long long value, int minDigits)
+{
+    wchar_t buffer[32];
+    swprintf(buffer, 32, L"%0*llx", minDigits, value);
+    return buffer;
+}
+
+void LogLine(const std::wstring& text)
+{
+    boost::shared_ptr<RES::ILanguageMgr> language;
+    boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> global = SETTLER::GetGlobalMgr(language);
+    if (!global)
+        return;
+    boost::shared_ptr<INTERNAL_IFC::ILogMgr> logMgr =
+        boost::dynamic_pointer_cast<INTERNAL_IFC::ILogMgr>(global->GetMgr(INTERNAL_IFC::GLOBALMGR_LOG));
+    if (!logMgr)
+        return;
+    boost::shared_ptr<INTERNAL_IFC::ILogWriter> writer = logMgr->GetLog();
+    if (writer)
+        writer->WriteLine(text);
+}
+
+} // namespace SETTLER_IMPL
