@@ -24,7 +24,10 @@ names=()
 for r in "${recipes[@]}"; do
     [ -f "$r" ] || continue
     n=$(basename "$r" .sh)
-    names+=("$n"); file[$n]=$(cd "$(dirname "$r")" && pwd)/$(basename "$r"); hash[$n]=$(recipe_hash "$r")
+    names+=("$n"); file[$n]=$(cd "$(dirname "$r")" && pwd)/$(basename "$r")
+done
+for n in "${names[@]}"; do
+    hash[$n]=$(recipe_hash "${file[$n]}")
     prefix[$n]=$(find_prefix "$n" "${hash[$n]}" || true)
 done
 
@@ -76,7 +79,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     while :; do
         for n in "${missing[@]}"; do
             [ "${state[$n]}" = wait ] || continue
-            reqs=$(sed -n 's/^DEP_REQUIRES=//p' "${file[$n]}" | tr -d "\"'")
+            reqs=$(recipe_requires "${file[$n]}")
             ready=1
             for q in $reqs; do
                 case "${state[$q]:-done}" in

@@ -20,7 +20,16 @@ DEPS_STAMP=.panekit-complete
 note() { echo "deps: $*" >&2; }
 die() { echo "deps: error: $*" >&2; exit 1; }
 
-recipe_hash() { sha256sum "$1" | cut -c1-10; }
+# Cache key of a recipe file: its contents and the keys of the recipes it requires.
+recipe_hash() {
+    local r=$1 q d
+    d=$(dirname "$r")
+    {
+        cat "$r"
+        for q in $(recipe_requires "$r"); do recipe_hash "${file[$q]:-$d/$q.sh}"; done
+    } | sha256sum | cut -c1-10
+}
+recipe_requires() { sed -n 's/^DEP_REQUIRES=//p' "$1" | tr -d "\"'"; }
 
 # The complete cache folder of a recipe with this hash, whatever its version (newest stamp wins).
 find_prefix() {
@@ -34,7 +43,8 @@ find_prefix() {
 
 # Prefix of another recipe, for recipes that build on one (listed in DEP_REQUIRES).
 dep_prefix() {
-    local r=$DEPS_RECIPE_DIR/$1.sh p
+    local r=${file[$1]:-$DEPS_RECIPE_DIR/$1.sh} p
+    [ -f "$r" ] || die "$DEP_NAME needs $1, which has no recipe"
     p=$(find_prefix "$1" "$(recipe_hash "$r")") || die "$DEP_NAME needs $1, which is not built"
     printf '%s\n' "$p"
 }
