@@ -1,0 +1,3 @@
+#pragma once
+// ATL's string header: the same CStringT as MFC's.
+#include <afx.h>
