@@ -6,8 +6,6 @@
 
 #include "GeometryLayout.h"
 
-class CWnd;
-
 namespace Geometry {
 
 // One control move of a layout pass.
@@ -32,8 +30,13 @@ public:
 
     // Binds the control to the constraint, or replaces the constraint of its binding (keeping its recorded
     // rectangle). A new binding records the control's current rectangle when parent has a window. Always true.
-    bool AddOrReplace(UINT id, const CConstraint& constraint, CWnd* parent);
     bool AddOrReplace(UINT id, const CConstraint& constraint, HWND parent);
+    // The same for a parent window object (a CWnd or anything with GetSafeHwnd), which may be null.
+    template <class TWnd>
+    bool AddOrReplace(UINT id, const CConstraint& constraint, TWnd* parent)
+    {
+        return AddOrReplace(id, constraint, parent ? parent->GetSafeHwnd() : static_cast<HWND>(nullptr));
+    }
     // Frees the first binding of the id.
     void Remove(UINT id);
     // Frees every binding; the last applied size stays.
