@@ -14,7 +14,7 @@ const char kSample[] =
     "2=Two \\\\ slash\\r\\nnext\\tTab\n"
     "3=\n"
     "caption=Sample Caption\n"
-    "dialog.3539.7=Include folders\n"
+    "3539.7=Include folders\n"
     "setting.3539.1=13107400\n"
     "bogus line without equals\n"
     "x12=not a number key\n"
@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguagePlaceholders,
                                          PlaceholderCase{L"{{1}}", L"{One}"},
                                          PlaceholderCase{L"plain", L"plain"},
                                          PlaceholderCase{L"", L""}));
+
+TEST(LanguageFile, ADialogsPlaceholdersTakeThatDialogsTexts)
+{
+    boost::shared_ptr<CLanguageFile> language = CLanguageFile::FromText("1=Global one\n3521.1=Cancel\n3522.1=Menu\n");
+    EXPECT_EQ(L"Cancel {2}", language->ReplacePlaceholders(L"{1} {2}", 3521));
+    EXPECT_EQ(L"Menu", language->ReplacePlaceholders(L"{1}", 3522));
+    EXPECT_EQ(L"Global one", language->ReplacePlaceholders(L"{1}", -1));
+    std::set<int> missing;
+    EXPECT_EQ(L"{1}", language->ReplacePlaceholders(L"{1}", 4000, &missing));
+    EXPECT_EQ(std::set<int>{1}, missing);
+}
 
 TEST(LanguageFile, TranslatedTextsStayValidWhileTheManagerLives)
 {

@@ -14,9 +14,10 @@ namespace SETTLER {
 // the language manager over the language file of the application folder. Every call gives the same objects.
 boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> GetGlobalMgr(boost::shared_ptr<RES::ILanguageMgr>& languageMgr);
 
-// Replaces the "{n}" placeholders of the window's caption and of its child controls' texts with text n.
+// Replaces the "{n}" placeholders of the window's caption and of its child controls' texts with text n of
+// that dialog (ILanguageMgr::GetDialogText(dialogId, n)). A placeholder without a text stays and is logged.
 HRESULT TranslateDialog(int dialogId, HWND hwnd);
-// Replaces the "{n}" placeholders of the menu's items (and those of its submenus) with text n.
+// Replaces the "{n}" placeholders of the menu's items (and those of its submenus) with text n of that menu.
 HRESULT TranslateMenu(int menuId, HMENU hMenu);
 
 // The application's folder (that of the running program), without a trailing backslash.

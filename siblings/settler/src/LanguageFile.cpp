@@ -91,8 +91,8 @@ void CLanguageFile::Parse(const std::string& utf8)
         else if (key == L"caption") {
             m_caption = value;
             m_hasCaption = true;
-        } else if (key.compare(0, 7, L"dialog.") == 0 && IsIdPair(key.substr(7)))
-            m_dialogTexts[key.substr(7)] = value;
+        } else if (IsIdPair(key))
+            m_dialogTexts[key] = value;
         else if (key.compare(0, 8, L"setting.") == 0 && IsIdPair(key.substr(8)))
             m_settings[key.substr(8)] = value;
     }
@@ -125,7 +125,7 @@ const wchar_t* CLanguageFile::GetMessageCaption()
     return m_hasCaption ? m_caption.c_str() : nullptr;
 }
 
-std::wstring CLanguageFile::ReplacePlaceholders(const std::wstring& source, std::set<int>* missing) const
+std::wstring CLanguageFile::ReplacePlaceholders(const std::wstring& source, int ownerId, std::set<int>* missing) const
 {
     std::wstring out;
     size_t pos = 0;
@@ -144,9 +144,16 @@ std::wstring CLanguageFile::ReplacePlaceholders(const std::wstring& source, std:
         }
         out.append(source, pos, open - pos);
         int number = std::stoi(inside);
-        auto found = m_texts.find(number);
-        if (found != m_texts.end()) {
-            out += found->second;
+        const std::wstring* text = nullptr;
+        if (ownerId == -1) {
+            auto found = m_texts.find(number);
+            text = found == m_texts.end() ? nullptr : &found->second;
+        } else {
+            auto found = m_dialogTexts.find(PairKey(ownerId, number));
+            text = found == m_dialogTexts.end() ? nullptr : &found->second;
+        }
+        if (text) {
+            out += *text;
         } else {
             out.append(source, open, close + 1 - open);
             if (missing)

@@ -12,7 +12,7 @@ namespace SETTLER_IMPL {
 //     # comment
 //     539=Problem running task          a UI text by number
 //     caption=Vantrel                   the caption of application message boxes
-//     dialog.3539.1=Folders to search   an indexed text of a dialog
+//     3539.1=Folders to search          text 1 of dialog (or menu) 3539
 //     setting.3539.1=26214800           a dialog setting (1: low 16 bits width, high 16 bits height)
 // In texts, \n, \r, \t and \\ stand for line feed, carriage return, tab and backslash.
 class CLanguageFile : public RES::ILanguageMgr
@@ -29,9 +29,9 @@ public:
     const wchar_t* GetText(int number) override;
     const wchar_t* GetMessageCaption() override;
 
-    // source with each "{n}" replaced by text n; a placeholder whose text is missing stays as it is
-    // and its number is added to missing.
-    std::wstring ReplacePlaceholders(const std::wstring& source, std::set<int>* missing = nullptr) const;
+    // source with each "{n}" replaced by text n (ownerId -1) or by text n of that dialog or menu; a placeholder
+    // whose text is missing stays as it is and its number is added to missing.
+    std::wstring ReplacePlaceholders(const std::wstring& source, int ownerId = -1, std::set<int>* missing = nullptr) const;
     size_t TextCount() const { return m_texts.size(); }
     bool Loaded() const { return m_loaded; }
 
@@ -42,7 +42,7 @@ private:
 
     bool m_loaded = false;
     std::map<int, std::wstring> m_texts;
-    std::map<std::wstring, std::wstring> m_dialogTexts; // "id.index"
+    std::map<std::wstring, std::wstring> m_dialogTexts; // "id.index", for dialogs and menus
     std::map<std::wstring, std::wstring> m_settings;    // "id.setting"
     std::wstring m_caption;
     bool m_hasCaption = false;

@@ -23,12 +23,12 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
-void TranslateWindowText(const CLanguageFile& language, HWND hwnd, std::set<int>& missing)
+void TranslateWindowText(const CLanguageFile& language, int dialogId, HWND hwnd, std::set<int>& missing)
 {
     std::wstring text = WindowText(hwnd);
     if (text.find(L'{') == std::wstring::npos)
         return;
-    std::wstring translated = language.ReplacePlaceholders(text, &missing);
+    std::wstring translated = language.ReplacePlaceholders(text, dialogId, &missing);
     if (translated != text)
         SetWindowTextW(hwnd, translated.c_str());
 }
@@ -43,7 +43,7 @@ void LogMissing(const wchar_t* what, int id, const std::set<int>& missing)
     LogLine(std::wstring(L"Language texts missing for ") + what + L" " + std::to_wstring(id) + L": " + numbers);
 }
 
-void TranslateMenuItems(const CLanguageFile& language, HMENU menu, std::set<int>& missing, int depth)
+void TranslateMenuItems(const CLanguageFile& language, int menuId, HMENU menu, std::set<int>& missing, int depth)
 {
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -58,7 +58,7 @@ void TranslateMenuItems(const CLanguageFile& language, HMENU menu, std::set<int>
             info.cch = static_cast<UINT>(buffer.size());
             if (GetMenuItemInfoW(menu, i, TRUE, &info)) {
                 std::wstring text(buffer.data());
-                std::wstring translated = language.ReplacePlaceholders(text, &missing);
+                std::wstring translated = language.ReplacePlaceholders(text, menuId, &missing);
                 if (translated != text) {
                     MENUITEMINFOW change{};
                     change.cbSize = sizeof(change);
@@ -69,7 +69,7 @@ void TranslateMenuItems(const CLanguageFile& language, HMENU menu, std::set<int>
             }
         }
         if (info.hSubMenu && depth < 16)
-            TranslateMenuItems(language, info.hSubMenu, missing, depth + 1);
+            TranslateMenuItems(language, menuId, info.hSubMenu, missing, depth + 1);
     }
 }
 } // namespace
@@ -88,9 +88,9 @@ HRESULT TranslateDialog(int dialogId, HWND hwnd)
     if (!language)
         return E_UNEXPECTED;
     std::set<int> missing;
-    TranslateWindowText(*language, hwnd, missing);
+    TranslateWindowText(*language, dialogId, hwnd, missing);
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        TranslateWindowText(*language, child, missing);
+        TranslateWindowText(*language, dialogId, child, missing);
     LogMissing(L"dialog", dialogId, missing);
     return S_OK;
 }
@@ -103,7 +103,7 @@ HRESULT TranslateMenu(int menuId, HMENU hMenu)
     if (!language)
         return E_UNEXPECTED;
     std::set<int> missing;
-    TranslateMenuItems(*language, hMenu, missing, 0);
+    TranslateMenuItems(*language, menuId, hMenu, missing, 0);
     LogMissing(L"menu", menuId, missing);
     return S_OK;
 }
