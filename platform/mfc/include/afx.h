@@ -142,6 +142,10 @@ typedef __POSITION* POSITION;
 #define BEFORE_START_POSITION ((POSITION)-1L)
 #endif
 
+// MFC code calls GetSafeHwnd/GetSafeHdc/GetSafeHandle through null pointers; the library is built with
+// -fno-delete-null-pointer-checks so that these checks stay.
+inline bool AfxIsNullThis(const void* p) noexcept { return p == nullptr; }
+
 class CObject;
 class CArchive;
 class CDumpContext;
@@ -495,6 +499,7 @@ public:
 // ---- strings and geometry ------------------------------------------------------------------------------
 #include <afxstr.h>
 #include <atltypes.h>
+#include <atlconv.h>
 
 // ---- files -------------------------------------------------------------------------------------------------
 struct CFileStatus {
