@@ -1,5 +1,6 @@
 #include "GeometryResizeCtlList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Geometry {
@@ -10,6 +11,22 @@ RECT ChildRectInParent(HWND child, HWND parent)
     GetWindowRect(child, &rc);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rc), 2);
     return rc;
+}
+
+CChildrenById::CChildrenById(HWND parent)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        m_children.emplace_back(static_cast<UINT>(GetDlgCtrlID(child)), child);
+    // Stable, so that among children with one id the first in z-order comes first.
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const std::pair<UINT, HWND>& a, const std::pair<UINT, HWND>& b) { return a.first < b.first; });
+}
+
+HWND CChildrenById::Find(UINT id) const
+{
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), id,
+                               [](const std::pair<UINT, HWND>& a, UINT key) { return a.first < key; });
+    return it != m_children.end() && it->first == id ? it->second : nullptr;
 }
 
 namespace {
@@ -101,9 +118,10 @@ void CResizeCtlList::RemoveAll()
 
 void CResizeCtlList::RecordOriginalRects(HWND parent)
 {
+    const CChildrenById children(parent);
     for (POSITION pos = m_bindings.GetHeadPosition(); pos;) {
         CBindCtlToConstraint* b = m_bindings.GetNext(pos);
-        if (HWND child = GetDlgItem(parent, static_cast<int>(b->m_id)))
+        if (HWND child = children.Find(b->m_id))
             b->m_rect = ChildRectInParent(child, parent);
     }
 }
@@ -111,7 +129,12 @@ void CResizeCtlList::RecordOriginalRects(HWND parent)
 void CResizeCtlList::ApplyOne(CBindCtlToConstraint* binding, HWND parent, SIZE newSize, SIZE recordedSize,
                               std::vector<CQueuedMove>& queue)
 {
-    HWND control = GetDlgItem(parent, static_cast<int>(binding->m_id));
+    ApplyOne(binding, GetDlgItem(parent, static_cast<int>(binding->m_id)), parent, newSize, recordedSize, queue);
+}
+
+void CResizeCtlList::ApplyOne(CBindCtlToConstraint* binding, HWND control, HWND parent, SIZE newSize,
+                              SIZE recordedSize, std::vector<CQueuedMove>& queue)
+{
     if (!control)
         return;
     const CLayoutRect r = ComputeControlRect(*binding, newSize, recordedSize);
@@ -167,8 +190,11 @@ void CResizeCtlList::ApplyAll(HWND parent, SIZE newSize, SIZE recordedSize, SIZE
 
     std::vector<CQueuedMove> queue;
     queue.reserve(static_cast<size_t>(m_bindings.GetCount()));
-    for (POSITION pos = m_bindings.GetHeadPosition(); pos;)
-        ApplyOne(m_bindings.GetNext(pos), parent, newSize, recordedSize, queue);
+    const CChildrenById children(parent);
+    for (POSITION pos = m_bindings.GetHeadPosition(); pos;) {
+        CBindCtlToConstraint* b = m_bindings.GetNext(pos);
+        ApplyOne(b, children.Find(b->m_id), parent, newSize, recordedSize, queue);
+    }
     if (!queue.empty())
         ExecuteMoves(parent, queue);
     m_lastSize = newSize;

@@ -49,6 +49,9 @@ public:
     // Computes one control's place and queues its move unless it is there already.
     void ApplyOne(CBindCtlToConstraint* binding, HWND parent, SIZE newSize, SIZE recordedSize,
                   std::vector<CQueuedMove>& queue);
+    // The same for a control already found (null: skipped).
+    void ApplyOne(CBindCtlToConstraint* binding, HWND control, HWND parent, SIZE newSize, SIZE recordedSize,
+                  std::vector<CQueuedMove>& queue);
 
     INT_PTR GetCount() const { return m_bindings.GetCount(); }
     // The binding of the id (the first one), or null.
@@ -67,5 +70,16 @@ private:
 
 // A child's window rectangle in its parent's client coordinates.
 RECT ChildRectInParent(HWND child, HWND parent);
+
+// The parent's direct children by control id, as GetDlgItem finds them (the first in z-order wins), found in
+// one walk over the children instead of one search per control.
+class CChildrenById {
+public:
+    explicit CChildrenById(HWND parent);
+    HWND Find(UINT id) const;
+
+private:
+    std::vector<std::pair<UINT, HWND>> m_children; // sorted by id, first in z-order kept
+};
 
 } // namespace Geometry

@@ -20,6 +20,16 @@ inline const wchar_t* EntityOf(wchar_t c, size_t* length)
 
 } // namespace
 
+bool NeedsReplacement(const wchar_t* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        if (c < 0x20 || c >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+
 size_t EscapedLength(const wchar_t* text, size_t length)
 {
     size_t result = length;
@@ -56,6 +66,8 @@ void EscapeXmlText(CString& text)
     const int length = text.GetLength();
     const size_t escaped = XmlEscape::EscapedLength(text.GetString(), static_cast<size_t>(length));
     if (escaped == static_cast<size_t>(length)) {
+        if (!XmlEscape::NeedsReplacement(text.GetString(), static_cast<size_t>(length)))
+            return;
         // Same length: only blanks and question marks change, which can be written in place.
         wchar_t* buffer = text.GetBuffer();
         XmlEscape::EscapeInto(buffer, static_cast<size_t>(length), buffer);

@@ -13,6 +13,9 @@ CString EscapeXmlString(CString text);
 namespace XmlEscape {
 // Number of characters that the escaped form of text[0, length) takes.
 size_t EscapedLength(const wchar_t* text, size_t length);
+// True when text[0, length) holds a character that escaping replaces one for one (a control character,
+// U+FFFE or U+FFFF).
+bool NeedsReplacement(const wchar_t* text, size_t length);
 // Writes the escaped form of text[0, length) to out, which has room for EscapedLength characters.
 void EscapeInto(const wchar_t* text, size_t length, wchar_t* out);
 } // namespace XmlEscape

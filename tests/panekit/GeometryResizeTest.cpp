@@ -203,6 +203,19 @@ TEST(GeometryResize, BindingsReplaceRemoveAndSkipMissingControls)
     EXPECT_EQ(dlg.list.GetCount(), 0);
 }
 
+TEST(GeometryResize, OfTwoControlsWithOneIdTheFirstMoves)
+{
+    LayoutDialog dlg;
+    HWND first = dlg.Add(L"STATIC", 150, 10, 200, 40, 20, 0);
+    HWND second = dlg.Add(L"STATIC", 150, 100, 200, 40, 20, 0);
+    ASSERT_EQ(GetDlgItem(dlg.Hwnd(), 150), first);
+    dlg.Bind(150, L"X");
+    dlg.list.RecordOriginalRects(dlg.Hwnd());
+    dlg.ResizeClientBy(25, 0);
+    ExpectRect(ChildRectInParent(first, dlg.Hwnd()), 35, 200, 40, 20);
+    ExpectRect(ChildRectInParent(second, dlg.Hwnd()), 100, 200, 40, 20);
+}
+
 TEST(GeometryResize, ReplacingKeepsTheRecordedRectangle)
 {
     LayoutDialog dlg;
