@@ -1,0 +1,3 @@
+#pragma once
+// The library needs only ATL's smart types from here.
+#include <atlbase.h>
