@@ -31,8 +31,12 @@
 #include <malloc.h>
 #include <new>
 
+// Windows macros that collide with MFC member names.
 #ifdef SubclassWindow
 #undef SubclassWindow
+#endif
+#ifdef GetNextWindow
+#undef GetNextWindow
 #endif
 
 // ---- calling conventions and decoration (no-ops on x64) ------------------------------------------------
