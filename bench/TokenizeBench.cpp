@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TextHelpers.h"
+#include "TokenizeScan.h"
 
 namespace {
 
@@ -64,6 +65,21 @@ void BM_TokenizeFieldsWithQuotes(benchmark::State& state)
     RunTokenize(state, text, L",", true);
 }
 BENCHMARK(BM_TokenizeFieldsWithQuotes)->Unit(benchmark::kMillisecond);
+
+// The scan alone, without making the token strings: what the splitting itself costs.
+void BM_ScanFieldsOnly(benchmark::State& state)
+{
+    static const CString text = MakeText(L",");
+    const std::wstring_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        TokenizeScan::SplitPlain(view, L",", [&](const wchar_t*, size_t length) { count += length + 1; });
+        benchmark::DoNotOptimize(count);
+    }
+    SetThroughput(state);
+}
+BENCHMARK(BM_ScanFieldsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ public:
                                             reinterpret_cast<LPARAM>(this));
         SetWindowPos(m_hwnd, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
         Add(L"EDIT", ID_EDIT, 10, 10, 200, 22, WS_BORDER);
-        Add(L"BUTTON", ID_OK, 250, 230, 80, 25, BS_PUSHBUTTON);
+        Add(L"BUTTON", ID_OK, 250, 230, 80, 25, BS_PUSHBUTTON, L"OK");
         Add(L"COMBOBOX", ID_COMBO, 10, 50, 150, 200, CBS_DROPDOWN | WS_VSCROLL);
         Add(L"LISTBOX", ID_LIST, 10, 90, 200, 100, WS_BORDER | LBS_NOINTEGRALHEIGHT);
         m_recorded = ClientSize();
@@ -121,6 +122,10 @@ TEST(GeometryResize, ControlsFollowTheirAnchors)
 
     dlg.ResizeClientBy(131, 77);
     ExpectRect(dlg.Rect(ID_OK), ok.left + 131, ok.top + 77, 80, 25);
+    ShowWindow(dlg.Hwnd(), SW_SHOWNOACTIVATE);
+    UpdateWindow(dlg.Hwnd());
+    EXPECT_TRUE(TestSupport::SaveWindowPng(dlg.Hwnd(), L"GeometryResized.png"));
+    ShowWindow(dlg.Hwnd(), SW_HIDE);
 
     // Narrower than recorded: nothing moves left of or shrinks below its recorded rectangle.
     dlg.ResizeClientBy(-60, -40);
