@@ -74,7 +74,8 @@ TEST(ClipboardText, BusyClipboardFailsAndIsReported)
 
     TestSupport::ModalDriver driver;
     std::wstring shown;
-    driver.ExpectDialog([&](const TestSupport::SeenWindow& w) {
+    // Any window class: the application message box may be a themed window of its own.
+    driver.Expect(L"", [&](const TestSupport::SeenWindow& w) {
         shown = w.AllText();
         TestSupport::ModalDriver::Press(IDOK)(w);
     });
