@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <oleauto.h>
 #include <unknwn.h>
+#include <memory>
 
 template<class T>
 class CComPtr {
@@ -27,7 +28,7 @@ public:
     }
     T* operator=(const CComPtr<T>& lp) noexcept { return *this = lp.p; }
     T* operator=(CComPtr<T>&& lp) noexcept {
-        if (&lp != this) {
+        if (std::addressof(lp) != this) {
             Release();
             p = lp.p;
             lp.p = NULL;
@@ -120,14 +121,14 @@ public:
     ~CComBSTR() { ::SysFreeString(m_str); }
 
     CComBSTR& operator=(const CComBSTR& src) {
-        if (&src != this) {
+        if (std::addressof(src) != this) {
             ::SysFreeString(m_str);
             m_str = src.Copy();
         }
         return *this;
     }
     CComBSTR& operator=(CComBSTR&& src) noexcept {
-        if (&src != this) {
+        if (std::addressof(src) != this) {
             ::SysFreeString(m_str);
             m_str = src.m_str;
             src.m_str = NULL;
@@ -197,6 +198,8 @@ public:
         return wcscmp(m_str, psz) == 0;
     }
     bool operator!=(LPCOLESTR psz) const { return !(*this == psz); }
+    bool operator==(BSTR psz) const { return *this == static_cast<LPCOLESTR>(psz); }
+    bool operator!=(BSTR psz) const { return !(*this == static_cast<LPCOLESTR>(psz)); }
     HRESULT ToLower() {
         if (m_str) ::CharLowerBuffW(m_str, Length());
         return S_OK;
