@@ -8,3 +8,23 @@ namespace PANEKIT {
 // Call once on the UI thread before any window of the library is made.
 void InitializeUILib(CDynLinkLibrary** dynLinkLibrary);
 } // namespace PANEKIT
+
+// The progress dialog, the confirmation, the application image list and the font manager.
+#include <boost/shared_ptr.hpp>
+#include "ConfirmAction.h"
+class CDialog;
+class CWnd;
+class CFontMgr;
+namespace INTERNAL_IFC {
+class IAppImageList;
+}
+
+namespace PANEKIT {
+// A new progress dialog (not yet created) under parent; IWorkProgressDialog by dynamic_cast. The caller deletes it.
+CDialog* CreateProgressDialog(CWnd* parent);
+// The library-wide image strip for the screen DPI; made on the first call.
+long GetAppImageList(boost::shared_ptr<INTERNAL_IFC::IAppImageList>* out);
+// Replaces the library-wide font manager by one made from the current system menu font.
+boost::shared_ptr<CFontMgr> SetupFontMgr();
+boost::shared_ptr<CFontMgr> GetFontMgr();
+} // namespace PANEKIT
