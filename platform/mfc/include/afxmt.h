@@ -66,7 +66,6 @@ public:
 class CSingleLock {
 public:
     explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
-    CSingleLock(CSyncObject* pObject, BOOL bInitialLock, DWORD dwTimeout);
     ~CSingleLock() { Unlock(); }
 
     BOOL Lock(DWORD dwTimeOut = INFINITE);

@@ -267,7 +267,8 @@ void CMemFile::Abort() { Close(); }
 // ---- CArchive ------------------------------------------------------------------------------------------
 // Stored form of objects: a null object is tag 0; an object stored before is its index; a class
 // written for the first time is 0xFFFF, its schema, its name; a class seen before is 0x8000 | index.
-// Objects and classes share one index sequence, starting at 1. Larger indices escape to 32 bits.
+// Objects and classes share one index sequence, starting at 1. Larger indices follow the tag 0x7FFF
+// as 32 bits, with the top bit set for a class.
 namespace {
 const WORD kNullTag = 0;
 const WORD kNewClassTag = 0xFFFF;
@@ -558,8 +559,8 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
         if (idx <= kMaxSmallIndex) {
             *this << (WORD)(kClassTag | idx);
         } else {
-            *this << (WORD)(kClassTag | kBigObjectTag);
-            *this << idx;
+            *this << kBigObjectTag;
+            *this << (DWORD)(0x80000000u | idx);
         }
         return;
     }
@@ -574,11 +575,9 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     *this >> tag;
     DWORD obTag;
     if (tag == kBigObjectTag) {
-        *this >> obTag;
-    } else if (tag == (kClassTag | kBigObjectTag)) {
-        DWORD idx;
-        *this >> idx;
-        obTag = 0x80000000 | idx;
+        *this >> obTag;  // its top bit tells a class from an object
+    } else if (tag == kNewClassTag) {
+        obTag = 0;
     } else {
         obTag = (tag & kClassTag) ? (0x80000000u | (tag & 0x7FFF)) : tag;
     }

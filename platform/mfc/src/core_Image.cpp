@@ -60,6 +60,26 @@ bool EncoderFor(REFGUID guidFileType, LPCTSTR pszFileName, CLSID* pClsid) {
     return false;
 }
 
+// Some systems report a top-down section's height as positive: see where GDI puts row 0.
+bool ProbeTopDown(HBITMAP hBitmap, void* bits, int stride, int height) {
+    BYTE* first = (BYTE*)bits;
+    BYTE* last = first + (size_t)stride * (size_t)(height - 1);
+    BYTE savedFirst[3], savedLast[3];
+    memcpy(savedFirst, first, 3);
+    memcpy(savedLast, last, 3);
+    first[0] = 0x11; first[1] = 0x22; first[2] = 0x33;
+    last[0] = 0x44; last[1] = 0x55; last[2] = 0x66;
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(hdc, hBitmap);
+    COLORREF c = ::GetPixel(hdc, 0, 0);
+    ::SelectObject(hdc, old);
+    ::DeleteDC(hdc);
+    ::GdiFlush();
+    memcpy(first, savedFirst, 3);
+    memcpy(last, savedLast, 3);
+    return c == RGB(0x33, 0x22, 0x11);
+}
+
 }  // namespace
 
 CImage::CImage() noexcept
@@ -120,6 +140,7 @@ bool CImage::UpdateInfo(HBITMAP hBitmap, DIBOrientation eOrientation) noexcept {
         bool topDown = ds.dsBmih.biHeight < 0;
         if (eOrientation == DIBOR_TOPDOWN) topDown = true;
         else if (eOrientation == DIBOR_BOTTOMUP) topDown = false;
+        else if (m_nHeight > 1 && m_nBPP >= 24) topDown = ProbeTopDown(hBitmap, ds.dsBm.bmBits, stride, m_nHeight);
         if (topDown) {
             m_pBits = ds.dsBm.bmBits;
             m_nPitch = stride;

@@ -82,12 +82,6 @@ CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock)
     if (bInitialLock) Lock();
 }
 
-CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock, DWORD dwTimeout)
-    : m_pObject(pObject), m_hObject(pObject ? pObject->m_hObject : NULL), m_bAcquired(FALSE) {
-    if (pObject == NULL) AfxThrowInvalidArgException();
-    if (bInitialLock) Lock(dwTimeout);
-}
-
 BOOL CSingleLock::Lock(DWORD dwTimeOut) {
     if (m_bAcquired) return TRUE;
     m_bAcquired = m_pObject->Lock(dwTimeOut);
