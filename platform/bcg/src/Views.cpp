@@ -1,0 +1,168 @@
+// CBCGPFormView, CBCGPScrollView and CBCGPSplitterWnd.
+#include "BCGPInternal.h"
+
+// ---- CBCGPFormView ---------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CBCGPFormView, CFormView)
+
+BEGIN_MESSAGE_MAP(CBCGPFormView, CFormView)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_DESTROY()
+    ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+    ON_REGISTERED_MESSAGE(BCGM_ONERASECHILDCONTROLBACKGROUND, OnEraseChildBackground)
+END_MESSAGE_MAP()
+
+CBCGPFormView::CBCGPFormView(UINT nIDTemplate)
+    : CFormView(nIDTemplate), m_bControlsVisualManagerStyle(FALSE), m_bVisualManagerStyle(FALSE) {}
+CBCGPFormView::CBCGPFormView(LPCTSTR lpszTemplateName)
+    : CFormView(lpszTemplateName), m_bControlsVisualManagerStyle(FALSE), m_bVisualManagerStyle(FALSE) {}
+CBCGPFormView::~CBCGPFormView() {}
+
+void CBCGPFormView::EnableVisualManagerStyle(BOOL bEnable, const CList<UINT, UINT>*) {
+    m_bVisualManagerStyle = bEnable;
+    if (GetSafeHwnd()) {
+        if (bEnable) ::SetPropW(m_hWnd, L"BCGP_VMStyle", (HANDLE)1);
+        else ::RemovePropW(m_hWnd, L"BCGP_VMStyle");
+        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
+void CBCGPFormView::OnInitialUpdate() {
+    if (m_bVisualManagerStyle) ::SetPropW(m_hWnd, L"BCGP_VMStyle", (HANDLE)1);
+    CFormView::OnInitialUpdate();
+}
+
+void CBCGPFormView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+    CFormView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+BOOL CBCGPFormView::OnEraseBkgnd(CDC* pDC) {
+    if (!m_bVisualManagerStyle) return CFormView::OnEraseBkgnd(pDC);
+    CRect rc;
+    GetClientRect(&rc);
+    bcgp::VM()->OnFillDialog(pDC, this, rc);
+    return TRUE;
+}
+
+HBRUSH CBCGPFormView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    HBRUSH hbr = CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (!m_bVisualManagerStyle) return hbr;
+    CBCGPVisualManager* vm = bcgp::VM();
+    if (nCtlColor == CTLCOLOR_DLG) return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
+    if (!m_bControlsVisualManagerStyle || pWnd == NULL) return hbr;
+    CWnd* pPermanent = CWnd::FromHandlePermanent(pWnd->GetSafeHwnd());
+    if (pPermanent != NULL &&
+        (pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPStatic)) || pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPEdit)) ||
+         pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPComboBox))))
+        return hbr;
+    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) {
+        ::SetTextColor(pDC->GetSafeHdc(), vm->GetWindowTextColor());
+        ::SetBkColor(pDC->GetSafeHdc(), vm->GetWindowColor());
+        return (HBRUSH)vm->GetBackgroundBrush(pWnd).GetSafeHandle();
+    }
+    if (nCtlColor == CTLCOLOR_STATIC || nCtlColor == CTLCOLOR_BTN) {
+        ::SetTextColor(pDC->GetSafeHdc(), pWnd->IsWindowEnabled() ? vm->GetDlgTextColor(this) : globalData.clrGrayedText);
+        ::SetBkColor(pDC->GetSafeHdc(), vm->GetDlgBackColor());
+        ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
+        return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
+    }
+    return hbr;
+}
+
+void CBCGPFormView::OnDestroy() {
+    ::RemovePropW(m_hWnd, L"BCGP_VMStyle");
+    CFormView::OnDestroy();
+}
+
+LRESULT CBCGPFormView::OnChangeVisualManager(WPARAM, LPARAM) {
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+}
+
+LRESULT CBCGPFormView::OnEraseChildBackground(WPARAM wParam, LPARAM lParam) {
+    if (!m_bVisualManagerStyle) return FALSE;
+    RECT rc;
+    ::GetClientRect((HWND)lParam, &rc);
+    ::FillRect((HDC)wParam, &rc, (HBRUSH)bcgp::VM()->GetDlgBackBrush(this).GetSafeHandle());
+    return TRUE;
+}
+
+// ---- CBCGPScrollView -------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CBCGPScrollView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CBCGPScrollView, CScrollView)
+    ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+END_MESSAGE_MAP()
+
+CBCGPScrollView::CBCGPScrollView() {}
+CBCGPScrollView::~CBCGPScrollView() {}
+
+int CBCGPScrollView::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
+    CScrollBar* pBar = GetScrollBarCtrl(nBar);
+    if (pBar != NULL && pBar->GetSafeHwnd()) return ::SetScrollPos(pBar->GetSafeHwnd(), SB_CTL, nPos, bRedraw);
+    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
+}
+
+BOOL CBCGPScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+    BOOL bHasH, bHasV;
+    CheckScrollBars(bHasH, bHasV);
+    if (!bHasH) sizeScroll.cx = 0;
+    if (!bHasV) sizeScroll.cy = 0;
+    const int xOrig = BarPos(SB_HORZ), yOrig = BarPos(SB_VERT);
+    auto limit = [this](int nBar) {
+        SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE};
+        CScrollBar* pBar = GetScrollBarCtrl(nBar);
+        BOOL ok = pBar && pBar->GetSafeHwnd() ? ::GetScrollInfo(pBar->GetSafeHwnd(), SB_CTL, &si)
+                                              : ::GetScrollInfo(m_hWnd, nBar, &si);
+        if (!ok) return 0;
+        return std::max(0, si.nMax - std::max(0, (int)si.nPage - 1));
+    };
+    int x = std::max(0, std::min(xOrig + (int)sizeScroll.cx, limit(SB_HORZ)));
+    int y = std::max(0, std::min(yOrig + (int)sizeScroll.cy, limit(SB_VERT)));
+    if (x == xOrig && y == yOrig) return FALSE;
+    if (bDoScroll) {
+        ::ScrollWindow(m_hWnd, xOrig - x, yOrig - y, NULL, NULL);
+        if (x != xOrig) SetScrollPos(SB_HORZ, x, TRUE);
+        if (y != yOrig) SetScrollPos(SB_VERT, y, TRUE);
+    }
+    return TRUE;
+}
+
+LRESULT CBCGPScrollView::OnChangeVisualManager(WPARAM, LPARAM) {
+    Invalidate();
+    return 0;
+}
+
+// ---- CBCGPSplitterWnd ------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CBCGPSplitterWnd, CSplitterWnd)
+
+BEGIN_MESSAGE_MAP(CBCGPSplitterWnd, CSplitterWnd)
+    ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+END_MESSAGE_MAP()
+
+CBCGPSplitterWnd::CBCGPSplitterWnd(BOOL bVisualManagerStyle) : m_bVisualManagerStyle(bVisualManagerStyle) {}
+CBCGPSplitterWnd::~CBCGPSplitterWnd() {}
+
+void CBCGPSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) {
+    if (!m_bVisualManagerStyle || pDC == NULL) {
+        CSplitterWnd::OnDrawSplitter(pDC, nType, rect);
+        return;
+    }
+    HDC hdc = pDC->GetSafeHdc();
+    if (nType == splitBorder) {
+        bcgp::FrameColor(hdc, rect, globalData.clrBarShadow);
+        CRect inner = rect;
+        inner.DeflateRect(1, 1);
+        bcgp::FrameColor(hdc, inner, globalData.clrBarFace);
+        return;
+    }
+    bcgp::FillColor(hdc, rect, globalData.clrBarFace);
+}
+
+LRESULT CBCGPSplitterWnd::OnChangeVisualManager(WPARAM, LPARAM) {
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+}
