@@ -169,7 +169,8 @@ BOOL AFXAPI AfxIsValidString(LPCSTR psz, int nLength = -1);
 #define ASSERT(f) ((void)((f) || !AfxAssertFailedLine(__FILE__, __LINE__) || (DebugBreak(), 0)))
 #define VERIFY(f) ASSERT(f)
 #define ASSERT_VALID(pOb) (AfxAssertValidObject((const CObject*)(pOb), __FILE__, __LINE__))
-#define TRACE(...) AfxTrace(__VA_ARGS__)
+// Formatted like CString::Format, so string objects may be passed.
+#define TRACE(...) AfxTraceArgs(__VA_ARGS__)
 #define DEBUG_ONLY(f) (f)
 #else
 #define ASSERT(f) ((void)0)
@@ -701,6 +702,19 @@ private:
 BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = '\n');
 // Resource lookup along the chain of modules; provided with the module state (afxwin.h).
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
+
+#ifdef _DEBUG
+template<typename... Args> inline void AfxTraceArgs(LPCWSTR lpszFormat, const Args&... args) {
+    CStringW s;
+    s.Format(lpszFormat, args...);
+    ::OutputDebugStringW(s);
+}
+template<typename... Args> inline void AfxTraceArgs(LPCSTR lpszFormat, const Args&... args) {
+    CStringA s;
+    s.Format(lpszFormat, args...);
+    ::OutputDebugStringA(s);
+}
+#endif
 
 #include <afxtempl.h>
 #include <afxcoll.h>

@@ -56,6 +56,8 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpC
     return const_cast<const CException*>(this)->GetErrorMessage(lpszError, nMaxError, pnHelpContext);
 }
 
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp);
+
 int CException::ReportError(UINT nType, UINT nMessageID) {
     TCHAR szMessage[512];
     CString text;
@@ -64,11 +66,7 @@ int CException::ReportError(UINT nType, UINT nMessageID) {
     } else if (nMessageID == 0 || !text.LoadString(nMessageID)) {
         text = _T("An unsupported operation was attempted.");
     }
-    TCHAR szTitle[MAX_PATH] = _T("");
-    ::GetModuleFileName(NULL, szTitle, MAX_PATH);
-    LPTSTR name = ::PathFindFileName(szTitle);
-    ::PathRemoveExtension(name);
-    return ::MessageBox(::GetActiveWindow(), text, name, nType | MB_TASKMODAL);
+    return AfxMessageBox(text, nType, 0);
 }
 
 // ---- the simple kinds ------------------------------------------------------------------------------------
