@@ -71,8 +71,8 @@ public:
         if (p == NULL && pOther == NULL) return true;
         if (p == NULL || pOther == NULL) return false;
         CComPtr<IUnknown> a, b;
-        p->QueryInterface(IID_IUnknown, (void**)&a);
-        pOther->QueryInterface(IID_IUnknown, (void**)&b);
+        p->QueryInterface(__uuidof(IUnknown), (void**)&a);
+        pOther->QueryInterface(__uuidof(IUnknown), (void**)&b);
         return a.p == b.p;
     }
     template<class Q>
