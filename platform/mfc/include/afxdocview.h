@@ -381,6 +381,7 @@ public:
     void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
     BOOL IsInRecalcLayout() const { return m_bInRecalcLayout; }
 
+    virtual BOOL IsFrameWnd() const override { return TRUE; }
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The active view (and through it its document) first, then the frame, then the application.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

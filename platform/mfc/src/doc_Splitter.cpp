@@ -157,6 +157,10 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     if (!pWnd->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW & ~WS_BORDER, rect, this, IdFromRowCol(row, col), pContext))
         return FALSE;
     if (bSendInitialUpdate) ::SendMessage(pWnd->m_hWnd, WM_INITIALUPDATE, 0, 0);
+    // The splitter may already have its final size (made inside a frame being created): place the pane now.
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    if (!client.IsRectEmpty()) RecalcLayout();
     return TRUE;
 }
 

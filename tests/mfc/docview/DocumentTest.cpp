@@ -1,0 +1,118 @@
+// A document's views: joining at creation, leaving at destruction, updates, and the end of an
+// auto-delete document with its last view.
+#include "DocviewFixture.h"
+
+using namespace DocviewTest;
+
+namespace DocumentTestCases {
+
+class CCountedDoc : public CDocument {
+    DECLARE_DYNCREATE(CCountedDoc)
+public:
+    static int s_alive;
+    int m_nDeleteContents = 0;
+    CCountedDoc() { ++s_alive; }
+    ~CCountedDoc() override { --s_alive; }
+    void DeleteContents() override { ++m_nDeleteContents; }
+};
+IMPLEMENT_DYNCREATE(CCountedDoc, CDocument)
+int CCountedDoc::s_alive = 0;
+
+class CHintView : public CView {
+    DECLARE_DYNCREATE(CHintView)
+public:
+    int m_nUpdates = 0;
+    LPARAM m_lastHint = 0;
+    CView* m_pLastSender = nullptr;
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject*) override {
+        ++m_nUpdates;
+        m_lastHint = lHint;
+        m_pLastSender = pSender;
+    }
+};
+IMPLEMENT_DYNCREATE(CHintView, CView)
+
+CHintView* MakeView(CWnd* pParent, CDocument* pDoc, UINT nID) {
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    CHintView* pView = new CHintView;
+    EXPECT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), pParent, nID, &context));
+    return pView;
+}
+
+std::vector<CView*> ViewsOf(CDocument* pDoc) {
+    std::vector<CView*> views;
+    for (POSITION pos = pDoc->GetFirstViewPosition(); pos != NULL;) views.push_back(pDoc->GetNextView(pos));
+    return views;
+}
+
+} // namespace DocumentTestCases
+using namespace DocumentTestCases;
+
+TEST(Document, ViewsJoinAtCreationInOrderAndHearUpdatesFromOthers) {
+    HostWindow host;
+    CCountedDoc* pDoc = new CCountedDoc;
+    CHintView* pFirst = MakeView(host.wnd(), pDoc, 1);
+    CHintView* pSecond = MakeView(host.wnd(), pDoc, 2);
+
+    EXPECT_EQ(ViewsOf(pDoc), (std::vector<CView*>{pFirst, pSecond}));
+    EXPECT_EQ(pFirst->GetDocument(), pDoc);
+    EXPECT_EQ(pSecond->GetDocument(), pDoc);
+
+    pDoc->UpdateAllViews(pFirst, 7);
+    EXPECT_EQ(pFirst->m_nUpdates, 0);
+    EXPECT_EQ(pSecond->m_nUpdates, 1);
+    EXPECT_EQ(pSecond->m_lastHint, 7);
+    EXPECT_EQ(pSecond->m_pLastSender, pFirst);
+
+    pDoc->UpdateAllViews(NULL, 9);
+    EXPECT_EQ(pFirst->m_nUpdates, 1);
+    EXPECT_EQ(pSecond->m_nUpdates, 2);
+
+    pDoc->m_bAutoDelete = FALSE;
+    pSecond->DestroyWindow();
+    EXPECT_EQ(ViewsOf(pDoc), (std::vector<CView*>{pFirst}));
+    pFirst->DestroyWindow();
+    EXPECT_TRUE(ViewsOf(pDoc).empty());
+    delete pDoc;
+}
+
+TEST(Document, AutoDeleteDocumentEndsWithItsLastView) {
+    HostWindow host;
+    CCountedDoc::s_alive = 0;
+    CCountedDoc* pDoc = new CCountedDoc;
+    CHintView* pFirst = MakeView(host.wnd(), pDoc, 1);
+    CHintView* pSecond = MakeView(host.wnd(), pDoc, 2);
+    pFirst->DestroyWindow();
+    EXPECT_EQ(CCountedDoc::s_alive, 1) << "one view still shows the document";
+    pSecond->DestroyWindow();
+    EXPECT_EQ(CCountedDoc::s_alive, 0) << "the last view's removal deletes the document";
+}
+
+TEST(Document, DocumentWithoutAutoDeleteOutlivesItsViewsAndViewsOutliveIt) {
+    HostWindow host;
+    CCountedDoc::s_alive = 0;
+    CCountedDoc* pDoc = new CCountedDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    CHintView* pView = MakeView(host.wnd(), pDoc, 1);
+    CHintView* pOther = MakeView(host.wnd(), pDoc, 2);
+    pView->DestroyWindow();
+    EXPECT_EQ(CCountedDoc::s_alive, 1);
+    // The owner deletes the document first: the remaining view no longer points at it.
+    delete pDoc;
+    EXPECT_EQ(pOther->GetDocument(), nullptr);
+    pOther->DestroyWindow();
+}
+
+TEST(Document, NewDocumentClearsContentsAndModifiedFlag) {
+    CCountedDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    EXPECT_FALSE(doc.IsModified());
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_nDeleteContents, 1);
+    EXPECT_EQ(doc.GetDocTemplate(), nullptr) << "a document used without a template";
+}
