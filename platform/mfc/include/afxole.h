@@ -83,7 +83,8 @@ public:
     // Delayed rendering. *phGlobal is NULL (allocate) or the caller's block to fill (GetDataHere).
     virtual BOOL OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlobal);
     virtual BOOL OnRenderFileData(LPFORMATETC lpFormatEtc, CFile* pFile);
-    // Default: global memory through OnRenderGlobalData, then OnRenderFileData (global memory or a stream).
+    // Default: formats offered with DelayRenderData go to OnRenderGlobalData (global memory); formats
+    // offered with DelayRenderFileData go to OnRenderFileData (global memory or a stream).
     virtual BOOL OnRenderData(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedium);
     // Data set by a drop target into a format registered with DelaySetData; FALSE refuses it.
     virtual BOOL OnSetData(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedium, BOOL bRelease);
@@ -104,6 +105,8 @@ protected:
     HRESULT GetDataCore(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedium, BOOL bHere);
 
     std::vector<DataEntry> m_entries;
+    // How the format being rendered was offered (set around each OnRenderData call).
+    DWORD m_nRenderingKind = 0;
 
 private:
     struct XDataObject : public IDataObject {

@@ -186,6 +186,8 @@ HRESULT COleDataSource::GetDataCore(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMe
     fe.ptd = lpFormatEtc->ptd;
     STGMEDIUM medium = {};
     if (bHere) medium = *lpStgMedium;
+    DWORD nOuterKind = m_nRenderingKind;
+    m_nRenderingKind = (pEntry->nTypes & kRenderFile) ? kRenderFile : kRender;
     InternalAddRef();
     BOOL ok = FALSE;
     try {
@@ -196,9 +198,19 @@ HRESULT COleDataSource::GetDataCore(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMe
     } catch (...) {
         ok = FALSE;
     }
+    m_nRenderingKind = nOuterKind;
     InternalRelease();
     if (!ok) return DV_E_FORMATETC;
-    if (!bHere) *lpStgMedium = medium;
+    if (!bHere) {
+        *lpStgMedium = medium;
+        return S_OK;
+    }
+    // Rendered into a block of its own instead of the caller's: copy it over.
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != lpStgMedium->hGlobal) {
+        BOOL fits = lpStgMedium->tymed == TYMED_HGLOBAL && CopyGlobal(lpStgMedium->hGlobal, medium.hGlobal) != NULL;
+        ::ReleaseStgMedium(&medium);
+        return fits ? S_OK : STG_E_MEDIUMFULL;
+    }
     return S_OK;
 }
 
@@ -207,7 +219,8 @@ BOOL COleDataSource::OnRenderGlobalData(LPFORMATETC, HGLOBAL*) { return FALSE; }
 BOOL COleDataSource::OnRenderFileData(LPFORMATETC, CFile*) { return FALSE; }
 
 BOOL COleDataSource::OnRenderData(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedium) {
-    if (lpFormatEtc->tymed & TYMED_HGLOBAL) {
+    if (m_nRenderingKind != kRenderFile) {
+        if (!(lpFormatEtc->tymed & TYMED_HGLOBAL)) return FALSE;
         HGLOBAL hGlobal = lpStgMedium->tymed == TYMED_HGLOBAL ? lpStgMedium->hGlobal : NULL;
         if (OnRenderGlobalData(lpFormatEtc, &hGlobal) && hGlobal != NULL) {
             lpStgMedium->tymed = TYMED_HGLOBAL;
@@ -215,6 +228,7 @@ BOOL COleDataSource::OnRenderData(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedi
             lpStgMedium->pUnkForRelease = NULL;
             return TRUE;
         }
+        return FALSE;
     }
     if (!(lpFormatEtc->tymed & (TYMED_HGLOBAL | TYMED_ISTREAM))) return FALSE;
 

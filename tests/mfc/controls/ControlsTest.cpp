@@ -70,9 +70,9 @@ TEST_F(ControlsTest, EditTextSelectionAndLines) {
     EXPECT_EQ(CString(_T("FIRST line\r\nsecond line")), text);
     edit.SetLimitText(100);
     EXPECT_EQ(100u, edit.GetLimitText());
+    EXPECT_TRUE(edit.GetModify()) << "replacing the selection modifies the text";
+    edit.SetModify(FALSE);
     EXPECT_FALSE(edit.GetModify());
-    edit.SetModify(TRUE);
-    EXPECT_TRUE(edit.GetModify());
 }
 
 TEST_F(ControlsTest, ComboAndListBoxItems) {

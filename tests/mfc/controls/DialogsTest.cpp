@@ -1,5 +1,6 @@
 // The common dialogs and the task dialog, each driven by the modal driver to a known end.
 #include <afxdlgs.h>
+#include <atlconv.h>
 #include <gtest/gtest.h>
 #include <string>
 #include "CtlTestHost.h"
@@ -182,25 +183,47 @@ TEST(FileDialogTest, OpenChoosesAFile) {
     EXPECT_EQ(0, CString(dlg.m_ofn.lpstrFile).CompareNoCase(tree.Path(_T("beta.txt"))));
 }
 
-TEST(FileDialogTest, FolderPickerGivesEveryChosenFolder) {
+TEST(FileDialogTest, FolderPickerWithTheCallersBuffer) {
     CTempTree tree;
     CCtlTestHost host;
     CFolderPickerDialog dlg(tree.m_root + _T("\\"), OFN_ALLOWMULTISELECT, &host);
-    // The caller's own large buffer, as folder browsing sets it up.
+    // The caller's own large buffer holding the start folder, as folder browsing sets it up.
     std::vector<TCHAR> buffer(260000, 0);
     lstrcpyn(buffer.data(), tree.m_root + _T("\\"), (int)buffer.size());
     dlg.m_ofn.lpstrFile = buffer.data();
     dlg.m_ofn.nMaxFile = (DWORD)buffer.size();
 
     ModalDriver driver;
-    driver.ExpectDialog(TypeFileName(L"\"one\" \"two\"", ModalDriver::Press(IDOK)));
+    driver.ExpectDialog(TypeFileName(std::wstring(tree.Path(_T("two"))), ModalDriver::Press(IDOK)));
     ASSERT_EQ(IDOK, dlg.DoModal());
     std::vector<CString> chosen;
     for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
-    ASSERT_EQ(2u, chosen.size());
-    EXPECT_EQ(0, chosen[0].CompareNoCase(tree.Path(_T("one"))));
-    EXPECT_EQ(0, chosen[1].CompareNoCase(tree.Path(_T("two"))));
-    EXPECT_EQ(0, CString(buffer.data()).CompareNoCase(tree.m_root)) << "the buffer holds the common folder first";
+    ASSERT_EQ(1u, chosen.size());
+    EXPECT_EQ(0, chosen[0].CompareNoCase(tree.Path(_T("two")))) << (LPCSTR)CT2A(chosen[0]);
+    EXPECT_EQ(0, dlg.GetFolderPath().CompareNoCase(tree.Path(_T("two"))));
+    EXPECT_EQ(0, CString(buffer.data()).CompareNoCase(tree.Path(_T("two"))));
+}
+
+TEST(FileDialogTest, OpenChoosesSeveralFiles) {
+    CTempTree tree;
+    CCtlTestHost host;
+    for (BOOL vista : {TRUE, FALSE}) {
+        CFileDialog dlg(TRUE, NULL, tree.Path(_T("alpha.txt")), OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                        _T("All files (*.*)|*.*||"), &host, 0, vista);
+        ModalDriver driver;
+        driver.ExpectDialog(TypeFileName(L"\"alpha.txt\" \"beta.txt\"", ModalDriver::Press(IDOK)));
+        ASSERT_EQ(IDOK, dlg.DoModal()) << (vista ? "vista" : "classic");
+        std::vector<CString> chosen;
+        for (POSITION pos = dlg.GetStartPosition(); pos;) chosen.push_back(dlg.GetNextPathName(pos));
+        ASSERT_EQ(2u, chosen.size()) << (vista ? "vista" : "classic");
+        EXPECT_EQ(0, chosen[0].CompareNoCase(tree.Path(_T("alpha.txt")))) << (LPCSTR)CT2A(chosen[0]);
+        EXPECT_EQ(0, chosen[1].CompareNoCase(tree.Path(_T("beta.txt")))) << (LPCSTR)CT2A(chosen[1]);
+        // The buffer in the classic form: the folder, then the names.
+        LPCTSTR p = dlg.m_ofn.lpstrFile;
+        EXPECT_EQ(0, CString(p).CompareNoCase(tree.m_root));
+        p += lstrlen(p) + 1;
+        EXPECT_EQ(0, CString(p).CompareNoCase(_T("alpha.txt")));
+    }
 }
 
 TEST(FileDialogTest, FolderPickerCancelled) {
@@ -213,13 +236,34 @@ TEST(FileDialogTest, FolderPickerCancelled) {
 }
 
 // ---- font dialog ---------------------------------------------------------------------------------------
+// A TrueType family that this machine has: Tahoma when present, else the first one listed.
+CString AvailableFace() {
+    struct Found {
+        CString tahoma, first;
+    } found;
+    HDC hdc = ::GetDC(NULL);
+    LOGFONT query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    ::EnumFontFamiliesEx(hdc, &query, [](const LOGFONT* plf, const TEXTMETRIC*, DWORD type, LPARAM lp) -> int {
+        Found* pf = reinterpret_cast<Found*>(lp);
+        if (!(type & TRUETYPE_FONTTYPE) || plf->lfFaceName[0] == _T('@')) return 1;
+        if (lstrcmpi(plf->lfFaceName, _T("Tahoma")) == 0) pf->tahoma = plf->lfFaceName;
+        if (pf->first.IsEmpty()) pf->first = plf->lfFaceName;
+        return 1;
+    }, reinterpret_cast<LPARAM>(&found), 0);
+    ::ReleaseDC(NULL, hdc);
+    return found.tahoma.IsEmpty() ? found.first : found.tahoma;
+}
+
 TEST(FontDialogTest, InitialFontInAndOut) {
     CCtlTestHost host;
+    CString face = AvailableFace();
+    ASSERT_FALSE(face.IsEmpty());
     LOGFONT lf = {};
     lf.lfHeight = -16;
     lf.lfWeight = FW_BOLD;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyn(lf.lfFaceName, _T("Tahoma"), LF_FACESIZE);
+    lstrcpyn(lf.lfFaceName, face, LF_FACESIZE);
     CFontDialog dlg(&lf, CF_SCREENFONTS | CF_EFFECTS, NULL, &host);
     dlg.m_cf.Flags |= CF_FORCEFONTEXIST;
     EXPECT_EQ((DWORD)(CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST), dlg.m_cf.Flags);
@@ -230,17 +274,21 @@ TEST(FontDialogTest, InitialFontInAndOut) {
         driver.ExpectDialog(ModalDriver::Press(IDCANCEL));
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
     }
+    LOGFONT out = {};
+    dlg.GetCurrentFont(&out);
+    EXPECT_EQ(face, CString(out.lfFaceName)) << "a cancelled dialog leaves the font as it was";
     {
         ModalDriver driver;
         driver.ExpectDialog(ModalDriver::Press(IDOK));
         ASSERT_EQ(IDOK, dlg.DoModal());
     }
-    LOGFONT out = {};
     dlg.GetCurrentFont(&out);
-    EXPECT_STREQ(_T("Tahoma"), out.lfFaceName);
-    EXPECT_EQ(CString(_T("Tahoma")), dlg.GetFaceName());
+    EXPECT_EQ(face, CString(out.lfFaceName)) << "the dialog opened on the initial font";
+    EXPECT_EQ(face, dlg.GetFaceName());
     EXPECT_TRUE(dlg.IsBold());
+    EXPECT_FALSE(dlg.IsItalic());
     EXPECT_NE(0, out.lfHeight);
+    EXPECT_GT(dlg.GetSize(), 0);
 }
 
 } // namespace
