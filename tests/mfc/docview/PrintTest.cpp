@@ -78,13 +78,14 @@ TEST(Printing, StandardPreparationFailsWithoutAPrinter) {
     HostWindow host;
     CPagesView* pView = MakeView(host.wnd());
     pView->m_bUseStandardPreparation = true;
-    {
-        // Whatever the system shows about the missing printer is closed after a short grace time.
-        TestSupport::ModalDriver driver(1500);
-        Log().clear();
-        ::SendMessage(pView->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
-    }
+    TestSupport::ModalDriver driver;
+    // The system tells the user that there is no printer; the user acknowledges it.
+    driver.ExpectDialog(TestSupport::ModalDriver::Press(IDOK));
+    Log().clear();
+    ::SendMessage(pView->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
     EXPECT_FALSE(pView->m_bPrepared);
     EXPECT_EQ(Log(), (std::vector<std::string>{"prepare"})) << "nothing is printed";
+    EXPECT_EQ(driver.HandledCount(), 1u);
+    EXPECT_EQ(driver.UnexpectedCount(), 0u);
     pView->DestroyWindow();
 }
