@@ -93,14 +93,44 @@ BOOL CDocument::OnNewDocument() {
     return TRUE;
 }
 
-// Documents of this library keep nothing in files: opening only resets the contents.
-BOOL CDocument::OnOpenDocument(LPCTSTR /*lpszPathName*/) {
+// Reads the document from the file through Serialize; a file that cannot be read is reported to the user.
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
+    CFile file;
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite)) {
+        AfxMessageBox(CString(_T("Cannot open the document ")) + lpszPathName + _T("."), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     DeleteContents();
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+        DeleteContents();
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
-BOOL CDocument::OnSaveDocument(LPCTSTR /*lpszPathName*/) {
+// Writes the document to the file through Serialize.
+BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+    CFile file;
+    if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+        AfxMessageBox(CString(_T("Cannot save the document ")) + lpszPathName + _T("."), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }

@@ -56,9 +56,7 @@ BOOL CFormView::Create(LPCTSTR /*lpszClassName*/, LPCTSTR /*lpszWindowName*/, DW
         return FALSE;
     }
     // The dialog was created before this object owned it: join the document now, as WM_CREATE would have.
-    m_pCreateContext = pContext;
     if (pContext != NULL && pContext->m_pCurrentDoc != NULL) pContext->m_pCurrentDoc->AddView(this);
-    m_pCreateContext = NULL;
 
     // The template's style, with the border the caller asked for.
     LONG style = ::GetWindowLong(hWnd, GWL_STYLE);
@@ -79,7 +77,7 @@ BOOL CFormView::Create(LPCTSTR /*lpszClassName*/, LPCTSTR /*lpszWindowName*/, DW
 }
 
 int CFormView::OnCreate(LPCREATESTRUCT lpcs) {
-    // Dialog creation carries no create context of its own.
+    // A dialog's creation carries no create context; Create joins the document after subclassing.
     lpcs->lpCreateParams = m_pCreateContext;
     return CScrollView::OnCreate(lpcs);
 }

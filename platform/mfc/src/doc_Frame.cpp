@@ -18,12 +18,6 @@ const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 namespace {
 
-#ifndef AFX_IDW_STATUS_BAR
-const UINT kStatusBarId = 0xE801;
-#else
-const UINT kStatusBarId = AFX_IDW_STATUS_BAR;
-#endif
-
 // The descendant with this id; a child of a match that has the same id wins (a splitter's first pane).
 HWND FindDescendant(HWND hWnd, int nID) {
     if (HWND hChild = ::GetDlgItem(hWnd, nID)) {
@@ -224,7 +218,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 }
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
-    if (HWND hBar = FindDescendant(m_hWnd, (int)kStatusBarId)) ::SetWindowText(hBar, lpszText);
+    if (HWND hBar = FindDescendant(m_hWnd, AFX_IDW_STATUS_BAR)) ::SetWindowText(hBar, lpszText);
 }
 
 void CFrameWnd::SetMessageText(UINT nID) {

@@ -116,3 +116,57 @@ TEST(Document, NewDocumentClearsContentsAndModifiedFlag) {
     EXPECT_EQ(doc.m_nDeleteContents, 1);
     EXPECT_EQ(doc.GetDocTemplate(), nullptr) << "a document used without a template";
 }
+
+namespace DocumentTestCases {
+
+class CNoteDoc : public CDocument {
+    DECLARE_DYNCREATE(CNoteDoc)
+public:
+    CString m_strNote;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            ar << m_strNote;
+        else
+            ar >> m_strNote;
+    }
+    void DeleteContents() override { m_strNote.Empty(); }
+};
+IMPLEMENT_DYNCREATE(CNoteDoc, CDocument)
+
+CString TempPath(LPCTSTR name) {
+    WCHAR dir[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    return CString(dir) + name;
+}
+
+} // namespace DocumentTestCases
+using namespace DocumentTestCases;
+
+TEST(Document, SavesAndOpensThroughSerialize) {
+    const CString path = TempPath(_T("docview_note.bin"));
+    CNoteDoc saved;
+    saved.m_bAutoDelete = FALSE;
+    saved.m_strNote = _T("a note that survives");
+    saved.SetModifiedFlag();
+    ASSERT_TRUE(saved.OnSaveDocument(path));
+    EXPECT_FALSE(saved.IsModified());
+
+    CNoteDoc opened;
+    opened.m_bAutoDelete = FALSE;
+    opened.m_strNote = _T("replaced");
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.m_strNote, saved.m_strNote);
+    ::DeleteFileW(path);
+}
+
+TEST(Document, OpeningAMissingFileFailsAndTellsTheUser) {
+    CNoteDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.m_strNote = _T("kept");
+    TestSupport::ModalDriver driver;
+    driver.ExpectDialog(TestSupport::ModalDriver::Press(IDOK));
+    EXPECT_FALSE(doc.OnOpenDocument(TempPath(_T("docview_no_such_file.bin"))));
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    EXPECT_NE(driver.Seen()[0].AllText().find(L"docview_no_such_file.bin"), std::wstring::npos);
+    EXPECT_EQ(doc.m_strNote, CString(_T("kept"))) << "the contents stay when the file cannot be read";
+}
