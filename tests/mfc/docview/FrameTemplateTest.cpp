@@ -164,6 +164,25 @@ TEST(FrameTemplate, SetActiveViewNotifiesOnlyWhenAsked) {
     pFrame->SetActiveView(pLeft, FALSE);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(pFrame->GetActiveView(), pLeft);
+
+    // A click into a pane makes it the active view.
+    ::SendMessage(pRight->m_hWnd, WM_MOUSEACTIVATE, (WPARAM)host.hwnd(), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(pFrame->GetActiveView(), pRight);
+    delete pTemplate;
+}
+
+TEST(FrameTemplate, ClosingTheFrameEndsItsDocument) {
+    HostWindow host;
+    CTrackDoc::s_alive = 0;
+    auto* pTemplate = new CChildFrameTemplate(RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CPlainFrame),
+                                              RUNTIME_CLASS(CTrackView));
+    pTemplate->m_pParent = host.wnd();
+    ASSERT_NE(pTemplate->OpenDocumentFile(NULL, TRUE), nullptr);
+    HWND hFrame = pTemplate->m_pFrame->m_hWnd;
+    ::SendMessage(hFrame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(CTrackDoc::s_alive, 0);
+    EXPECT_EQ(pTemplate->GetFirstDocPosition(), nullptr) << "the deleted document left its template";
     delete pTemplate;
 }
 
