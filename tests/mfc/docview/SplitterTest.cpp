@@ -150,6 +150,8 @@ TEST(Splitter, DraggingTheBarWithTheMouseSetsTheNewColumnWidth) {
     splitter.SetColumnInfo(0, 100, 50);
     ::SetWindowPos(splitter.m_hWnd, NULL, 0, 0, 404, 204, SWP_NOZORDER | SWP_NOACTIVATE);
     splitter.RecalcLayout();
+    // Other programs' windows must not come between the mouse and the splitter.
+    ::SetWindowPos(host.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(host.hwnd());
     Pump();
 
