@@ -420,8 +420,10 @@ protected:
     afx_msg void OnDestroy();
     afx_msg BOOL OnEditUpdate();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
+    HBRUSH ThemeBrush(CDC* pDC);
 
     CBCGPEdit m_wndEdit;
     CBCGPEdit* m_pEdit;
@@ -454,6 +456,10 @@ public:
 
 protected:
     void ApplyMarks();
+    // Dark themes draw the items themselves; the light theme keeps the control's own look.
+    afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
     std::map<int, int> m_mapColumnsStatus;
     BOOL m_bMultipleSort;
 };
@@ -495,6 +501,11 @@ protected:
     afx_msg void OnDestroy();
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+    struct SortContext;
+    static int CALLBACK CompareRows(LPARAM l1, LPARAM l2, LPARAM ctx);
+    SortContext* m_pSort = NULL;
+    UINT m_nThemeGeneration = 0;
 
     CBCGPHeaderCtrl m_wndHeader;
     BOOL m_bMarkSortedColumn;

@@ -22,6 +22,10 @@ public:
     static void RedrawAll();
     // The current instance, or NULL when none was made yet (nothing is created).
     static CBCGPVisualManager* GetInstanceIfAny() { return s_pInstance; }
+    // Counts the theme switches, so that windows that missed the message notice a change when they paint.
+    static UINT GetThemeGeneration() { return s_nGeneration; }
+    // Sends BCGM_CHANGEVISUALMANAGER on from a top-level window to all its descendants.
+    static void NotifyDescendants(HWND hwndTop);
 
     // Computes the theme's colours (from the system colours where the theme follows them) and rebuilds
     // this manager's brushes; then lets globalData take the theme's colours.
@@ -107,6 +111,7 @@ protected:
     CBrush m_brWindow, m_brDlgBack;
 
     static CBCGPVisualManager* s_pInstance;
+    static UINT s_nGeneration;
 };
 
 class CBCGPVisualManagerDark : public CBCGPVisualManager {

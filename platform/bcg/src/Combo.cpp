@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CBCGPComboBox, CComboBox)
     ON_WM_DESTROY()
     ON_CONTROL_REFLECT_EX(CBN_EDITUPDATE, OnEditUpdate)
     ON_WM_CTLCOLOR()
+    ON_WM_CTLCOLOR_REFLECT()
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -104,7 +105,9 @@ void CBCGPComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     int nIndex = (int)lpDIS->itemID;
     BOOL bSelected = (lpDIS->itemState & ODS_SELECTED) != 0;
     BOOL bEditPart = (lpDIS->itemState & ODS_COMBOBOXEDIT) != 0;
-    BOOL bHighlight = bSelected && (!bEditPart || ::GetFocus() == m_hWnd);
+    // The closed combo shows its item as selected only while it has the focus.
+    if (bEditPart && ::GetFocus() != m_hWnd) bSelected = FALSE;
+    BOOL bHighlight = bSelected;
     int saved = ::SaveDC(lpDIS->hDC);
     COLORREF clrText = OnFillLbItem(pDC, nIndex, rect, bHighlight, bSelected);
     ::SetBkMode(lpDIS->hDC, TRANSPARENT);
@@ -165,28 +168,49 @@ HBRUSH CBCGPComboBox::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH hbr = CComboBox::OnCtlColor(pDC, pWnd, nCtlColor);
     if (!m_bVisualManagerStyle) return hbr;
     if (m_pEdit && pWnd && pWnd->GetSafeHwnd() == m_pEdit->GetSafeHwnd() && hbr) return hbr;
-    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) {
-        CBCGPVisualManager* vm = bcgp::VM();
-        COLORREF back = vm->GetEditBackColor(!IsWindowEnabled());
-        if (!m_brBack.GetSafeHandle()) m_brBack.CreateSolidBrush(back);
-        else {
-            LOGBRUSH lb = {};
-            ::GetObjectW(m_brBack.GetSafeHandle(), sizeof(lb), &lb);
-            if (lb.lbColor != back) {
-                m_brBack.DeleteObject();
-                m_brBack.CreateSolidBrush(back);
-            }
-        }
-        ::SetBkColor(pDC->GetSafeHdc(), back);
-        ::SetTextColor(pDC->GetSafeHdc(), vm->GetEditTextColor(!IsWindowEnabled()));
-        return (HBRUSH)m_brBack.GetSafeHandle();
-    }
+    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) return ThemeBrush(pDC);
     return hbr;
 }
+
+HBRUSH CBCGPComboBox::ThemeBrush(CDC* pDC) {
+    CBCGPVisualManager* vm = bcgp::VM();
+    COLORREF back = vm->GetEditBackColor(!IsWindowEnabled());
+    if (!m_brBack.GetSafeHandle()) m_brBack.CreateSolidBrush(back);
+    else {
+        LOGBRUSH lb = {};
+        ::GetObjectW(m_brBack.GetSafeHandle(), sizeof(lb), &lb);
+        if (lb.lbColor != back) {
+            m_brBack.DeleteObject();
+            m_brBack.CreateSolidBrush(back);
+        }
+    }
+    ::SetBkColor(pDC->GetSafeHdc(), back);
+    ::SetTextColor(pDC->GetSafeHdc(), vm->GetEditTextColor(!IsWindowEnabled()));
+    return (HBRUSH)m_brBack.GetSafeHandle();
+}
+
+HBRUSH CBCGPComboBox::CtlColor(CDC* pDC, UINT) { return m_bVisualManagerStyle ? ThemeBrush(pDC) : NULL; }
 
 void CBCGPComboBox::OnPaint() {
     Default();
     DWORD style = GetStyle();
+    if (m_bVisualManagerStyle && (style & 3) != CBS_SIMPLE) {
+        // The frame and the drop button in the theme's look.
+        HDC hdcFrame = ::GetDC(m_hWnd);
+        CDC* pDC = CDC::FromHandle(hdcFrame);
+        CRect rc;
+        GetClientRect(&rc);
+        CBCGPVisualManager* vm = bcgp::VM();
+        BOOL bFocus = ::GetFocus() == m_hWnd || (m_pEdit && ::GetFocus() == m_pEdit->GetSafeHwnd());
+        vm->OnDrawEditBorder(pDC, rc, bFocus, FALSE);
+        CRect inner = rc;
+        inner.DeflateRect(1, 1);
+        bcgp::FrameColor(hdcFrame, inner, vm->GetEditBackColor(!IsWindowEnabled()));
+        CRect btn(rc.right - 1 - ::GetSystemMetrics(SM_CXVSCROLL), rc.top + 1, rc.right - 1, rc.bottom - 1);
+        BOOL bDropped = (BOOL)::SendMessageW(m_hWnd, CB_GETDROPPEDSTATE, 0, 0);
+        vm->OnDrawComboDropButton(pDC, btn, !IsWindowEnabled(), bDropped, FALSE);
+        ::ReleaseDC(m_hWnd, hdcFrame);
+    }
     BOOL bOwnerDraw = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
     if (m_strPrompt.IsEmpty() || bOwnerDraw || (style & 3) != CBS_DROPDOWNLIST) return;
     if (::SendMessageW(m_hWnd, CB_GETCURSEL, 0, 0) >= 0) return;

@@ -15,6 +15,7 @@ CBCGPWnd::CBCGPWnd() {}
 CBCGPWnd::~CBCGPWnd() {}
 
 LRESULT CBCGPWnd::OnChangeVisualManager(WPARAM, LPARAM) {
+    CBCGPVisualManager::NotifyDescendants(m_hWnd);
     if (GetSafeHwnd()) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     return 0;
 }
@@ -165,6 +166,7 @@ void CBCGPDialog::OnPaint() {
 }
 
 LRESULT CBCGPDialog::OnChangeVisualManager(WPARAM, LPARAM) {
+    CBCGPVisualManager::NotifyDescendants(m_hWnd);
     if (GetSafeHwnd()) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     return 0;
 }

@@ -584,6 +584,13 @@ BOOL CBCGPToolBarImages::Draw(CDC* pDC, int x, int y, int iImageIndex, BOOL bHil
     CSize dest = (m_pPrepared && m_pPrepared->sizeDest.cx > 0) ? m_pPrepared->sizeDest : m_sizeImage;
     BYTE alpha = alphaSrc;
     if (bInactive || (m_pPrepared && m_pPrepared->bFadeInactive && bInactive)) alpha = (BYTE)(alpha * 6 / 10);
+    if (m_pPrepared && m_pPrepared->hdcImages && !bDisabled) {
+        // The strip is selected into the prepared DC (a bitmap lives in one DC at a time).
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+        ::AlphaBlend(pDC->GetSafeHdc(), x, y, dest.cx, dest.cy, m_pPrepared->hdcImages, iImageIndex * m_sizeImage.cx, 0,
+                     m_sizeImage.cx, m_sizeImage.cy, bf);
+        return TRUE;
+    }
     bcgp::DrawDib32(pDC->GetSafeHdc(), x, y, m_hbmImageWell, iImageIndex * m_sizeImage.cx, 0, m_sizeImage.cx,
                     m_sizeImage.cy, bDisabled, alpha, dest.cx, dest.cy);
     return TRUE;

@@ -1,11 +1,83 @@
 // CBCGPListCtrl and CBCGPHeaderCtrl over the comctl32 list view and header.
 #include "BCGPInternal.h"
+#include <vector>
 
 // ---- CBCGPHeaderCtrl -------------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CBCGPHeaderCtrl, CHeaderCtrl)
 
+BEGIN_MESSAGE_MAP(CBCGPHeaderCtrl, CHeaderCtrl)
+    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
 CBCGPHeaderCtrl::CBCGPHeaderCtrl() : m_bMultipleSort(FALSE) {}
+
+BOOL CBCGPHeaderCtrl::OnEraseBkgnd(CDC* pDC) {
+    CBCGPVisualManager* vm = bcgp::VM();
+    if (!vm->IsDarkTheme()) return CHeaderCtrl::OnEraseBkgnd(pDC);
+    CRect rc;
+    GetClientRect(&rc);
+    vm->OnFillHeaderItem(pDC, rc, FALSE, FALSE);
+    return TRUE;
+}
+
+void CBCGPHeaderCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
+    NMCUSTOMDRAW* cd = (NMCUSTOMDRAW*)pNMHDR;
+    CBCGPVisualManager* vm = bcgp::VM();
+    *pResult = CDRF_DODEFAULT;
+    if (!vm->IsDarkTheme()) return;
+    CDC* pDC = CDC::FromHandle(cd->hdc);
+    if (cd->dwDrawStage == CDDS_PREPAINT) {
+        CRect rc;
+        GetClientRect(&rc);
+        vm->OnFillHeaderItem(pDC, rc, FALSE, FALSE);
+        *pResult = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        return;
+    }
+    if (cd->dwDrawStage == CDDS_POSTPAINT) {
+        // The part right of the last column.
+        int n = (int)::SendMessageW(m_hWnd, HDM_GETITEMCOUNT, 0, 0);
+        int right = 0;
+        for (int i = 0; i < n; ++i) {
+            RECT ri = {};
+            if (::SendMessageW(m_hWnd, HDM_GETITEMRECT, i, (LPARAM)&ri)) right = std::max(right, (int)ri.right);
+        }
+        CRect rc;
+        GetClientRect(&rc);
+        rc.left = right;
+        if (!rc.IsRectEmpty()) vm->OnFillHeaderItem(pDC, rc, FALSE, FALSE);
+        return;
+    }
+    if (cd->dwDrawStage != CDDS_ITEMPREPAINT) return;
+    int item = (int)cd->dwItemSpec;
+    CRect rect = cd->rc;
+    vm->OnFillHeaderItem(pDC, rect, (cd->uItemState & CDIS_SELECTED) != 0, (cd->uItemState & CDIS_HOT) != 0);
+    wchar_t text[260] = {};
+    HDITEMW hdi = {};
+    hdi.mask = HDI_TEXT | HDI_FORMAT;
+    hdi.pszText = text;
+    hdi.cchTextMax = 259;
+    ::SendMessageW(m_hWnd, HDM_GETITEMW, item, (LPARAM)&hdi);
+    CRect rt = rect;
+    rt.DeflateRect(6, 0);
+    BOOL bSort = (hdi.fmt & (HDF_SORTUP | HDF_SORTDOWN)) != 0;
+    if (bSort) rt.right -= 14;
+    UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+    if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT) fmt |= DT_RIGHT;
+    else if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_CENTER) fmt |= DT_CENTER;
+    ::SetBkMode(cd->hdc, TRANSPARENT);
+    ::SetTextColor(cd->hdc, vm->GetHeaderTextColor());
+    HGDIOBJ old = ::SelectObject(cd->hdc, bcgp::WindowFont(m_hWnd));
+    ::DrawTextW(cd->hdc, text, -1, &rt, fmt);
+    ::SelectObject(cd->hdc, old);
+    if (bSort) {
+        CRect ra(rect.right - 16, rect.top, rect.right - 4, rect.bottom);
+        CBCGPMenuImages::Draw(pDC, (hdi.fmt & HDF_SORTUP) ? CBCGPMenuImages::IdArrowUp : CBCGPMenuImages::IdArrowDown, ra,
+                              CBCGPMenuImages::ImageTheme);
+    }
+    *pResult = CDRF_SKIPDEFAULT;
+}
 
 void CBCGPHeaderCtrl::ApplyMarks() {
     if (!GetSafeHwnd()) return;
@@ -82,6 +154,7 @@ void CBCGPListCtrl::ApplyThemeColors() {
     ::SendMessageW(m_hWnd, LVM_SETTEXTBKCOLOR, 0, vm->GetWindowColor());
     ::SendMessageW(m_hWnd, LVM_SETTEXTCOLOR, 0, vm->GetWindowTextColor());
     m_clrSortedColumn = vm->GetSortedColumnBackColor();
+    m_nThemeGeneration = CBCGPVisualManager::GetThemeGeneration();
 }
 
 void CBCGPListCtrl::PreSubclassWindow() {
@@ -126,22 +199,6 @@ void CBCGPListCtrl::RemoveSortColumn(int iColumn) {
 }
 
 namespace {
-struct SortContext {
-    CBCGPListCtrl* list;
-    int column;
-    BOOL ascending;
-};
-int CALLBACK CompareByIndex(LPARAM i1, LPARAM i2, LPARAM ctx) {
-    SortContext* sc = (SortContext*)ctx;
-    LVITEMW a = {}, b = {};
-    a.mask = b.mask = LVIF_PARAM;
-    a.iItem = (int)i1;
-    b.iItem = (int)i2;
-    ::SendMessageW(sc->list->GetSafeHwnd(), LVM_GETITEMW, 0, (LPARAM)&a);
-    ::SendMessageW(sc->list->GetSafeHwnd(), LVM_GETITEMW, 0, (LPARAM)&b);
-    int r = sc->list->OnCompareItems(a.lParam, b.lParam, sc->column);
-    return sc->ascending ? r : -r;
-}
 CString ItemText(HWND hList, int item, int sub) {
     wchar_t buf[1024] = {};
     LVITEMW lv = {};
@@ -151,22 +208,63 @@ CString ItemText(HWND hList, int item, int sub) {
     ::SendMessageW(hList, LVM_GETITEMTEXTW, item, (LPARAM)&lv);
     return CString(buf);
 }
+LPARAM ItemData(HWND hList, int item) {
+    LVITEMW lv = {};
+    lv.mask = LVIF_PARAM;
+    lv.iItem = item;
+    ::SendMessageW(hList, LVM_GETITEMW, 0, (LPARAM)&lv);
+    return lv.lParam;
+}
+void SetItemDataRaw(HWND hList, int item, LPARAM data) {
+    LVITEMW lv = {};
+    lv.mask = LVIF_PARAM;
+    lv.iItem = item;
+    lv.lParam = data;
+    ::SendMessageW(hList, LVM_SETITEMW, 0, (LPARAM)&lv);
+}
 } // namespace
 
-int CBCGPListCtrl::OnCompareItems(LPARAM lParam1, LPARAM lParam2, int iColumn) {
-    LVFINDINFOW fi = {};
-    fi.flags = LVFI_PARAM;
-    fi.lParam = lParam1;
-    int i1 = (int)::SendMessageW(m_hWnd, LVM_FINDITEMW, (WPARAM)-1, (LPARAM)&fi);
-    fi.lParam = lParam2;
-    int i2 = (int)::SendMessageW(m_hWnd, LVM_FINDITEMW, (WPARAM)-1, (LPARAM)&fi);
-    return ItemText(m_hWnd, i1, iColumn).CompareNoCase(ItemText(m_hWnd, i2, iColumn));
+struct CBCGPListCtrl::SortContext {
+    CBCGPListCtrl* list;
+    int column;
+    BOOL ascending;
+    std::vector<LPARAM> data;
+    std::vector<CString> texts;
+    int i1 = -1, i2 = -1;
+};
+
+int CALLBACK CBCGPListCtrl::CompareRows(LPARAM l1, LPARAM l2, LPARAM ctx) {
+    SortContext* sc = (SortContext*)ctx;
+    sc->i1 = (int)l1;
+    sc->i2 = (int)l2;
+    int r = sc->list->OnCompareItems(sc->data[(size_t)l1], sc->data[(size_t)l2], sc->column);
+    return sc->ascending ? r : -r;
+}
+
+int CBCGPListCtrl::OnCompareItems(LPARAM, LPARAM, int) {
+    // The texts of the two rows being compared, taken before the sort began.
+    if (!m_pSort || m_pSort->i1 < 0 || m_pSort->i2 < 0) return 0;
+    return m_pSort->texts[(size_t)m_pSort->i1].CompareNoCase(m_pSort->texts[(size_t)m_pSort->i2]);
 }
 
 void CBCGPListCtrl::Sort(int iColumn, BOOL bAscending, BOOL bAdd) {
     SetSortColumn(iColumn, bAscending, bAdd);
-    SortContext sc = {this, iColumn, bAscending};
-    ::SendMessageW(m_hWnd, LVM_SORTITEMSEX, (WPARAM)&sc, (LPARAM)CompareByIndex);
+    int n = (int)::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0);
+    if (n < 2) return;
+    SortContext sc;
+    sc.list = this;
+    sc.column = iColumn;
+    sc.ascending = bAscending;
+    // Each row carries its original index while the rows are compared; its own data comes back afterwards.
+    for (int i = 0; i < n; ++i) {
+        sc.data.push_back(ItemData(m_hWnd, i));
+        sc.texts.push_back(ItemText(m_hWnd, i, iColumn));
+        SetItemDataRaw(m_hWnd, i, i);
+    }
+    m_pSort = &sc;
+    ::SendMessageW(m_hWnd, LVM_SORTITEMS, (WPARAM)&sc, (LPARAM)CompareRows);
+    m_pSort = NULL;
+    for (int i = 0; i < n; ++i) SetItemDataRaw(m_hWnd, i, sc.data[(size_t)ItemData(m_hWnd, i)]);
 }
 
 COLORREF CBCGPListCtrl::OnGetCellTextColor(int, int) {
@@ -184,6 +282,10 @@ void CBCGPListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
     NMLVCUSTOMDRAW* cd = (NMLVCUSTOMDRAW*)pNMHDR;
     switch (cd->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
+        if (m_nThemeGeneration != CBCGPVisualManager::GetThemeGeneration()) {
+            ApplyThemeColors();
+            Invalidate();
+        }
         *pResult = CDRF_NOTIFYITEMDRAW;
         break;
     case CDDS_ITEMPREPAINT:
@@ -217,6 +319,7 @@ void CBCGPListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 BOOL CBCGPListCtrl::OnEraseBkgnd(CDC* pDC) {
+    if (m_nThemeGeneration != CBCGPVisualManager::GetThemeGeneration()) ApplyThemeColors();
     int count = (int)::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0);
     if (!m_bOptimizedErase || count == 0 || (GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return CListCtrl::OnEraseBkgnd(pDC);
     CRect rc;

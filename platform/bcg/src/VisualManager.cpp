@@ -6,6 +6,7 @@ IMPLEMENT_DYNCREATE(CBCGPVisualManager, CObject)
 IMPLEMENT_DYNCREATE(CBCGPVisualManagerDark, CBCGPVisualManager)
 
 CBCGPVisualManager* CBCGPVisualManager::s_pInstance = NULL;
+UINT CBCGPVisualManager::s_nGeneration = 1;
 
 namespace bcgp {
 void FillColor(HDC hdc, const RECT& rc, COLORREF clr) {
@@ -102,8 +103,20 @@ void CBCGPVisualManager::SetDefaultManager(CRuntimeClass* pRTI) {
     s_pInstance = pNew;
     pNew->OnUpdateSystemColors();
     globalData.UpdateSysColors();
+    ++s_nGeneration;
     ::EnumWindows(NotifyTopLevel, 0);
     RedrawAll();
+}
+
+namespace {
+BOOL CALLBACK NotifyChild(HWND hwnd, LPARAM) {
+    ::SendMessageW(hwnd, BCGM_CHANGEVISUALMANAGER, 0, 0);
+    return TRUE;
+}
+} // namespace
+
+void CBCGPVisualManager::NotifyDescendants(HWND hwndTop) {
+    if (hwndTop && !(::GetWindowLongW(hwndTop, GWL_STYLE) & WS_CHILD)) ::EnumChildWindows(hwndTop, NotifyChild, 0);
 }
 
 void CBCGPVisualManager::RedrawAll() { ::EnumWindows(RedrawTopLevel, 0); }
