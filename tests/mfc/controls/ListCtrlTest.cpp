@@ -71,6 +71,7 @@ TEST_F(ListCtrlTest, OwnerDataAsksOnlyForRowsItDraws) {
     int perPage = list.GetCountPerPage();
     EXPECT_GT(perPage, 5);
     EXPECT_LE(*list.m_asked.rbegin(), perPage + 1) << "rows below the visible page were asked for";
+    TestSupport::SaveWindowPng(m_host.GetSafeHwnd(), TestSupport::PngPath(L"listctrl_ownerdata.png"));
 
     list.m_asked.clear();
     EXPECT_EQ(CString(_T("Cell 76543/1")), list.GetItemText(76543, 1));

@@ -336,6 +336,47 @@ public:
     std::wstring m_dropped;
 };
 
+TEST(OleDropSourceTest, DefaultAnswersDuringADrag) {
+    COleDropSource source;
+    source.m_dwButtonDrop = MK_LBUTTON;
+    source.m_dwButtonCancel = MK_RBUTTON;
+    struct Case {
+        BOOL escape;
+        DWORD keys;
+        BOOL started;
+        SCODE expected;
+    } cases[] = {
+        {FALSE, MK_LBUTTON, TRUE, S_OK},
+        {FALSE, MK_LBUTTON | MK_SHIFT, TRUE, S_OK},
+        {TRUE, MK_LBUTTON, TRUE, DRAGDROP_S_CANCEL},
+        {FALSE, MK_LBUTTON | MK_RBUTTON, TRUE, DRAGDROP_S_CANCEL},
+        {FALSE, 0, TRUE, DRAGDROP_S_DROP},
+        {FALSE, MK_CONTROL, TRUE, DRAGDROP_S_DROP},
+        {FALSE, 0, FALSE, DRAGDROP_S_CANCEL},
+    };
+    for (const Case& c : cases) {
+        source.m_bDragStarted = c.started;
+        EXPECT_EQ(c.expected, source.QueryContinueDrag(c.escape, c.keys))
+            << "escape " << c.escape << " keys " << c.keys << " started " << c.started;
+    }
+    EXPECT_EQ(DRAGDROP_S_USEDEFAULTCURSORS, source.GiveFeedback(DROPEFFECT_COPY));
+    EXPECT_TRUE(source.m_bDragStarted);
+}
+
+TEST(OleDataSourceTest, DragThatNeverLeavesTheStartRectangleDoesNotStart) {
+    CRenderingSource* pSource = new CRenderingSource();
+    pSource->DelayRenderData(CF_UNICODETEXT);
+    CScriptedDropSource dropSource;
+    POINT pt;
+    ::GetCursorPos(&pt);
+    CRect start(pt.x - 4, pt.y - 4, pt.x + 4, pt.y + 4);
+    // No mouse button is down, so the drag ends before the OLE loop starts.
+    EXPECT_EQ((DROPEFFECT)DROPEFFECT_NONE, pSource->DoDragDrop(DROPEFFECT_COPY, start, &dropSource));
+    EXPECT_EQ(0, dropSource.m_queries);
+    EXPECT_FALSE(dropSource.m_bDragStarted);
+    pSource->InternalRelease();
+}
+
 TEST(OleDataSourceTest, DragWithoutTargetIsCancelled) {
     CCtlTestHost host;
     CRenderingSource* pSource = new CRenderingSource();
