@@ -13,7 +13,7 @@ public:
     virtual ~CCommonDialog();
 
 protected:
-    // The owner window for the system dialog: the given parent, else this thread's active window.
+    // The owner window for the system dialog: the given parent's top-level window, else the main window.
     HWND GetOwnerHwnd() const;
     CWnd* m_pOwnerWnd;
 };

@@ -12,8 +12,8 @@ CCommonDialog::CCommonDialog(CWnd* pParentWnd) : CDialog((UINT)0, pParentWnd), m
 CCommonDialog::~CCommonDialog() {}
 
 HWND CCommonDialog::GetOwnerHwnd() const {
-    HWND h = m_pOwnerWnd ? m_pOwnerWnd->GetSafeHwnd() : NULL;
-    return h ? h : ::GetActiveWindow();
+    // A child window (a view) never owns a popup: its top-level window does; no parent means the main window.
+    return CWnd::GetSafeOwner_(m_pOwnerWnd ? m_pOwnerWnd->GetSafeHwnd() : NULL, NULL);
 }
 
 namespace {
