@@ -22,3 +22,6 @@
 #define IDC_T_LINK 7310
 #define IDC_T_TOGGLE 7311
 #define IDC_T_SEARCH 7312
+#define IDD_TEST_FORM 7320
+#define IDC_F_CHECK 7321
+#define IDC_F_EDIT 7322
