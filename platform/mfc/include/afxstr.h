@@ -217,6 +217,7 @@ public:
     friend CStringT operator+(CStringT&& a, const CStringT& b) { a.Append(b); return std::move(a); }
     friend CStringT operator+(CStringT&& a, PCXSTR b) { a.Append(b); return std::move(a); }
     friend CStringT operator+(CStringT&& a, XCHAR b) { a.AppendChar(b); return std::move(a); }
+    friend CStringT operator+(CStringT&& a, PCYSTR b) { a.Append(CStringT(b)); return std::move(a); }
 
     friend bool operator==(const CStringT& a, const CStringT& b) noexcept {
         return a.GetLength() == b.GetLength() && a.Compare(b) == 0; }

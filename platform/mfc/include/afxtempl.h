@@ -601,7 +601,7 @@ class CTypedPtrMap : public BASE_CLASS {
 public:
     explicit CTypedPtrMap(INT_PTR nBlockSize = 10) : BASE_CLASS(nBlockSize) {}
     template<class K> BOOL Lookup(const K& key, VALUE& rValue) const {
-        typename BASE_CLASS::BaseValue v;
+        typename BASE_CLASS::BaseValue v = typename BASE_CLASS::BaseValue();
         BOOL b = BASE_CLASS::Lookup(key, v);
         rValue = (VALUE)v;
         return b;
@@ -610,8 +610,8 @@ public:
     template<class K> void SetAt(const K& key, VALUE newValue) { BASE_CLASS::SetAt(key, newValue); }
     template<class K> BOOL RemoveKey(const K& key) { return BASE_CLASS::RemoveKey(key); }
     void GetNextAssoc(POSITION& rPosition, KEY& rKey, VALUE& rValue) const {
-        typename BASE_CLASS::BaseKey k;
-        typename BASE_CLASS::BaseValue v;
+        typename BASE_CLASS::BaseKey k = typename BASE_CLASS::BaseKey();
+        typename BASE_CLASS::BaseValue v = typename BASE_CLASS::BaseValue();
         BASE_CLASS::GetNextAssoc(rPosition, k, v);
         rKey = (KEY)k;
         rValue = (VALUE)v;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
-
 // Stored like a toolbar button: id, style, text, and a flag added in schema 2.
 class CStoredButton : public CObject {
     DECLARE_SERIAL(CStoredButton)
@@ -46,6 +44,7 @@ class CNotSerial : public CObject {
     DECLARE_DYNCREATE(CNotSerial)
 };
 
+namespace {
 void Rewind(CMemFile& f) { f.SeekToBegin(); }
 
 }  // namespace

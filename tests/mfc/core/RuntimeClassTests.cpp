@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
-namespace {
-
 class CShape : public CObject {
     DECLARE_DYNAMIC(CShape)
 public:
@@ -26,8 +24,6 @@ public:
 class CUnrelated : public CObject {
     DECLARE_DYNAMIC(CUnrelated)
 };
-
-}  // namespace
 
 IMPLEMENT_DYNAMIC(CShape, CObject)
 IMPLEMENT_DYNCREATE(CSquare, CShape)
