@@ -39,11 +39,11 @@ void Pump()
 const wchar_t* const kAnchors[] = {L"X+Y", L"CX", L"CX+CY[0.5]", L"X[0.5]+CX[0.5]", L"Y", L"X[0.8]+CX[0.2]",
                                    L"MX[0]+MCX[0]", L"x+Y[0.5]"};
 
+// One iteration is one layout pass: the Time column is microseconds per pass.
 void SetPassCounter(benchmark::State& state)
 {
-    state.counters["us/pass"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["controls"] = kControls;
+    state.SetLabel("Time = us per layout pass");
 }
 
 void BM_LayoutPass200Controls(benchmark::State& state)

@@ -28,7 +28,8 @@ CString MakeText(const wchar_t* lineEnd)
 
 void SetThroughput(benchmark::State& state)
 {
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTextBytes / 1e6,
+    // Shown as "MB=<n>/s": megabytes (10^6 bytes of UTF-16 text) per second.
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTextBytes / 1e6,
                                                 benchmark::Counter::kIsRate);
 }
 

@@ -25,7 +25,8 @@ void RunEscape(benchmark::State& state, const CString& text)
         CString copy = EscapeXmlString(text);
         benchmark::DoNotOptimize(copy.GetString());
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTextBytes / 1e6,
+    // Shown as "MB=<n>/s": megabytes (10^6 bytes of UTF-16 text) per second.
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTextBytes / 1e6,
                                                 benchmark::Counter::kIsRate);
 }
 
