@@ -1,0 +1,70 @@
+// CString costs that callers rely on: copies share (constant time whatever the length), Find and
+// Replace are linear even on repetitive text, appends amortise, Format is quick.
+#include <afx.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+CString Repeated(wchar_t ch, int n) { return CString(ch, n); }
+
+void BM_CopyShares(benchmark::State& state) {
+    CString text = Repeated(L'x', (int)state.range(0));
+    for (auto _ : state) {
+        CString copy(text);
+        benchmark::DoNotOptimize(copy.GetString());
+    }
+    state.SetLabel("copy of a string of range(0) characters");
+}
+BENCHMARK(BM_CopyShares)->Arg(16)->Arg(1 << 20);
+
+void SetBytes(benchmark::State& state, int chars) {
+    state.counters["MB"] = benchmark::Counter((double)state.iterations() * chars * 2 / 1e6,
+                                              benchmark::Counter::kIsRate);
+}
+
+// Worst case for a naive search: the pattern almost matches at every position.
+void BM_FindRepetitive(benchmark::State& state) {
+    const int n = 1 << 20;
+    CString hay = Repeated(L'a', n) + L"b";
+    CString pattern = Repeated(L'a', (int)state.range(0)) + L"b";
+    for (auto _ : state) benchmark::DoNotOptimize(hay.Find(pattern));
+    SetBytes(state, n);
+}
+BENCHMARK(BM_FindRepetitive)->Arg(4)->Arg(64)->Arg(1024);
+
+void BM_ReplaceAll(benchmark::State& state) {
+    const int n = 1 << 20;
+    CString base;
+    for (int i = 0; i < n / 4; ++i) base += L"ab\\c";
+    for (auto _ : state) {
+        CString s(base);
+        benchmark::DoNotOptimize(s.Replace(L"\\", L"\\\\"));
+    }
+    SetBytes(state, n);
+}
+BENCHMARK(BM_ReplaceAll);
+
+void BM_AppendChar(benchmark::State& state) {
+    const int n = 1 << 20;
+    for (auto _ : state) {
+        CString s;
+        for (int i = 0; i < n; ++i) s.AppendChar(L'z');
+        benchmark::DoNotOptimize(s.GetString());
+    }
+    SetBytes(state, n);
+}
+BENCHMARK(BM_AppendChar);
+
+void BM_Format(benchmark::State& state) {
+    CString name(L"report.txt");
+    for (auto _ : state) {
+        CString s;
+        s.Format(L"%s: %d of %I64u bytes (%5.1f%%) %S", name.GetString(), 42, 1234567890123ULL, 12.5, "done");
+        benchmark::DoNotOptimize(s.GetString());
+    }
+}
+BENCHMARK(BM_Format);
+
+}  // namespace
+
+BENCHMARK_MAIN();
