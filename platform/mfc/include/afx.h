@@ -218,8 +218,11 @@ struct CRuntimeClass {
 
 // Registers a runtime class so that FromName and archives find it; registering twice is harmless.
 void AFXAPI AfxClassInit(CRuntimeClass* pNewClass);
-// Removes a class from the registry (an unloading module's classes).
+// Removes a class from the registry.
 void AFXAPI AfxClassTerm(CRuntimeClass* pClass);
+// Removes every registered class whose record lies in this module's image: called when an extension
+// module terminates, so that lookups by name never read a record of an unloaded module.
+void AFXAPI AfxClassTermModule(HINSTANCE hModule);
 // Calls fn for each registered class until it returns FALSE.
 void AFXAPI AfxEnumClasses(BOOL (*fn)(CRuntimeClass*, void*), void* pParam);
 

@@ -460,6 +460,3 @@ public:
 protected:
     HWND m_hWnd;
 };
-
-// Clears this thread's temporary GDI and DC wrappers (called at idle time).
-void AFXAPI AfxDeleteTempGdiObjects();

@@ -94,8 +94,6 @@ BOOL Take(CGdiObject* p, HGDIOBJ h) {
 
 }  // namespace
 
-void AFXAPI AfxDeleteTempGdiObjects() { t_temp.Clear(); }
-
 // ---- CGdiObject ----------------------------------------------------------------------------------------
 CGdiObject::~CGdiObject() {
     if (m_hObject) DeleteObject();

@@ -108,6 +108,26 @@ void AFXAPI AfxClassTerm(CRuntimeClass* pClass) {
     }
 }
 
+void AFXAPI AfxClassTermModule(HINSTANCE hModule) {
+    if (hModule == NULL) return;
+    const BYTE* base = (const BYTE*)hModule;
+    const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) return;
+    const BYTE* end = base + nt->OptionalHeader.SizeOfImage;
+    ClassRegistry& r = Registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    std::vector<CRuntimeClass*> kept;
+    for (CRuntimeClass* p : r.classes) {
+        const BYTE* a = (const BYTE*)p;
+        if (a < base || a >= end) kept.push_back(p);
+    }
+    r.classes.swap(kept);
+    for (size_t i = 0; i < r.classes.size(); ++i)
+        r.classes[i]->m_pNextClass = i + 1 < r.classes.size() ? r.classes[i + 1] : NULL;
+}
+
 void AFXAPI AfxEnumClasses(BOOL (*fn)(CRuntimeClass*, void*), void* pParam) {
     std::vector<CRuntimeClass*> copy;
     {

@@ -135,7 +135,7 @@ TEST(Gdi, FromHandleWrappers) {
     ASSERT_NE(nullptr, temp);
     EXPECT_TRUE(temp->IsKindOf(RUNTIME_CLASS(CBrush)));
     EXPECT_EQ(temp, CBrush::FromHandle(hForeign));
-    AfxDeleteTempGdiObjects();
+    CGdiObject::DeleteTempMap();
     // The temporary wrapper never owned the handle.
     LOGBRUSH lb;
     EXPECT_EQ((int)sizeof(lb), ::GetObject(hForeign, sizeof(lb), &lb));
@@ -144,7 +144,7 @@ TEST(Gdi, FromHandleWrappers) {
     EXPECT_EQ(nullptr, pen.m_hObject);
     EXPECT_NE(&pen, CGdiObject::FromHandle(h));
     ::DeleteObject(h);
-    AfxDeleteTempGdiObjects();
+    CGdiObject::DeleteTempMap();
     CRgn a, b, both;
     a.CreateRectRgn(0, 0, 10, 10);
     b.CreateRectRgn(5, 5, 15, 15);

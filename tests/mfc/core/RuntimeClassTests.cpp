@@ -2,6 +2,7 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 
 class CShape : public CObject {
     DECLARE_DYNAMIC(CShape)
@@ -122,6 +123,30 @@ TEST(RuntimeClass, ClassInitRegistersOnceAndTermRemoves) {
     EXPECT_EQ(nullptr, CRuntimeClass::FromName("CSquare"));
     EXPECT_EQ(nullptr, CRuntimeClass::FromName("NoSuchClass"));
     EXPECT_EQ(nullptr, CRuntimeClass::FromName((LPCSTR)NULL));
+}
+
+TEST(RuntimeClass, ModuleTermRemovesOnlyThatModulesClasses) {
+    // Classes of this program, as an unloading extension module's would be.
+    struct Range {
+        const BYTE* begin;
+        const BYTE* end;
+        std::vector<CRuntimeClass*> found;
+    } mine;
+    mine.begin = (const BYTE*)GetModuleHandle(NULL);
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(mine.begin + ((const IMAGE_DOS_HEADER*)mine.begin)->e_lfanew);
+    mine.end = mine.begin + nt->OptionalHeader.SizeOfImage;
+    AfxEnumClasses([](CRuntimeClass* c, void* v) -> BOOL {
+        Range* r = (Range*)v;
+        if ((const BYTE*)c >= r->begin && (const BYTE*)c < r->end) r->found.push_back(c);
+        return TRUE;
+    }, &mine);
+    EXPECT_FALSE(mine.found.empty());
+    ASSERT_NE(nullptr, CRuntimeClass::FromName("CTaggedSquare"));
+    AfxClassTermModule(GetModuleHandle(NULL));
+    EXPECT_EQ(nullptr, CRuntimeClass::FromName("CTaggedSquare"));
+    EXPECT_EQ(RUNTIME_CLASS(CStringArray), CRuntimeClass::FromName("CStringArray"));  // mfc.dll's own
+    for (CRuntimeClass* c : mine.found) AfxClassInit(c);
+    EXPECT_EQ(RUNTIME_CLASS(CTaggedSquare), CRuntimeClass::FromName("CTaggedSquare"));
 }
 
 TEST(RuntimeClass, ClassTemplateHasOneRecordPerInstance) {
