@@ -51,11 +51,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The framework splitter with its bars drawn in the theme's colours.
+// The framework splitter with its bars drawn in the theme's colours (bUseNativeLook: the framework's own).
 class CBCGPSplitterWnd : public CSplitterWnd {
     DECLARE_DYNAMIC(CBCGPSplitterWnd)
 public:
-    explicit CBCGPSplitterWnd(BOOL bVisualManagerStyle = TRUE);
+    explicit CBCGPSplitterWnd(BOOL bUseNativeLook = FALSE);
     ~CBCGPSplitterWnd() override;
 
     BOOL m_bVisualManagerStyle;

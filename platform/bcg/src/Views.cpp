@@ -143,7 +143,7 @@ BEGIN_MESSAGE_MAP(CBCGPSplitterWnd, CSplitterWnd)
     ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
 END_MESSAGE_MAP()
 
-CBCGPSplitterWnd::CBCGPSplitterWnd(BOOL bVisualManagerStyle) : m_bVisualManagerStyle(bVisualManagerStyle) {}
+CBCGPSplitterWnd::CBCGPSplitterWnd(BOOL bUseNativeLook) : m_bVisualManagerStyle(!bUseNativeLook) {}
 CBCGPSplitterWnd::~CBCGPSplitterWnd() {}
 
 void CBCGPSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) {

@@ -8,6 +8,16 @@ IMPLEMENT_DYNCREATE(CBCGPVisualManagerDark, CBCGPVisualManager)
 CBCGPVisualManager* CBCGPVisualManager::s_pInstance = NULL;
 UINT CBCGPVisualManager::s_nGeneration = 1;
 
+namespace {
+// The last manager goes with the DLL.
+struct InstanceCleanup {
+    ~InstanceCleanup() {
+        CBCGPVisualManager* p = CBCGPVisualManager::GetInstanceIfAny();
+        delete p;
+    }
+} s_cleanup;
+} // namespace
+
 namespace bcgp {
 void FillColor(HDC hdc, const RECT& rc, COLORREF clr) {
     COLORREF old = ::SetBkColor(hdc, clr);
