@@ -233,6 +233,7 @@ TEST_F(ToolBarTest, MenuButtonOpensItsPopupAndSendsTheChosenCommand) {
     CTestMenuButton::s_nAfterCreate = 0;
     ModalDriver driver;
     driver.Expect(CBCGPPopupMenu::GetClassName(), [](const SeenWindow& w) {
+        TestSupport::SaveWindowPng(w.hwnd, TestSupport::PngPath(L"bcg_popup_menu.png"));
         // Down twice skips the separator: the second command.
         ::PostMessageW(w.hwnd, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageW(w.hwnd, WM_KEYDOWN, VK_DOWN, 0);
