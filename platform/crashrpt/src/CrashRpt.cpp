@@ -102,6 +102,18 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* info)
     TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
 }
+// The filter must not outlive this module's code: when the reporter unloads, the earlier filter comes back.
+struct CFilterRestore
+{
+    ~CFilterRestore()
+    {
+        if (!g_filterSet)
+            return;
+        LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(g_previousFilter);
+        if (current != CrashFilter)
+            SetUnhandledExceptionFilter(current);
+    }
+} g_filterRestore;
 } // namespace
 
 int crSetReportFolder(LPCWSTR folder)

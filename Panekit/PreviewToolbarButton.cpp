@@ -1,0 +1,7 @@
+#include "PreviewToolbarButton.h"
+
+IMPLEMENT_SERIAL(CPreviewToolbarButton, CBCGPToolbarButton, 1)
+
+CPreviewToolbarButton::CPreviewToolbarButton() {}
+
+CPreviewToolbarButton::~CPreviewToolbarButton() {}

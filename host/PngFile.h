@@ -1,0 +1,9 @@
+#pragma once
+// Writes what a window shows to a PNG file.
+#include <windows.h>
+#include <string>
+
+namespace HOST {
+// Copies the window (frame included) off the display and writes it as a PNG; false when that fails.
+bool SaveWindowAsPng(HWND hwnd, const std::wstring& path);
+} // namespace HOST

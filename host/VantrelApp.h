@@ -1,0 +1,31 @@
+#pragma once
+// The host application: owns the configuration, brings the library up and shows its main frame.
+#include <afxwin.h>
+#include <string>
+#include <boost/shared_ptr.hpp>
+#include "ConfigDataMgr.h"
+
+class CVantrelApp : public CWinApp
+{
+public:
+    CVantrelApp();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // The application's configuration, kept in the profile folder.
+    const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& Config() const { return m_config; }
+    // The folder for "--screenshots DIR"; empty for a normal run.
+    const std::wstring& ScreenshotFolder() const { return m_screenshotFolder; }
+    void SetExitCode(int code) { m_exitCode = code; }
+
+private:
+    bool ParseCommandLine();
+
+    // The library's entry in MFC's extension chain, made by PANEKIT::InitializeUILib.
+    CDynLinkLibrary* m_panekitLibrary = nullptr;
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
+    std::wstring m_screenshotFolder;
+    int m_exitCode = 0;
+};
+
+CVantrelApp& GetVantrelApp();
