@@ -207,6 +207,11 @@ void CBCGPComboBox::OnPaint() {
         inner.DeflateRect(1, 1);
         bcgp::FrameColor(hdcFrame, inner, vm->GetEditBackColor(!IsWindowEnabled()));
         CRect btn(rc.right - 1 - ::GetSystemMetrics(SM_CXVSCROLL), rc.top + 1, rc.right - 1, rc.bottom - 1);
+        // The control leaves a ring in the system window colour around the item; it takes the theme's.
+        if ((style & 3) == CBS_DROPDOWNLIST) {
+            CRect ring(rc.left + 2, rc.top + 2, btn.left, rc.bottom - 2);
+            bcgp::FrameColor(hdcFrame, ring, vm->GetEditBackColor(!IsWindowEnabled()));
+        }
         BOOL bDropped = (BOOL)::SendMessageW(m_hWnd, CB_GETDROPPEDSTATE, 0, 0);
         vm->OnDrawComboDropButton(pDC, btn, !IsWindowEnabled(), bDropped, FALSE);
         ::ReleaseDC(m_hWnd, hdcFrame);
