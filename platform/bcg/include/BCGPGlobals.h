@@ -120,7 +120,8 @@ int BCGPMessageBox(HWND hWnd, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT uType)
 int BCGPMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 // Print preview of a view. On a machine without a printer it tells the user so (a message box) and
-// returns FALSE; otherwise it starts the view's print preview command.
+// returns FALSE; otherwise it runs the view's print preview command (ID_FILE_PRINT_PREVIEW), or its
+// print command when the view has no preview.
 BOOL BCGPPrintPreview(CView* pView);
 // Whether a printer is installed (a default printer or any local/connected one).
 BOOL BCGPIsPrinterAvailable();

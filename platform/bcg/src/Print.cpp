@@ -7,6 +7,9 @@
 #ifndef ID_FILE_PRINT_PREVIEW
 #define ID_FILE_PRINT_PREVIEW 0xE109
 #endif
+#ifndef ID_FILE_PRINT
+#define ID_FILE_PRINT 0xE107
+#endif
 
 BOOL BCGPIsPrinterAvailable() {
     DWORD cch = 0;
@@ -35,6 +38,8 @@ BOOL BCGPPrintPreview(CView* pView) {
                        _T("Print Preview"), MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+    // The view's own preview command when it has one, else its print command.
+    UINT nCmd = pWnd->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, NULL, NULL) ? 0 : ID_FILE_PRINT;
+    if (nCmd != 0) ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
     return TRUE;
 }
