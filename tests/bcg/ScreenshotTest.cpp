@@ -114,6 +114,12 @@ TEST(ScreenshotTest, ThemedDialogInTheLightAndTheDarkTheme) {
     TestSupport::Image dark = TestSupport::CaptureWindow(dlg.GetSafeHwnd());
     EXPECT_TRUE(TestSupport::SavePng(dark, TestSupport::PngPath(L"bcg_dialog_dark.png")));
     EXPECT_TRUE(CBCGPDrawManager::IsDarkColor(ClientPixel(dlg.GetSafeHwnd(), dark, 3, 3))) << "dialog background";
+    // The caption takes the theme (non-client look requested).
+    POINT ptClient = {0, 0};
+    dlg.ClientToScreen(&ptClient);
+    CRect rw;
+    dlg.GetWindowRect(&rw);
+    EXPECT_TRUE(CBCGPDrawManager::IsDarkColor(dark.At(rw.Width() / 2, (ptClient.y - rw.top) / 2))) << "caption";
     CRect rcList;
     dlg.m_list.GetWindowRect(&rcList);
     dlg.ScreenToClient(&rcList);

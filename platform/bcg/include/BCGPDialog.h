@@ -55,9 +55,14 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEraseChildBackground(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CRect GetSizeGripRect() const;
+    // Lets the visual manager draw the frame and caption (bNCArea); FALSE when the system does.
+    BOOL PaintNonClient(BOOL bActive);
 
     BOOL m_bVisualManagerStyle;
     BOOL m_bVisualManagerNCArea;

@@ -45,6 +45,9 @@ public:
     virtual COLORREF GetDlgTextColor(CWnd* pDlg = NULL) const { UNUSED(pDlg); return m_clrDlgText; }
     virtual CBrush& GetDlgBackBrush(CWnd* pDlg);
     virtual void OnFillDialog(CDC* pDC, CWnd* pDlg, CRect rect);
+    // The frame and caption of a dialog that asked for the visual manager's non-client look, drawn in
+    // window coordinates of pDC around rectClient. FALSE: the system draws them (the light theme).
+    virtual BOOL OnNcPaintDialog(CDC* pDC, CWnd* pDlg, CRect rectWindow, CRect rectClient, BOOL bActive);
     // The selected item of lists and combos.
     virtual COLORREF GetHighlightFillColor(BOOL bFocused = TRUE) const;
     virtual COLORREF GetHighlightTextColor(BOOL bFocused = TRUE) const;
@@ -121,6 +124,7 @@ public:
     void OnUpdateSystemColors() override;
     void AdaptGlobalColors() override;
     BOOL IsDarkTheme() const override { return TRUE; }
+    BOOL OnNcPaintDialog(CDC* pDC, CWnd* pDlg, CRect rectWindow, CRect rectClient, BOOL bActive) override;
 };
 
 // Colour and fill helpers.

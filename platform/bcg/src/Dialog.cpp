@@ -33,6 +33,9 @@ BEGIN_MESSAGE_MAP(CBCGPDialog, CDialog)
     ON_WM_PAINT()
     ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
     ON_REGISTERED_MESSAGE(BCGM_ONERASECHILDCONTROLBACKGROUND, OnEraseChildBackground)
+    ON_WM_NCPAINT()
+    ON_WM_NCACTIVATE()
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 #define BCGP_DIALOG_INIT                                                                                       \
@@ -179,4 +182,38 @@ LRESULT CBCGPDialog::OnEraseChildBackground(WPARAM wParam, LPARAM lParam) {
     ::GetClientRect(hChild, &rc);
     ::FillRect(hdc, &rc, (HBRUSH)bcgp::VM()->GetDlgBackBrush(this).GetSafeHandle());
     return TRUE;
+}
+
+BOOL CBCGPDialog::PaintNonClient(BOOL bActive) {
+    if (!m_bVisualManagerStyle || !m_bVisualManagerNCArea || !(GetStyle() & WS_CAPTION)) return FALSE;
+    HDC hdc = ::GetWindowDC(m_hWnd);
+    if (!hdc) return FALSE;
+    CRect rw;
+    GetWindowRect(&rw);
+    CRect rc;
+    GetClientRect(&rc);
+    POINT pt = {0, 0};
+    ::ClientToScreen(m_hWnd, &pt);
+    rc.OffsetRect(pt.x - rw.left, pt.y - rw.top);
+    BOOL bDone = bcgp::VM()->OnNcPaintDialog(CDC::FromHandle(hdc), this, CRect(0, 0, rw.Width(), rw.Height()), rc, bActive);
+    ::ReleaseDC(m_hWnd, hdc);
+    return bDone;
+}
+
+void CBCGPDialog::OnNcPaint() {
+    Default();
+    PaintNonClient(::GetActiveWindow() == m_hWnd);
+}
+
+BOOL CBCGPDialog::OnNcActivate(BOOL bActive) {
+    BOOL bResult = CDialog::OnNcActivate(bActive);
+    PaintNonClient(bActive);
+    return bResult;
+}
+
+LRESULT CBCGPDialog::OnSetText(WPARAM, LPARAM) {
+    // The system paints the new caption itself; the themed one follows.
+    LRESULT r = Default();
+    PaintNonClient(::GetActiveWindow() == m_hWnd);
+    return r;
 }

@@ -176,6 +176,8 @@ void CBCGPVisualManager::OnFillDialog(CDC* pDC, CWnd* pDlg, CRect rect) {
     ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)GetDlgBackBrush(pDlg).GetSafeHandle());
 }
 
+BOOL CBCGPVisualManager::OnNcPaintDialog(CDC*, CWnd*, CRect, CRect, BOOL) { return FALSE; }
+
 COLORREF CBCGPVisualManager::GetHighlightFillColor(BOOL bFocused) const {
     return bFocused ? m_clrHighlight : m_clrHighlightNoFocus;
 }
@@ -420,6 +422,43 @@ void CBCGPVisualManagerDark::OnUpdateSystemColors() {
     m_clrMenuBorder = RGB(51, 51, 55);
     m_clrProgress = RGB(6, 176, 37);
     RebuildBrushes();
+}
+
+BOOL CBCGPVisualManagerDark::OnNcPaintDialog(CDC* pDC, CWnd* pDlg, CRect rectWindow, CRect rectClient, BOOL bActive) {
+    HDC hdc = pDC->GetSafeHdc();
+    int saved = ::SaveDC(hdc);
+    ::ExcludeClipRect(hdc, rectClient.left, rectClient.top, rectClient.right, rectClient.bottom);
+    COLORREF border = bActive ? m_clrEditBorderFocus : m_clrButtonBorder;
+    COLORREF caption = RGB(31, 31, 31);
+    bcgp::FillColor(hdc, rectWindow, m_clrDlgBack);
+    bcgp::FrameColor(hdc, rectWindow, border);
+    int frame = std::max(1, (int)(rectClient.left - rectWindow.left));
+    CRect rectCaption(rectWindow.left + frame, rectWindow.top + frame, rectWindow.right - frame, rectClient.top);
+    if (rectCaption.Height() > 2) {
+        bcgp::FillColor(hdc, rectCaption, caption);
+        // The close glyph where the system keeps its close button.
+        int h = rectCaption.Height();
+        CRect rectClose(rectCaption.right - h - 2, rectCaption.top, rectCaption.right - 2, rectCaption.bottom);
+        if (pDlg && (pDlg->GetStyle() & WS_SYSMENU))
+            CBCGPMenuImages::Draw(pDC, CBCGPMenuImages::IdClose, rectClose, CBCGPMenuImages::ImageTheme, CSize(9, 9));
+        NONCLIENTMETRICSW ncm = {};
+        ncm.cbSize = sizeof(ncm);
+        HFONT font = NULL;
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0)) font = ::CreateFontIndirectW(&ncm.lfCaptionFont);
+        HGDIOBJ old = ::SelectObject(hdc, font ? (HGDIOBJ)font : globalData.fontBold.GetSafeHandle());
+        wchar_t title[256] = {};
+        if (pDlg) ::GetWindowTextW(pDlg->GetSafeHwnd(), title, 255);
+        CRect rectText = rectCaption;
+        rectText.left += 6;
+        rectText.right = rectClose.left - 2;
+        ::SetBkMode(hdc, TRANSPARENT);
+        ::SetTextColor(hdc, bActive ? m_clrDlgText : globalData.clrGrayedText);
+        ::DrawTextW(hdc, title, -1, &rectText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        ::SelectObject(hdc, old);
+        if (font) ::DeleteObject(font);
+    }
+    ::RestoreDC(hdc, saved);
+    return TRUE;
 }
 
 void CBCGPVisualManagerDark::AdaptGlobalColors() {
