@@ -61,8 +61,9 @@ bool ReadLanguageDialogSize(UINT templateId, SIZE* size)
 
 IMPLEMENT_DYNAMIC(CBaseTranslateDialog, CBCGPDialog)
 
+// Tooltip requests carry the tooltip control's id (0) in MFC and the tool's id in some frameworks: take all.
 BEGIN_MESSAGE_MAP(CBaseTranslateDialog, CBCGPDialog)
-    ON_NOTIFY_EX(TTN_NEEDTEXTW, 0, OnToolTipText)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CBaseTranslateDialog::CBaseTranslateDialog(UINT templateId, CWnd* parent, BOOL nonClientArea)

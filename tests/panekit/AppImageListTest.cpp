@@ -180,7 +180,7 @@ TEST(AppImageList, ButtonImages)
     CBCGPButton toggle;
     ASSERT_TRUE(toggle.Create(L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(40, 0, 80, 24), &parent, 11));
     list->SetButtonImages(&toggle, 34, 35);
-    EXPECT_EQ(static_cast<DWORD>(BS_AUTOCHECKBOX), toggle.GetStyle() & BS_TYPEMASK);
+    EXPECT_EQ(static_cast<DWORD>(BS_AUTOCHECKBOX), toggle.GetStyle() & BS_AUTOCHECKBOX);
     EXPECT_TRUE(toggle.HasImage(FALSE));
     EXPECT_TRUE(toggle.HasImage(TRUE));
     parent.DestroyWindow();

@@ -76,8 +76,9 @@ TEST(TranslateDialog, PlaceholdersFontTooltipsAndSizeComeFromTheLanguage)
 
     // Every window has the library font.
     HFONT libraryFont = static_cast<HFONT>(PANEKIT::GetFontMgr()->GetFont(0)->GetSafeHandle());
-    EXPECT_EQ(reinterpret_cast<LRESULT>(libraryFont), dialog.SendMessage(WM_GETFONT));
-    EXPECT_EQ(reinterpret_cast<LRESULT>(libraryFont), ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), kPlainEdit), WM_GETFONT, 0, 0));
+    for (UINT id : {static_cast<UINT>(IDC_STATIC), kPlainEdit, kCopyButton, kOpenButton})
+        EXPECT_EQ(reinterpret_cast<LRESULT>(libraryFont), ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), id), WM_GETFONT, 0, 0))
+            << id;
 
     // Tooltips: the string under the control's id, translated by the language manager.
     CToolTipAnswer copy = AskToolTip(dialog, kCopyButton);
