@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <fstream>
+#include <stdexcept>
 #include "AppMessageBox.h"
 #include "ErrorReportTestUtil.h"
 #include "Settler.h"
@@ -96,4 +97,27 @@ TEST(AppMessageBox, TheMainWindowIsDisabledWhileTheBoxIsUpAndEnabledAfter)
     }
     EXPECT_TRUE(::IsWindowEnabled(main.GetSafeHwnd()));
     main.DestroyWindow();
+}
+
+namespace {
+struct CThrowingWriter : INTERNAL_IFC::ILogWriter
+{
+    void WriteLine(const std::wstring&) override { throw std::runtime_error("log full"); }
+    void WriteError(const CCP_Exception&, const std::wstring&) override { throw std::runtime_error("log full"); }
+};
+struct CThrowingLogMgr : INTERNAL_IFC::ILogMgr
+{
+    boost::shared_ptr<INTERNAL_IFC::ILogWriter> GetLog() override { return boost::make_shared<CThrowingWriter>(); }
+};
+} // namespace
+
+TEST(AppMessageBox, AFailureWhileLoggingStillGivesTheButton)
+{
+    CManagerSwap throwing(INTERNAL_IFC::GLOBALMGR_LOG, boost::make_shared<CThrowingLogMgr>());
+    ModalDriver driver;
+    driver.Expect(L"", ModalDriver::Press(IDCANCEL));
+    int button = 0;
+    EXPECT_NO_THROW(button = ShowAppMessageBox(L"Logging breaks", MB_OKCANCEL));
+    ASSERT_TRUE(driver.WaitAllHandled(10000));
+    EXPECT_EQ(IDCANCEL, button);
 }
