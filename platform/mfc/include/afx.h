@@ -150,6 +150,11 @@ typedef __POSITION* POSITION;
 // -fno-delete-null-pointer-checks so that these checks stay.
 inline bool AfxIsNullThis(const void* p) noexcept { return p == nullptr; }
 
+// ---- strings and geometry ------------------------------------------------------------------------------
+#include <afxstr.h>
+#include <atltypes.h>
+#include <atlconv.h>
+
 class CObject;
 class CArchive;
 class CDumpContext;
@@ -448,7 +453,7 @@ public:
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
 
     int m_cause;
-    TCHAR m_strFileName[MAX_PATH];
+    CString m_strFileName;
 };
 
 class CFileException : public CException {
@@ -468,7 +473,7 @@ public:
 
     int m_cause;
     LONG m_lOsError;
-    TCHAR m_strFileName[MAX_PATH];
+    CString m_strFileName;
 };
 
 class COleException : public CException {
@@ -504,10 +509,6 @@ public:
 #define THROW(e) throw e
 #define THROW_LAST() throw
 
-// ---- strings and geometry ------------------------------------------------------------------------------
-#include <afxstr.h>
-#include <atltypes.h>
-#include <atlconv.h>
 
 // ---- files -------------------------------------------------------------------------------------------------
 struct CFileStatus {

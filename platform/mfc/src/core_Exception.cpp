@@ -112,9 +112,8 @@ CUserException::CUserException(BOOL bAutoDelete, UINT) : CSimpleException(bAutoD
 CUserException::~CUserException() {}
 
 // ---- archive and file exceptions -------------------------------------------------------------------------
-CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName) : m_cause(cause) {
-    CopyText(m_strFileName, MAX_PATH, lpszArchiveName);
-}
+CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName)
+    : m_cause(cause), m_strFileName(lpszArchiveName) {}
 CArchiveException::~CArchiveException() {}
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
@@ -131,7 +130,7 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT 
         _T("The buffer of %1 is full."),
     };
     int cause = (m_cause >= 0 && m_cause < (int)_countof(texts)) ? m_cause : genericException;
-    CString name = m_strFileName[0] ? m_strFileName : _T("an unnamed file");
+    CString name = m_strFileName.IsEmpty() ? CString(_T("an unnamed file")) : m_strFileName;
     CString text(texts[cause]);
     text.Replace(_T("%1"), name);
     CopyText(lpszError, nMaxError, text);
@@ -139,14 +138,12 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT 
 }
 
 CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszArchiveName)
-    : m_cause(cause), m_lOsError(lOsError) {
-    CopyText(m_strFileName, MAX_PATH, lpszArchiveName);
-}
+    : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
 CFileException::~CFileException() {}
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
     if (pnHelpContext) *pnHelpContext = 0;
-    CString name = m_strFileName[0] ? m_strFileName : _T("an unnamed file");
+    CString name = m_strFileName.IsEmpty() ? CString(_T("an unnamed file")) : m_strFileName;
     CString text;
     switch (m_cause) {
     case none: text = _T("No error occurred."); break;

@@ -58,7 +58,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
             DWORD err = ::GetLastError();
             pError->m_lOsError = (LONG)err;
             pError->m_cause = CFileException::OsErrorToException((LONG)err);
-            lstrcpyn(pError->m_strFileName, lpszFileName ? lpszFileName : _T(""), MAX_PATH);
+            pError->m_strFileName = lpszFileName;
         }
         return FALSE;
     }
