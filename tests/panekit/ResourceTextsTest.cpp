@@ -2,6 +2,7 @@
 // language file, and every tooltip string "{n}" has UI text n: no window of the library shows a raw placeholder.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,6 +123,12 @@ TEST(ResourceTexts, EveryDialogPlaceholderHasATextOfItsDialog)
     ASSERT_TRUE(Library());
     boost::shared_ptr<RES::ILanguageMgr> language = Language();
     ASSERT_TRUE(language);
+    // The progress dialog is always there, with placeholders in its buttons and texts.
+    DWORD progressSize = 0;
+    const BYTE* progress = ResourceData(RT_DIALOG, 3521, &progressSize);
+    ASSERT_TRUE(progress);
+    std::vector<std::wstring> progressTexts = DialogTexts(progress);
+    EXPECT_NE(progressTexts.end(), std::find(progressTexts.begin(), progressTexts.end(), L"{1}"));
     for (int id : ResourceIds(RT_DIALOG)) {
         DWORD size = 0;
         const BYTE* data = ResourceData(RT_DIALOG, id, &size);
