@@ -35,15 +35,22 @@ HINSTANCE AfxMfcModuleHandle() {
 }
 
 // ---- thread state -----------------------------------------------------------------------------------------
+// Kept in a fiber-local slot: its callback frees the state when the thread ends, without C++ thread_local
+// destructors (whose registration can block a thread that ends while another is suspended).
 namespace {
-thread_local std::unique_ptr<AFX_THREAD_STATE> t_threadState;
+void WINAPI FreeThreadState(void* p) { delete (AFX_THREAD_STATE*)p; }
+DWORD ThreadStateSlot() {
+    static DWORD slot = ::FlsAlloc(FreeThreadState);
+    return slot;
 }
+}  // namespace
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState() {
-    AFX_THREAD_STATE* p = t_threadState.get();
+    DWORD slot = ThreadStateSlot();
+    AFX_THREAD_STATE* p = (AFX_THREAD_STATE*)::FlsGetValue(slot);
     if (p == nullptr) {
-        t_threadState.reset(new AFX_THREAD_STATE());
-        p = t_threadState.get();
+        p = new AFX_THREAD_STATE();
+        ::FlsSetValue(slot, p);
     }
     return p;
 }

@@ -1,5 +1,6 @@
 // Threads, the message loop and the application object.
 #include "wnd_Internal.h"
+#include <afxcmn.h>
 #include <process.h>
 
 #ifndef WM_KICKIDLE
@@ -31,26 +32,9 @@ CWinThread::~CWinThread() {
     if (ts->m_pCurrentWinThread == this) ts->m_pCurrentWinThread = NULL;
 }
 
-namespace {
-struct ThreadStartup {
-    CWinThread* pThread;
-    HANDLE hEvent;
-    HANDLE hEvent2;
-    BOOL bError;
-};
-}  // namespace
-
 UINT APIENTRY _AfxThreadEntry(void* pParam) {
-    ThreadStartup* pStartup = (ThreadStartup*)pParam;
-    CWinThread* pThread = pStartup->pThread;
-    AFX_THREAD_STATE* ts = AfxGetThreadState();
-    ts->m_pCurrentWinThread = pThread;
-    // let the creator go on, and wait until it has finished with the startup record
-    HANDLE hEvent2 = pStartup->hEvent2;
-    ::SetEvent(pStartup->hEvent);
-    ::WaitForSingleObject(hEvent2, INFINITE);
-    ::CloseHandle(hEvent2);
-
+    CWinThread* pThread = (CWinThread*)pParam;
+    AfxGetThreadState()->m_pCurrentWinThread = pThread;
     UINT nResult = 0;
     try {
         if (pThread->m_pfnThreadProc != NULL) {
@@ -69,32 +53,15 @@ UINT APIENTRY _AfxThreadEntry(void* pParam) {
     return nResult;
 }
 
+// The thread starts suspended so that the object is complete before it runs; it goes on unless the caller
+// asked for a suspended start.
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
-    ThreadStartup startup;
-    startup.pThread = this;
-    startup.bError = FALSE;
-    startup.hEvent = ::CreateEventW(NULL, TRUE, FALSE, NULL);
-    startup.hEvent2 = ::CreateEventW(NULL, TRUE, FALSE, NULL);
-    if (startup.hEvent == NULL || startup.hEvent2 == NULL) {
-        if (startup.hEvent) ::CloseHandle(startup.hEvent);
-        if (startup.hEvent2) ::CloseHandle(startup.hEvent2);
-        return FALSE;
-    }
     unsigned nThreadID = 0;
     m_hThread = (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, (unsigned(__stdcall*)(void*))_AfxThreadEntry,
-                                       &startup, (dwCreateFlags | CREATE_SUSPENDED), &nThreadID);
-    if (m_hThread == NULL) {
-        ::CloseHandle(startup.hEvent);
-        ::CloseHandle(startup.hEvent2);
-        return FALSE;
-    }
+                                       this, CREATE_SUSPENDED, &nThreadID);
+    if (m_hThread == NULL) return FALSE;
     m_nThreadID = nThreadID;
-    ::ResumeThread(m_hThread);
-    ::WaitForSingleObject(startup.hEvent, INFINITE);
-    ::CloseHandle(startup.hEvent);
-    // a suspended start stays suspended until ResumeThread
-    if (dwCreateFlags & CREATE_SUSPENDED) ::SuspendThread(m_hThread);
-    ::SetEvent(startup.hEvent2);
+    if (!(dwCreateFlags & CREATE_SUSPENDED)) ::ResumeThread(m_hThread);
     return TRUE;
 }
 
@@ -133,7 +100,8 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
         ts->m_pCurrentWinThread = NULL;
         if (bDelete) pThread->Delete();
     }
-    AfxUnlockTempMaps(TRUE);
+    // the thread's own temporary windows go with it; the other wrappers' maps end with the thread
+    CWnd::DeleteTempMap();
 }
 
 void CWinThread::Delete() {
@@ -210,8 +178,17 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     } else if (lCount >= 0) {
         AFX_THREAD_STATE* ts = AfxGetThreadState();
         if (ts->m_nTempMapLock == 0) {
-            AfxLockTempMaps();
-            AfxUnlockTempMaps(TRUE);
+            CWinApp* pApp = AfxGetApp();
+            if (pApp != NULL && pApp->m_nThreadID == ::GetCurrentThreadId()) {
+                AfxLockTempMaps();
+                AfxUnlockTempMaps(TRUE);
+            } else {
+                // Other threads leave the GDI wrappers' map alone: first touched here, its per-thread
+                // destructor blocks the process when the thread ends.
+                CWnd::DeleteTempMap();
+                CMenu::DeleteTempMap();
+                CImageList::DeleteTempMap();
+            }
         }
     }
     return lCount < 1;

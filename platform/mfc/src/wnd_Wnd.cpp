@@ -666,13 +666,13 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     NMHDR* pNMHDR = (NMHDR*)lParam;
     HWND hWndCtrl = pNMHDR->hwndFrom;
-    UINT_PTR nID = pNMHDR->idFrom;
+    // the sender's control id: a tooltip control, a popup, has id 0 (handlers read the tool from idFrom)
+    UINT_PTR nID = ::IsWindow(hWndCtrl) ? (UINT_PTR)(UINT)::GetDlgCtrlID(hWndCtrl) : pNMHDR->idFrom;
     int nCode = (int)pNMHDR->code;
     if (CWnd* pChild = FromHandlePermanent(hWndCtrl)) {
         if (pChild != this && pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
     }
     BOOL bToolTip = nCode == (int)TTN_NEEDTEXTW || nCode == (int)TTN_NEEDTEXTA;
-    if (bToolTip && (((NMTTDISPINFOW*)pNMHDR)->uFlags & TTF_IDISHWND)) nID = (UINT_PTR)::GetDlgCtrlID((HWND)nID);
     AFX_NOTIFY notify;
     notify.pResult = pResult;
     notify.pNMHDR = pNMHDR;
