@@ -1,5 +1,5 @@
 // Strings from string tables: a module with a table is made at run time with UpdateResource.
-#include <afx.h>
+#include <afxwin.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -74,4 +74,20 @@ TEST_F(ResourceStrings, MissingIdsFailAndLanguagesAreSeparate) {
     EXPECT_STREQ(L"Siebzehn", s.GetString());
     EXPECT_TRUE(s.LoadString(m_module, 17, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)));
     EXPECT_STREQ(L"Seventeen", s.GetString());
+}
+
+TEST_F(ResourceStrings, LoadByIdGoesThroughTheResourceChain) {
+    HINSTANCE saved = AfxGetResourceHandle();
+    CString s;
+    EXPECT_FALSE(s.LoadString(17));  // not in any module of the chain yet
+    AfxSetResourceHandle(m_module);
+    EXPECT_TRUE(s.LoadString(17));
+    EXPECT_STREQ(L"Seventeen", s.GetString());
+    CString byResource(MAKEINTRESOURCE(31));
+    EXPECT_STREQ(L"Thirty-one, the last of its block", byResource.GetString());
+    CString fmt;
+    fmt.Format(624);
+    EXPECT_STREQ(L"Six hundred twenty-four", fmt.GetString());
+    AfxSetResourceHandle(saved);
+    EXPECT_FALSE(s.LoadString(624));
 }
