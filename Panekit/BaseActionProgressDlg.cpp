@@ -100,10 +100,12 @@ HRESULT CBaseActionProgressDlg::RunAction(const CString& name, bool waitFirst, b
     HRESULT setUpCode = S_OK;
     HRESULT result = S_OK;
     bool waitCursor = false;
+    // Held until the worker has ended on every path, so that the worker can always take its own reference.
+    boost::shared_ptr<CDoActionParms> parms;
     try {
         LogMessage(name + L": Starting action");
         m_progress = boost::make_shared<CActionProgress>(name.GetString(), boost::shared_ptr<INTERNAL_IFC::IWorkData>());
-        boost::shared_ptr<CDoActionParms> parms = boost::make_shared<CDoActionParms>(m_progress, action);
+        parms = boost::make_shared<CDoActionParms>(m_progress, action);
         StartWorker(parms);
 
         HWND focus = ::GetFocus();
@@ -133,6 +135,7 @@ HRESULT CBaseActionProgressDlg::RunAction(const CString& name, bool waitFirst, b
         if (waitCursor)
             EndWaitCursor();
     }
+    parms.reset();
     bool cancelled = !setUpFailed && m_progress && m_progress->IsCancelled();
     LogRunEnd(name, setUpFailed, setUpCode, cancelled, result);
     if (setUpFailed)

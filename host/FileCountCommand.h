@@ -1,0 +1,23 @@
+#pragma once
+// The host's long action: counting the files under a folder behind the library's progress dialog.
+#include <afxwin.h>
+#include <cstdint>
+#include <string>
+
+namespace HOST {
+
+struct FileCount
+{
+    HRESULT result = S_OK;  // S_FALSE when the user cancelled
+    uint64_t files = 0;
+    uint64_t folders = 0;
+};
+
+// Counts the files and folders under folder on a worker thread; the progress dialog shows after a second and
+// its Cancel button stops the count. With pngPath, a picture of the dialog is written while it is shown.
+FileCount CountFiles(CWnd* parent, const std::wstring& folder, const std::wstring& pngPath = std::wstring());
+
+// The menu command: asks for a folder, counts its files and tells the result.
+void RunFileCountCommand(CWnd* parent);
+
+} // namespace HOST
