@@ -79,10 +79,18 @@ TEST(ErrorSinks, MsgBoxLogsThenShowsATaskModalBoxWithoutOwner)
     std::wstring text = Unique(L"shown report");
     ModalDriver driver;
     HWND owner = reinterpret_cast<HWND>(1);
-    LONG style = 0;
+    bool hasIcon = true;
+    bool hasCancel = true;
     driver.ExpectDialog([&](const SeenWindow& seen) {
         owner = GetWindow(seen.hwnd, GW_OWNER);
-        style = GetWindowLongW(seen.hwnd, GWL_STYLE);
+        hasIcon = false;
+        for (HWND child = GetWindow(seen.hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                DWORD_PTR icon = 0;
+                SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_BLOCK, 2000, &icon);
+                hasIcon = hasIcon || icon != 0;
+            }
+        hasCancel = GetDlgItem(seen.hwnd, IDCANCEL) != nullptr;
         ModalDriver::Press(IDOK)(seen);
     });
     driver.ExpectDialog(ModalDriver::Press(IDOK));
@@ -94,6 +102,8 @@ TEST(ErrorSinks, MsgBoxLogsThenShowsATaskModalBoxWithoutOwner)
     EXPECT_EQ(L"Application Error", seen[0].caption);
     EXPECT_NE(std::wstring::npos, seen[0].AllText().find(text));
     EXPECT_EQ(nullptr, owner);
+    EXPECT_FALSE(hasIcon);
+    EXPECT_FALSE(hasCancel);
     EXPECT_EQ(L"Error", seen[1].caption);
     EXPECT_EQ(0u, driver.UnexpectedCount());
     EXPECT_NE(std::wstring::npos, LogText().find(text));
