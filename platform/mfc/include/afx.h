@@ -136,10 +136,7 @@
 #ifndef _countof
 #define _countof(a) (sizeof(a) / sizeof((a)[0]))
 #endif
-#ifndef AFX_IDW_PANE_FIRST
-#endif
 
-typedef void* POSITION_BASE;
 struct __POSITION {};
 typedef __POSITION* POSITION;
 #ifndef BEFORE_START_POSITION

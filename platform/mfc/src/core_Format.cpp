@@ -184,6 +184,169 @@ void PutNumber(Out<CH>& out, unsigned long long mag, bool neg, int base, bool up
     if (left) out.PutN((CH)' ', pad);
 }
 
+// One conversion: flags, width, precision, size and the conversion character.
+struct Spec {
+    bool left = false, plus = false, space = false, alt = false, zero = false;
+    int width = 0;
+    int prec = -1;
+    SizeMod sz = szNone;
+    int forceWidth = 0;  // -1 narrow (h), +1 wide (l, w)
+    int conv = 0;
+};
+
+// Reads a conversion after its '%'; '*' widths and precisions come from the arguments.
+template<typename CH, typename Src>
+const CH* ParseSpec(const CH* p, Src& src, Spec& sp) {
+    for (;; ++p) {
+        if (*p == '-') sp.left = true;
+        else if (*p == '+') sp.plus = true;
+        else if (*p == ' ') sp.space = true;
+        else if (*p == '#') sp.alt = true;
+        else if (*p == '0') sp.zero = true;
+        else break;
+    }
+    if (*p == '*') {
+        sp.width = (int)src.Int(szNone);
+        if (sp.width < 0) { sp.left = true; sp.width = -sp.width; }
+        ++p;
+    } else {
+        while (*p >= '0' && *p <= '9') sp.width = sp.width * 10 + (int)(*p++ - '0');
+    }
+    if (*p == '.') {
+        ++p;
+        sp.prec = 0;
+        if (*p == '*') {
+            sp.prec = (int)src.Int(szNone);
+            if (sp.prec < 0) sp.prec = -1;
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9') sp.prec = sp.prec * 10 + (int)(*p++ - '0');
+        }
+    }
+    if (*p == 'h') {
+        ++p; sp.forceWidth = -1; sp.sz = szH;
+        if (*p == 'h') { ++p; sp.sz = szHH; }
+    } else if (*p == 'l') {
+        ++p; sp.forceWidth = 1; sp.sz = szL;
+        if (*p == 'l') { ++p; sp.sz = szLL; }
+    } else if (*p == 'w') {
+        ++p; sp.forceWidth = 1; sp.sz = szL;
+    } else if (*p == 'L') {
+        ++p; sp.sz = szLD;
+    } else if (*p == 'z' || *p == 't' || *p == 'j') {
+        sp.sz = (*p == 'j') ? szLL : szPtr;
+        ++p;
+    } else if (*p == 'q') {
+        ++p; sp.sz = szLL;
+    } else if (*p == 'I') {
+        if (p[1] == '6' && p[2] == '4') { p += 3; sp.sz = szLL; }
+        else if (p[1] == '3' && p[2] == '2') { p += 3; sp.sz = szI32; }
+        else { ++p; sp.sz = szPtr; }
+    }
+    sp.conv = (int)*p;
+    return p;
+}
+
+template<typename CH, typename Src>
+void PutChar(Out<CH>& out, Src& src, const Spec& sp, bool wideFormat) {
+    bool wideArg = (sp.conv == 'c') == wideFormat;
+    if (sp.forceWidth) wideArg = sp.forceWidth > 0;
+    unsigned long long code = src.UInt(szNone);
+    if (code == 0) {
+        // A NUL character is written as one character.
+        int pad = sp.width - 1;
+        if (!sp.left) out.PutN((CH)' ', pad);
+        out.Put(0);
+        if (sp.left) out.PutN((CH)' ', pad);
+        return;
+    }
+    wchar_t wbuf[2] = {(wchar_t)code, 0};
+    char abuf[2] = {(char)code, 0};
+    PutText(out, wideArg ? (const void*)wbuf : (const void*)abuf, wideArg, -1, sp.width, sp.left);
+}
+
+template<typename CH, typename Src>
+void PutString(Out<CH>& out, Src& src, const Spec& sp, bool wideFormat) {
+    bool wideArg = (sp.conv == 's') == wideFormat;
+    if (sp.forceWidth) wideArg = sp.forceWidth > 0;
+    bool isWide = wideArg;
+    const void* s = src.Str(wideArg, isWide);
+    int prec = sp.prec;
+    if (sp.conv == 'Z' && s) {
+        // Counted string: ANSI_STRING / UNICODE_STRING.
+        const USHORT* us = (const USHORT*)s;
+        int n = (int)us[0] / (isWide ? 2 : 1);
+        const void* buf = *(const void* const*)((const BYTE*)s + sizeof(void*));
+        if (prec < 0 || n < prec) prec = n;
+        s = buf;
+    }
+    PutText(out, s, isWide, prec, sp.width, sp.left);
+}
+
+// Floating point goes through the C library, one value at a time.
+template<typename CH, typename Src>
+void PutFloat(Out<CH>& out, Src& src, const Spec& sp) {
+    double v = src.Dbl(sp.sz);
+    char spec[32];
+    int k = 0;
+    spec[k++] = '%';
+    if (sp.left) spec[k++] = '-';
+    if (sp.plus) spec[k++] = '+';
+    if (sp.space) spec[k++] = ' ';
+    if (sp.alt) spec[k++] = '#';
+    if (sp.zero) spec[k++] = '0';
+    spec[k++] = '*';
+    spec[k++] = '.';
+    spec[k++] = '*';
+    spec[k++] = (char)sp.conv;
+    spec[k] = 0;
+    int prec = sp.prec < 0 ? 6 : sp.prec;
+    char buf[512];
+    int n = snprintf(buf, sizeof(buf), spec, sp.width, prec, v);
+    if (n >= (int)sizeof(buf)) {
+        std::string big((size_t)n + 1, '\0');
+        snprintf(&big[0], big.size(), spec, sp.width, prec, v);
+        out.PutAscii(big.c_str(), n);
+    } else if (n > 0) {
+        out.PutAscii(buf, n);
+    }
+}
+
+template<typename CH, typename Src>
+void PutConversion(Out<CH>& out, Src& src, const Spec& sp, bool wideFormat, const CH* start, const CH* end) {
+    SizeMod intSize = sp.sz == szI32 ? szNone : sp.sz;
+    switch (sp.conv) {
+    case 'd': case 'i': {
+        long long v = src.Int(intSize);
+        bool neg = v < 0;
+        unsigned long long mag = neg ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+        PutNumber(out, mag, neg, 10, false, sp.plus, sp.space, sp.alt, sp.zero, sp.left, sp.width, sp.prec, false);
+        break;
+    }
+    case 'u': case 'x': case 'X': case 'o': {
+        unsigned long long v = src.UInt(intSize);
+        int base = sp.conv == 'u' ? 10 : sp.conv == 'o' ? 8 : 16;
+        PutNumber(out, v, false, base, sp.conv == 'X', false, false, sp.alt, sp.zero, sp.left, sp.width, sp.prec,
+                  sp.conv == 'o');
+        break;
+    }
+    case 'p': {
+        // 16 upper-case hex digits, as Windows prints a 64-bit pointer.
+        UINT_PTR v = (UINT_PTR)src.Ptr();
+        PutNumber(out, v, false, 16, true, false, false, false, false, sp.left, sp.width, 16, false);
+        break;
+    }
+    case 'c': case 'C': PutChar(out, src, sp, wideFormat); break;
+    case 's': case 'S': case 'Z': PutString(out, src, sp, wideFormat); break;
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': PutFloat(out, src, sp); break;
+    case 'n': (void)src.Ptr(); break;  // not supported: nothing is written through the pointer
+    default:
+        // Unknown conversion: the text stays as it is.
+        for (const CH* q = start; q < end; ++q) out.Put(*q);
+        break;
+    }
+}
+
 template<typename CH, typename Src>
 void FormatCore(Out<CH>& out, const CH* fmt, Src& src, bool wideFormat) {
     if (fmt == NULL) AfxThrowInvalidArgException();
@@ -191,154 +354,15 @@ void FormatCore(Out<CH>& out, const CH* fmt, Src& src, bool wideFormat) {
         if (*p != '%') { out.Put(*p++); continue; }
         const CH* start = p++;
         if (*p == '%') { out.Put('%'); ++p; continue; }
-        bool left = false, plus = false, space = false, alt = false, zero = false;
-        for (;; ++p) {
-            if (*p == '-') left = true;
-            else if (*p == '+') plus = true;
-            else if (*p == ' ') space = true;
-            else if (*p == '#') alt = true;
-            else if (*p == '0') zero = true;
-            else break;
-        }
-        int width = 0;
-        if (*p == '*') {
-            width = (int)src.Int(szNone);
-            if (width < 0) { left = true; width = -width; }
-            ++p;
-        } else {
-            while (*p >= '0' && *p <= '9') width = width * 10 + (int)(*p++ - '0');
-        }
-        int prec = -1;
-        if (*p == '.') {
-            ++p;
-            prec = 0;
-            if (*p == '*') {
-                prec = (int)src.Int(szNone);
-                if (prec < 0) prec = -1;
-                ++p;
-            } else {
-                while (*p >= '0' && *p <= '9') prec = prec * 10 + (int)(*p++ - '0');
-            }
-        }
-        SizeMod sz = szNone;
-        int forceWidth = 0;  // -1 narrow (h), +1 wide (l, w)
-        if (*p == 'h') {
-            ++p; forceWidth = -1; sz = szH;
-            if (*p == 'h') { ++p; sz = szHH; }
-        } else if (*p == 'l') {
-            ++p; forceWidth = 1; sz = szL;
-            if (*p == 'l') { ++p; sz = szLL; }
-        } else if (*p == 'w') {
-            ++p; forceWidth = 1; sz = szL;
-        } else if (*p == 'L') {
-            ++p; sz = szLD;
-        } else if (*p == 'z' || *p == 't' || *p == 'j') {
-            sz = (*p == 'j') ? szLL : szPtr;
-            ++p;
-        } else if (*p == 'q') {
-            ++p; sz = szLL;
-        } else if (*p == 'I') {
-            if (p[1] == '6' && p[2] == '4') { p += 3; sz = szLL; }
-            else if (p[1] == '3' && p[2] == '2') { p += 3; sz = szI32; }
-            else { ++p; sz = szPtr; }
-        }
-        CH conv = *p;
-        if (conv == 0) {
+        Spec sp;
+        p = ParseSpec(p, src, sp);
+        if (sp.conv == 0) {
             // A lone '%' or an unfinished spec at the end: keep it as text.
             for (const CH* q = start; q < p; ++q) out.Put(*q);
             break;
         }
         ++p;
-        switch (conv) {
-        case 'd': case 'i': {
-            long long v = src.Int(sz == szI32 ? szNone : sz);
-            bool neg = v < 0;
-            unsigned long long mag = neg ? 0ULL - (unsigned long long)v : (unsigned long long)v;
-            PutNumber(out, mag, neg, 10, false, plus, space, alt, zero, left, width, prec, false);
-            break;
-        }
-        case 'u': case 'x': case 'X': case 'o': {
-            unsigned long long v = src.UInt(sz == szI32 ? szNone : sz);
-            int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
-            PutNumber(out, v, false, base, conv == 'X', false, false, alt, zero, left, width, prec, conv == 'o');
-            break;
-        }
-        case 'p': {
-            // 16 upper-case hex digits, as Windows prints a 64-bit pointer.
-            UINT_PTR v = (UINT_PTR)src.Ptr();
-            PutNumber(out, v, false, 16, true, false, false, false, false, left, width, 16, false);
-            break;
-        }
-        case 'c': case 'C': {
-            bool wideArg = (conv == 'c') == wideFormat;
-            if (forceWidth) wideArg = forceWidth > 0;
-            unsigned long long code = src.UInt(szNone);
-            wchar_t wbuf[2] = {0, 0};
-            char abuf[2] = {0, 0};
-            const void* text;
-            if (wideArg) { wbuf[0] = (wchar_t)code; text = wbuf; }
-            else { abuf[0] = (char)code; text = abuf; }
-            if (code == 0) {
-                // A NUL character is written as one character.
-                int pad = width - 1;
-                if (!left) out.PutN((CH)' ', pad);
-                out.Put(0);
-                if (left) out.PutN((CH)' ', pad);
-            } else {
-                PutText(out, text, wideArg, -1, width, left);
-            }
-            break;
-        }
-        case 's': case 'S': case 'Z': {
-            bool wideArg = (conv == 's') == wideFormat;
-            if (forceWidth) wideArg = forceWidth > 0;
-            bool isWide = wideArg;
-            const void* s = src.Str(wideArg, isWide);
-            if (conv == 'Z' && s) {
-                // Counted string: ANSI_STRING / UNICODE_STRING.
-                const USHORT* us = (const USHORT*)s;
-                int n = (int)us[0] / (isWide ? 2 : 1);
-                const void* buf = *(const void* const*)((const BYTE*)s + sizeof(void*));
-                if (prec < 0 || n < prec) prec = n;
-                s = buf;
-            }
-            PutText(out, s, isWide, prec, width, left);
-            break;
-        }
-        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
-            double v = src.Dbl(sz);
-            char spec[32];
-            int k = 0;
-            spec[k++] = '%';
-            if (left) spec[k++] = '-';
-            if (plus) spec[k++] = '+';
-            if (space) spec[k++] = ' ';
-            if (alt) spec[k++] = '#';
-            if (zero) spec[k++] = '0';
-            spec[k++] = '*';
-            spec[k++] = '.';
-            spec[k++] = '*';
-            spec[k++] = (char)conv;
-            spec[k] = 0;
-            char buf[512];
-            int n = snprintf(buf, sizeof(buf), spec, width, prec < 0 ? 6 : prec, v);
-            if (n >= (int)sizeof(buf)) {
-                std::string big((size_t)n + 1, '\0');
-                snprintf(&big[0], big.size(), spec, width, prec < 0 ? 6 : prec, v);
-                out.PutAscii(big.c_str(), n);
-            } else if (n > 0) {
-                out.PutAscii(buf, n);
-            }
-            break;
-        }
-        case 'n':
-            (void)src.Ptr();  // not supported: nothing is written through the pointer
-            break;
-        default:
-            // Unknown conversion: the text stays as it is.
-            for (const CH* q = start; q < p; ++q) out.Put(*q);
-            break;
-        }
+        PutConversion(out, src, sp, wideFormat, start, p);
     }
 }
 
