@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "FileCountCommand.h"
 #include "LibraryGlobals.h"
 #include "Logging.h"
 #include "PngFile.h"
@@ -7,6 +8,7 @@
 
 namespace {
 const UINT_PTR kScreenshotTimer = 1;
+const UINT ID_TOOLS_COUNT_FILES = 40010;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 
@@ -27,6 +29,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -44,6 +47,11 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
                                               reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     if (!CreateEx(0, windowClass, L"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
         return FALSE;
+    HMENU tools = ::CreatePopupMenu();
+    ::AppendMenuW(tools, MF_STRING, ID_TOOLS_COUNT_FILES, L"&Count files...");
+    HMENU bar = ::CreateMenu();
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"&Tools");
+    ::SetMenu(GetSafeHwnd(), bar);
     if (maximized)
         AfxGetApp()->m_nCmdShow = SW_SHOWMAXIMIZED;
     LogMessage(L"Vantrel host: main window shown");
@@ -127,6 +135,15 @@ void CMainWnd::TakeScreenshots()
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    // The long action behind the progress dialog, pictured while it runs.
+    std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
+    DeleteFileW(progressPath.c_str());
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    HOST::CountFiles(this, windows, progressPath);
+    bool progressSaved = GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+    LogMessage((std::wstring(progressSaved ? L"Screenshot written: " : L"Screenshot failed: ") + progressPath).c_str());
+    saved = saved && progressSaved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
 }
@@ -143,6 +160,11 @@ void CMainWnd::SavePlacement()
     wchar_t text[96];
     swprintf(text, 96, L"%ld,%ld,%ld,%ld,%d", r.left, r.top, r.right, r.bottom, placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0);
     m_config->SetString(kPlacementSection, kPlacementKey, text);
+}
+
+void CMainWnd::OnCountFiles()
+{
+    HOST::RunFileCountCommand(this);
 }
 
 void CMainWnd::OnClose()

@@ -20,6 +20,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnCountFiles();
     DECLARE_MESSAGE_MAP()
 
 private:
