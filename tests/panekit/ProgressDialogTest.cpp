@@ -250,3 +250,19 @@ TEST(ProgressDialog, EachRunHasAFreshProgress)
     EXPECT_EQ(S_OK, run.runner->DoAction(L"Second", true, [](INTERNAL_IFC::IWorkProgress*) { return S_OK; }));
     EXPECT_FALSE(run.runner->IsCancelled());
 }
+
+TEST(ProgressDialog, CapturedRunGivesTheMouseBackAfterwards)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    std::unique_ptr<CDialog> dialog(PANEKIT::CreateProgressDialog(&parent));
+    IWorkProgressDialog* runner = dynamic_cast<IWorkProgressDialog*>(dialog.get());
+    ModalDriver driver;
+    CSeenProgress seen;
+    driver.ExpectDialog(WatchThenCancel(&seen, nullptr));
+    EXPECT_EQ(S_FALSE, runner->DoActionCaptured(L"Captured", true, HalfWayUntilCancelled));
+    EXPECT_EQ(1u, driver.HandledCount());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    dialog.reset();
+    parent.DestroyWindow();
+}
