@@ -14,10 +14,10 @@ panekit_env() {
 # Makes the prefix once; concurrent callers wait on a lock for the first one.
 panekit_ensure_prefix() {
     mkdir -p "$PANEKIT_CACHE"
-    [ -f "$WINEPREFIX/.panekit-ready" ] && return 0
+    [ -f "$WINEPREFIX/.panekit-ready-2" ] && return 0
     (
         flock 9
-        [ -f "$WINEPREFIX/.panekit-ready" ] && exit 0
+        [ -f "$WINEPREFIX/.panekit-ready-2" ] && exit 0
         rm -rf "$WINEPREFIX"
         local own_x=
         if [ -z "${DISPLAY:-}" ]; then
@@ -28,9 +28,12 @@ panekit_ensure_prefix() {
         # Wine draws the window frames itself, so captures show captions without a window manager.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        # Wine's own fonts (Tahoma for "MS Shell Dlg", Marlett for the caption buttons) are not found in
+        # the data folder of Debian's build: give the prefix copies.
+        cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
         wineserver -w
         [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
-        touch "$WINEPREFIX/.panekit-ready"
+        touch "$WINEPREFIX/.panekit-ready-2"
     ) 9>"$WINEPREFIX.lock"
 }
 
