@@ -1,6 +1,7 @@
 // GDI objects and device contexts.
 #include <afx.h>
 #include <afxgdi.h>
+#include "wnd_Internal.h"
 #include <mutex>
 #include <unordered_map>
 
@@ -25,26 +26,6 @@ PermanentMap& Permanent() {
     static PermanentMap* m = new PermanentMap;
     return *m;
 }
-
-// Wrappers made by FromHandle for handles that nothing of ours owns; one per handle per thread.
-struct TempMaps {
-    std::unordered_map<HGDIOBJ, CGdiObject*> objects;
-    std::unordered_map<HDC, CDC*> dcs;
-    ~TempMaps() { Clear(); }
-    void Clear() {
-        for (auto& kv : objects) {
-            kv.second->m_hObject = NULL;
-            delete kv.second;
-        }
-        objects.clear();
-        for (auto& kv : dcs) {
-            kv.second->m_hDC = kv.second->m_hAttribDC = NULL;
-            delete kv.second;
-        }
-        dcs.clear();
-    }
-};
-thread_local TempMaps t_temp;
 
 CRuntimeClass* ClassForType(DWORD type) {
     switch (type) {
@@ -107,22 +88,39 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
         auto it = m.objects.find(hObject);
         if (it != m.objects.end()) return it->second;
     }
+    // wrappers for handles that nothing of ours owns: one per handle per thread
     DWORD type = ::GetObjectType(hObject);
-    auto it = t_temp.objects.find(hObject);
-    if (it != t_temp.objects.end()) {
+    auto& temps = AfxGetThreadState()->m_tempGdiObjects;
+    auto it = temps.find(hObject);
+    if (it != temps.end()) {
         // A handle value may come back as another kind of object.
         if (it->second->GetRuntimeClass() == ClassForType(type)) return it->second;
         it->second->m_hObject = NULL;
         delete it->second;
-        t_temp.objects.erase(it);
+        temps.erase(it);
     }
     CGdiObject* p = NewWrapper(type);
     p->m_hObject = hObject;
-    t_temp.objects[hObject] = p;
+    temps[hObject] = p;
     return p;
 }
 
-void PASCAL CGdiObject::DeleteTempMap() { t_temp.Clear(); }
+void AfxDeleteTempGdiMaps(AFX_THREAD_STATE* ts) {
+    auto objects = std::move(ts->m_tempGdiObjects);
+    ts->m_tempGdiObjects.clear();
+    for (auto& kv : objects) {
+        kv.second->m_hObject = NULL;
+        delete kv.second;
+    }
+    auto dcs = std::move(ts->m_tempDCs);
+    ts->m_tempDCs.clear();
+    for (auto& kv : dcs) {
+        kv.second->m_hDC = kv.second->m_hAttribDC = NULL;
+        delete kv.second;
+    }
+}
+
+void PASCAL CGdiObject::DeleteTempMap() { AfxDeleteTempGdiMaps(AfxGetThreadState()); }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     if (hObject == NULL) return FALSE;
@@ -306,15 +304,16 @@ CDC* PASCAL CDC::FromHandle(HDC hDC) {
         auto it = m.dcs.find(hDC);
         if (it != m.dcs.end()) return it->second;
     }
-    auto it = t_temp.dcs.find(hDC);
-    if (it != t_temp.dcs.end()) return it->second;
+    auto& temps = AfxGetThreadState()->m_tempDCs;
+    auto it = temps.find(hDC);
+    if (it != temps.end()) return it->second;
     CDC* p = new CDC;
     p->m_hDC = p->m_hAttribDC = hDC;
-    t_temp.dcs[hDC] = p;
+    temps[hDC] = p;
     return p;
 }
 
-void PASCAL CDC::DeleteTempMap() { t_temp.Clear(); }
+void PASCAL CDC::DeleteTempMap() { AfxDeleteTempGdiMaps(AfxGetThreadState()); }
 
 BOOL CDC::Attach(HDC hDC) {
     if (hDC == NULL) return FALSE;

@@ -1,16 +1,12 @@
 // CImageList: ownership of an image list handle, drawing, per-thread wrapper maps.
 #include <afxcmn.h>
 #include "ctl_Internal.h"
+#include "wnd_Internal.h"
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
 namespace {
-thread_local CCtlHandleMap<CImageList, HIMAGELIST>* t_imageListMap = nullptr;
-
-CCtlHandleMap<CImageList, HIMAGELIST>& ImageListMap() {
-    if (!t_imageListMap) t_imageListMap = new CCtlHandleMap<CImageList, HIMAGELIST>();
-    return *t_imageListMap;
-}
+CCtlHandleMap<CImageList, HIMAGELIST>& ImageListMap() { return AfxGetThreadState()->m_imageListMap; }
 
 HBITMAP BitmapHandle(CBitmap* pBmp) { return pBmp ? (HBITMAP)pBmp->GetSafeHandle() : NULL; }
 HDC DcHandle(CDC* pDC) { return pDC ? pDC->GetSafeHdc() : NULL; }
@@ -74,9 +70,11 @@ CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList) {
     return ImageListMap().LookupPermanent(hImageList);
 }
 
-void PASCAL CImageList::DeleteTempMap() {
-    if (t_imageListMap) t_imageListMap->DeleteTemp([](CImageList* p) { p->m_hImageList = NULL; });
+void AfxDeleteTempImageLists(AFX_THREAD_STATE* ts) {
+    ts->m_imageListMap.DeleteTemp([](CImageList* p) { p->m_hImageList = NULL; });
 }
+
+void PASCAL CImageList::DeleteTempMap() { AfxDeleteTempImageLists(AfxGetThreadState()); }
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
     return ImageList_Add(m_hImageList, BitmapHandle(pbmImage), BitmapHandle(pbmMask));

@@ -1,16 +1,12 @@
 // CMenu: ownership of a menu handle, loading through the resource chain, per-thread wrapper maps.
 #include <afxwin.h>
 #include "ctl_Internal.h"
+#include "wnd_Internal.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
-thread_local CCtlHandleMap<CMenu, HMENU>* t_menuMap = nullptr;
-
-CCtlHandleMap<CMenu, HMENU>& MenuMap() {
-    if (!t_menuMap) t_menuMap = new CCtlHandleMap<CMenu, HMENU>();
-    return *t_menuMap;
-}
+CCtlHandleMap<CMenu, HMENU>& MenuMap() { return AfxGetThreadState()->m_menuMap; }
 
 HBITMAP BitmapHandle(const CBitmap* pBmp) {
     return pBmp ? (HBITMAP)pBmp->GetSafeHandle() : NULL;
@@ -64,9 +60,11 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) { return MenuMap().LookupPermanent(hMenu); }
 
-void PASCAL CMenu::DeleteTempMap() {
-    if (t_menuMap) t_menuMap->DeleteTemp([](CMenu* p) { p->m_hMenu = NULL; });
+void AfxDeleteTempMenus(AFX_THREAD_STATE* ts) {
+    ts->m_menuMap.DeleteTemp([](CMenu* p) { p->m_hMenu = NULL; });
 }
+
+void PASCAL CMenu::DeleteTempMap() { AfxDeleteTempMenus(AfxGetThreadState()); }
 
 CMenu* CMenu::GetSubMenu(int nPos) const {
     HMENU h = ::GetSubMenu(m_hMenu, nPos);

@@ -1,8 +1,11 @@
 #pragma once
-// Per-thread state of the window layer.
+// Per-thread state of the framework: window layer, GDI wrappers, menus and image lists.
 #include <afxwin.h>
 #include <unordered_map>
 #include <atomic>
+#include "ctl_Internal.h"
+
+class CImageList;
 
 struct AfxMsgCacheEntry {
     const AFX_MSGMAP* pMap;
@@ -21,6 +24,12 @@ struct AFX_THREAD_STATE {
     // temporary CWnd objects made by FromHandle
     std::unordered_map<HWND, CWnd*> m_tempWnds;
     int m_nTempMapLock = 0;
+    // temporary GDI object and DC wrappers made by FromHandle
+    std::unordered_map<HGDIOBJ, CGdiObject*> m_tempGdiObjects;
+    std::unordered_map<HDC, CDC*> m_tempDCs;
+    // menu and image list wrappers of this thread
+    CCtlHandleMap<CMenu, HMENU> m_menuMap;
+    CCtlHandleMap<CImageList, HIMAGELIST> m_imageListMap;
     // tooltips of EnableToolTips
     HWND m_hWndToolTip = nullptr;
     HWND m_hWndToolOwner = nullptr;
@@ -34,6 +43,11 @@ struct AFX_THREAD_STATE {
 };
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState();
+// Each deletes the temporary wrappers of its kind in ts without touching their handles; they take the state
+// so that its own clean-up at thread end can use them.
+void AfxDeleteTempGdiMaps(AFX_THREAD_STATE* ts);
+void AfxDeleteTempMenus(AFX_THREAD_STATE* ts);
+void AfxDeleteTempImageLists(AFX_THREAD_STATE* ts);
 // Bumped whenever message maps may go away (an extension library leaves); stale cache entries are ignored.
 extern std::atomic<UINT> g_afxMsgMapGeneration;
 // Dispatches a window message to the handler of a message map entry.

@@ -36,7 +36,8 @@ HINSTANCE AfxMfcModuleHandle() {
 
 // ---- thread state -----------------------------------------------------------------------------------------
 // Kept in a fiber-local slot: its callback frees the state when the thread ends, without C++ thread_local
-// destructors (whose registration can block a thread that ends while another is suspended).
+// destructors (whose registration can block a thread that ends while another is suspended). Every other
+// per-thread object of the framework that needs freeing lives in this state too.
 namespace {
 void WINAPI FreeThreadState(void* p) { delete (AFX_THREAD_STATE*)p; }
 DWORD ThreadStateSlot() {
@@ -61,6 +62,9 @@ AFX_THREAD_STATE::~AFX_THREAD_STATE() {
         delete kv.second;
     }
     m_tempWnds.clear();
+    AfxDeleteTempGdiMaps(this);
+    AfxDeleteTempMenus(this);
+    AfxDeleteTempImageLists(this);
     if (m_hWndToolTip != NULL && ::IsWindow(m_hWndToolTip)) ::DestroyWindow(m_hWndToolTip);
     if (m_hHookCbt != NULL) ::UnhookWindowsHookEx(m_hHookCbt);
 }

@@ -100,8 +100,12 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
         ts->m_pCurrentWinThread = NULL;
         if (bDelete) pThread->Delete();
     }
-    // the thread's own temporary windows go with it; the other wrappers' maps end with the thread
+    // the thread's own temporary wrappers go with it
     CWnd::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CMenu::DeleteTempMap();
+    CImageList::DeleteTempMap();
 }
 
 void CWinThread::Delete() {
@@ -178,17 +182,8 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     } else if (lCount >= 0) {
         AFX_THREAD_STATE* ts = AfxGetThreadState();
         if (ts->m_nTempMapLock == 0) {
-            CWinApp* pApp = AfxGetApp();
-            if (pApp != NULL && pApp->m_nThreadID == ::GetCurrentThreadId()) {
-                AfxLockTempMaps();
-                AfxUnlockTempMaps(TRUE);
-            } else {
-                // Other threads leave the GDI wrappers' map alone: first touched here, its per-thread
-                // destructor blocks the process when the thread ends.
-                CWnd::DeleteTempMap();
-                CMenu::DeleteTempMap();
-                CImageList::DeleteTempMap();
-            }
+            AfxLockTempMaps();
+            AfxUnlockTempMaps(TRUE);
         }
     }
     return lCount < 1;
