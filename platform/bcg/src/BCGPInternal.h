@@ -23,4 +23,6 @@ HFONT WindowFont(HWND hwnd);
 inline CBCGPVisualManager* VM() { return CBCGPVisualManager::GetInstance(); }
 // Whether pWnd's nearest dialog/form ancestor (or pWnd itself) asked for the visual manager look.
 BOOL IsVisualManagerStyleParent(HWND hwnd);
+// The theme's colours for the children of a dialog or form view (WM_CTLCOLOR*).
+HBRUSH ThemedCtlColor(CWnd* pHost, CDC* pDC, CWnd* pWnd, UINT nCtlColor, HBRUSH hbr, BOOL bControlsStyle);
 } // namespace bcgp

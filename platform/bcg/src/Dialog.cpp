@@ -103,9 +103,15 @@ BOOL CBCGPDialog::OnEraseBkgnd(CDC* pDC) {
 HBRUSH CBCGPDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     if (!m_bVisualManagerStyle) return hbr;
-    CBCGPVisualManager* vm = bcgp::VM();
-    if (nCtlColor == CTLCOLOR_DLG) return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
-    if (!m_bControlsVisualManagerStyle || pWnd == NULL) return hbr;
+    return bcgp::ThemedCtlColor(this, pDC, pWnd, nCtlColor, hbr, m_bControlsVisualManagerStyle);
+}
+
+namespace bcgp {
+// The theme's colours for a dialog-like window's children; hbr is what the window would give otherwise.
+HBRUSH ThemedCtlColor(CWnd* pHost, CDC* pDC, CWnd* pWnd, UINT nCtlColor, HBRUSH hbr, BOOL bControlsStyle) {
+    CBCGPVisualManager* vm = VM();
+    if (nCtlColor == CTLCOLOR_DLG) return (HBRUSH)vm->GetDlgBackBrush(pHost).GetSafeHandle();
+    if (!bControlsStyle || pWnd == NULL) return hbr;
     // The toolkit's own controls have answered through reflection already.
     CWnd* pPermanent = CWnd::FromHandlePermanent(pWnd->GetSafeHwnd());
     if (pPermanent != NULL &&
@@ -120,14 +126,15 @@ HBRUSH CBCGPDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         return (HBRUSH)vm->GetBackgroundBrush(pWnd).GetSafeHandle();
     case CTLCOLOR_STATIC:
     case CTLCOLOR_BTN:
-        ::SetTextColor(pDC->GetSafeHdc(), pWnd->IsWindowEnabled() ? vm->GetDlgTextColor(this) : globalData.clrGrayedText);
+        ::SetTextColor(pDC->GetSafeHdc(), pWnd->IsWindowEnabled() ? vm->GetDlgTextColor(pHost) : globalData.clrGrayedText);
         ::SetBkColor(pDC->GetSafeHdc(), vm->GetDlgBackColor());
         ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
-        return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
+        return (HBRUSH)vm->GetDlgBackBrush(pHost).GetSafeHandle();
     default:
         return hbr;
     }
 }
+} // namespace bcgp
 
 void CBCGPDialog::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);

@@ -48,26 +48,7 @@ BOOL CBCGPFormView::OnEraseBkgnd(CDC* pDC) {
 HBRUSH CBCGPFormView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH hbr = CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
     if (!m_bVisualManagerStyle) return hbr;
-    CBCGPVisualManager* vm = bcgp::VM();
-    if (nCtlColor == CTLCOLOR_DLG) return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
-    if (!m_bControlsVisualManagerStyle || pWnd == NULL) return hbr;
-    CWnd* pPermanent = CWnd::FromHandlePermanent(pWnd->GetSafeHwnd());
-    if (pPermanent != NULL &&
-        (pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPStatic)) || pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPEdit)) ||
-         pPermanent->IsKindOf(RUNTIME_CLASS(CBCGPComboBox))))
-        return hbr;
-    if (nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX) {
-        ::SetTextColor(pDC->GetSafeHdc(), vm->GetWindowTextColor());
-        ::SetBkColor(pDC->GetSafeHdc(), vm->GetWindowColor());
-        return (HBRUSH)vm->GetBackgroundBrush(pWnd).GetSafeHandle();
-    }
-    if (nCtlColor == CTLCOLOR_STATIC || nCtlColor == CTLCOLOR_BTN) {
-        ::SetTextColor(pDC->GetSafeHdc(), pWnd->IsWindowEnabled() ? vm->GetDlgTextColor(this) : globalData.clrGrayedText);
-        ::SetBkColor(pDC->GetSafeHdc(), vm->GetDlgBackColor());
-        ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
-        return (HBRUSH)vm->GetDlgBackBrush(this).GetSafeHandle();
-    }
-    return hbr;
+    return bcgp::ThemedCtlColor(this, pDC, pWnd, nCtlColor, hbr, m_bControlsVisualManagerStyle);
 }
 
 void CBCGPFormView::OnDestroy() {

@@ -4,56 +4,6 @@
 #include <afxres.h>
 #include <vector>
 
-// ---- ids ---------------------------------------------------------------------------------------------------
-#ifndef ID_FILE_NEW
-#define ID_FILE_NEW 0xE100
-#endif
-#ifndef ID_FILE_OPEN
-#define ID_FILE_OPEN 0xE101
-#endif
-#ifndef ID_FILE_CLOSE
-#define ID_FILE_CLOSE 0xE102
-#endif
-#ifndef ID_FILE_SAVE
-#define ID_FILE_SAVE 0xE103
-#endif
-#ifndef ID_FILE_SAVE_AS
-#define ID_FILE_SAVE_AS 0xE104
-#endif
-#ifndef ID_FILE_PAGE_SETUP
-#define ID_FILE_PAGE_SETUP 0xE105
-#endif
-#ifndef ID_FILE_PRINT_SETUP
-#define ID_FILE_PRINT_SETUP 0xE106
-#endif
-#ifndef ID_FILE_PRINT
-#define ID_FILE_PRINT 0xE107
-#endif
-#ifndef ID_FILE_PRINT_DIRECT
-#define ID_FILE_PRINT_DIRECT 0xE108
-#endif
-#ifndef ID_FILE_PRINT_PREVIEW
-#define ID_FILE_PRINT_PREVIEW 0xE109
-#endif
-#ifndef AFX_IDW_PANE_FIRST
-#define AFX_IDW_PANE_FIRST 0xE900
-#endif
-#ifndef AFX_IDW_PANE_LAST
-#define AFX_IDW_PANE_LAST 0xE9FF
-#endif
-#ifndef AFX_IDW_HSCROLL_FIRST
-#define AFX_IDW_HSCROLL_FIRST 0xEA00
-#endif
-#ifndef AFX_IDW_VSCROLL_FIRST
-#define AFX_IDW_VSCROLL_FIRST 0xEA10
-#endif
-#ifndef AFX_IDW_SIZE_BOX
-#define AFX_IDW_SIZE_BOX 0xEA20
-#endif
-#ifndef AFX_IDW_PANE_SAVE
-#define AFX_IDW_PANE_SAVE 0xEA21
-#endif
-
 // Frame styles (class-specific low bits of the window style).
 #ifndef FWS_ADDTOTITLE
 #define FWS_ADDTOTITLE 0x00008000L

@@ -63,13 +63,8 @@ struct CCreateContext;
 #define MLF_NOKICKIDLE 0x0002
 #define MLF_SHOWONIDLE 0x0004
 
-// Window ids the framework gives its parts.
-#ifndef AFX_IDW_PANE_FIRST
-#define AFX_IDW_PANE_FIRST 0xE900
-#endif
-#ifndef AFX_IDW_PANE_LAST
-#define AFX_IDW_PANE_LAST 0xE9FF
-#endif
+// Command and window ids the framework gives its parts.
+#include <afxres.h>
 
 // ---- message maps ---------------------------------------------------------------------------------------
 typedef void (AFX_MSG_CALL CCmdTarget::*AFX_PMSG)(void);

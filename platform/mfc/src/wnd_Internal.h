@@ -58,3 +58,5 @@ BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, v
 void AfxToolTipWindowGone(CWnd* pWnd);
 void AfxAccessibilityWindowGone(CWnd* pWnd);
 HINSTANCE AfxMfcModuleHandle();
+// The framework message box for callers with or without an application object.
+int AfxShowOwnedMessageBox(LPCTSTR lpszText, UINT nType);

@@ -249,6 +249,11 @@ BOOL AFXAPI AfxLoadString(UINT nIDS, LPTSTR lpszBuf, UINT nMaxBuf) {
 // ---- message boxes ------------------------------------------------------------------------------------------
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
     if (CWinApp* pApp = AfxGetApp()) return pApp->DoMessageBox(lpszText, nType, nIDHelp);
+    return AfxShowOwnedMessageBox(lpszText, nType);
+}
+
+// The message box of the framework: owned by the safe owner, with the icon its buttons imply.
+int AfxShowOwnedMessageBox(LPCTSTR lpszText, UINT nType) {
     HWND hWndTop = NULL;
     HWND hWnd = CWnd::GetSafeOwner_(NULL, &hWndTop);
     if ((nType & MB_ICONMASK) == 0) {

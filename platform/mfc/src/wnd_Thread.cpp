@@ -314,19 +314,7 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     (void)nIDPrompt;
-    HWND hWndTop = NULL;
-    HWND hWnd = CWnd::GetSafeOwner_(NULL, &hWndTop);
-    if ((nType & MB_ICONMASK) == 0) {
-        switch (nType & MB_TYPEMASK) {
-        case MB_OK:
-        case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
-        case MB_YESNO:
-        case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
-        }
-    }
-    int nResult = ::MessageBoxW(hWnd, lpszPrompt, AfxGetAppName(), nType);
-    if (hWndTop != NULL) ::EnableWindow(hWndTop, TRUE);
-    return nResult;
+    return AfxShowOwnedMessageBox(lpszPrompt, nType);
 }
 
 void CWinApp::DoWaitCursor(int nCode) {
