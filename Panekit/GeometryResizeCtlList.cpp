@@ -157,6 +157,10 @@ void CResizeCtlList::ApplyOne(CBindCtlToConstraint* binding, HWND control, HWND 
 
 void CResizeCtlList::ExecuteMoves(HWND parent, const std::vector<CQueuedMove>& queue)
 {
+    // One repaint for the whole batch instead of one per moved control.
+    const bool visible = IsWindowVisible(parent) != FALSE;
+    if (visible)
+        SendMessageW(parent, WM_SETREDRAW, FALSE, 0);
     HDWP batch = BeginDeferWindowPos(static_cast<int>(queue.size()));
     for (const CQueuedMove& m : queue) {
         if (!batch)
@@ -175,6 +179,10 @@ void CResizeCtlList::ExecuteMoves(HWND parent, const std::vector<CQueuedMove>& q
             if (m.editSel != static_cast<DWORD>(-1))
                 SendMessageW(m.hwnd, CB_SETEDITSEL, 0, static_cast<LPARAM>(m.editSel));
         }
+    }
+    if (visible) {
+        SendMessageW(parent, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     }
     UpdateWindow(parent);
 }

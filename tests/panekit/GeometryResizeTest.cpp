@@ -124,7 +124,7 @@ TEST(GeometryResize, ControlsFollowTheirAnchors)
     ExpectRect(dlg.Rect(ID_OK), ok.left + 131, ok.top + 77, 80, 25);
     ShowWindow(dlg.Hwnd(), SW_SHOWNOACTIVATE);
     UpdateWindow(dlg.Hwnd());
-    EXPECT_TRUE(TestSupport::SaveWindowPng(dlg.Hwnd(), L"GeometryResized.png"));
+    EXPECT_TRUE(TestSupport::SaveWindowPng(dlg.Hwnd(), TestSupport::PngPath(L"GeometryResized.png")));
     ShowWindow(dlg.Hwnd(), SW_HIDE);
 
     // Narrower than recorded: nothing moves left of or shrinks below its recorded rectangle.
