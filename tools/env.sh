@@ -37,21 +37,33 @@ panekit_ensure_prefix() {
     ) 9>"$WINEPREFIX.lock"
 }
 
-# Starts a private Xvfb on a free display number; sets DISPLAY and PANEKIT_XVFB_PID.
+# Starts a private Xvfb on a display number that the server itself takes (-displayfd), so runs started
+# side by side never race for one number; sets DISPLAY and PANEKIT_XVFB_PID.
 panekit_start_xvfb() {
-    local n
-    for n in $(seq 90 190); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-        PANEKIT_XVFB_PID=$!
-        local i
-        for i in $(seq 1 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-            kill -0 "$PANEKIT_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$PANEKIT_XVFB_PID" 2>/dev/null
+    local numfile n i
+    numfile=$(mktemp "${TMPDIR:-/tmp}/panekit-xvfb.XXXXXX") || return 1
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    PANEKIT_XVFB_PID=$!
+    for i in $(seq 1 100); do
+        n=$(tr -dc 0-9 <"$numfile")
+        if [ -n "$n" ] && grep -q $'\n' "$numfile"; then
+            rm -f "$numfile"
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill -0 "$PANEKIT_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "wine-run: could not start Xvfb" >&2
+    rm -f "$numfile"
+    kill "$PANEKIT_XVFB_PID" 2>/dev/null
+    echo "wine-run: Xvfb did not start (is the xvfb package installed?)" >&2
+    return 1
+}
+
+# Says why a run cannot go on when its own display has gone.
+panekit_check_xvfb() {
+    [ -z "${PANEKIT_XVFB_PID:-}" ] && return 0
+    kill -0 "$PANEKIT_XVFB_PID" 2>/dev/null && return 0
+    echo "run: the run's own Xvfb (display $DISPLAY) has ended; stopping" >&2
     return 1
 }
