@@ -64,6 +64,7 @@ public:
 
 private:
     void Index();
+    void InlineBoxes();
 
     std::shared_ptr<Tree> m_tree;
     Images* m_images;

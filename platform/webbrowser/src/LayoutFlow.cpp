@@ -564,10 +564,39 @@ void Layout::Run(int viewportWidth)
         m_width = std::max<int>(m_width, it.rc.right);
         m_height = std::max<int>(m_height, it.rc.bottom);
     }
+    InlineBoxes();
     // The page's own background covers the whole canvas, not only the html box.
     if (!m_items.empty() && m_items[0].node == root)
         m_items[0].color = kTransparent;
     Index();
+}
+
+namespace {
+void ClearInlineBoxes(Node* n)
+{
+    if (!n->isText && n->style.display == Display::Inline && !n->Is(L"img"))
+        n->box = RECT{0, 0, 0, 0};
+    for (Node* c : n->children)
+        ClearInlineBoxes(c);
+}
+} // namespace
+
+// An inline element's box is the union of its runs, which are placed only when their lines end.
+void Layout::InlineBoxes()
+{
+    ClearInlineBoxes(m_tree->Root());
+    for (const Item& it : m_items)
+    {
+        if (it.kind != Item::Text && it.kind != Item::Image)
+            continue;
+        for (Node* n = const_cast<Node*>(it.node); n && !n->isText && n->style.display == Display::Inline; n = n->parent)
+        {
+            if (n->box.right <= n->box.left)
+                n->box = it.rc;
+            else
+                ::UnionRect(&n->box, &n->box, &it.rc);
+        }
+    }
 }
 
 void Layout::Index()

@@ -26,6 +26,7 @@ LRESULT CALLBACK Browser::WindowProc(HWND window, UINT message, WPARAM wParam, L
     {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        static_cast<Browser*>(cs->lpCreateParams)->m_window = window;
     }
     auto* self = reinterpret_cast<Browser*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
