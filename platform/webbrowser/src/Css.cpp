@@ -714,42 +714,128 @@ void Inherit(Style& st, const Style& parent)
     st.strike = parent.strike;
 }
 
-void ApplyMatching(const StyleSheet& sheet, Node* n, Style& st, const Style& parent, std::vector<const Rule*>& scratch)
+void Matching(const StyleSheet& sheet, const Node* n, std::vector<const Rule*>& scratch, std::vector<const Rule*>* out)
 {
     scratch.clear();
     sheet.Candidates(n, &scratch);
-    if (scratch.empty())
-        return;
-    std::vector<const Rule*> matched;
     for (const Rule* r : scratch)
         if (Matches(n, r->selector, int(r->selector.size()) - 1))
-            matched.push_back(r);
-    std::sort(matched.begin(), matched.end(), [](const Rule* a, const Rule* b) {
+            out->push_back(r);
+    std::sort(out->begin(), out->end(), [](const Rule* a, const Rule* b) {
         return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
     });
-    for (const Rule* r : matched)
-        ApplyAll(st, parent, *r->declarations);
 }
 
-void ComputeNode(Node* n, const Style& parent, const Sheets& sheets, std::vector<const Rule*>& scratch)
+bool StyleNeutral(const std::wstring& attr)
+{
+    return attr == L"id" || attr == L"href" || attr == L"name" || attr == L"title" || attr == L"alt" || attr == L"src";
+}
+
+// What decides an element's computed style: its tag, the rules it matches, the attributes that give hints,
+// the enclosing table (for cell hints) and the style it inherits. Elements with equal keys share the style,
+// which spares the cascade for the repeated rows of a long table.
+struct StyleKey
+{
+    const std::wstring* tag = nullptr;
+    std::vector<const Rule*> rules;
+    std::vector<const std::pair<std::wstring, std::wstring>*> attrs;
+    const Node* table = nullptr;
+    int parentId = 0;
+
+    bool operator==(const StyleKey& o) const
+    {
+        if (parentId != o.parentId || table != o.table || *tag != *o.tag || rules != o.rules || attrs.size() != o.attrs.size())
+            return false;
+        for (size_t i = 0; i < attrs.size(); ++i)
+            if (*attrs[i] != *o.attrs[i])
+                return false;
+        return true;
+    }
+};
+
+struct StyleCache
+{
+    struct Entry
+    {
+        StyleKey key;
+        const Node* node;
+    };
+    std::vector<Entry> entries;   // the most recent few, newest last
+    size_t next = 0;
+    int ids = 0;
+
+    const Node* Find(const StyleKey& key) const
+    {
+        for (const auto& e : entries)
+            if (e.key == key)
+                return e.node;
+        return nullptr;
+    }
+    void Add(StyleKey key, const Node* node)
+    {
+        const size_t kSize = 32;
+        if (entries.size() < kSize)
+            entries.push_back({std::move(key), node});
+        else
+        {
+            entries[next] = {std::move(key), node};
+            next = (next + 1) % kSize;
+        }
+    }
+};
+
+const Node* EnclosingTable(const Node* n)
+{
+    for (const Node* p = n->parent; p; p = p->parent)
+        if (p->Is(L"table"))
+            return p;
+    return nullptr;
+}
+
+void ComputeNode(Node* n, const Style& parent, int parentId, const Sheets& sheets, std::vector<const Rule*>& scratch,
+                 StyleCache& cache)
 {
     if (n->isText)
     {
         n->style = parent;
         n->style.display = Display::Inline;
+        n->styleId = parentId;
         return;
     }
-    Style& st = n->style;
-    Inherit(st, parent);
-    ApplyMatching(sheets.defaults, n, st, parent, scratch);
+    StyleKey key;
+    key.tag = &n->tag;
+    key.parentId = parentId;
+    Matching(sheets.defaults, n, scratch, &key.rules);
+    size_t defaults = key.rules.size();
+    Matching(sheets.author, n, scratch, &key.rules);
+    for (const auto& a : n->attrs)
+        if (!StyleNeutral(a.first))
+            key.attrs.push_back(&a);
     if (n->Is(L"td") || n->Is(L"th"))
-        ApplyCellHints(n, st);
-    ApplyHints(n, st, parent);
-    ApplyMatching(sheets.author, n, st, parent, scratch);
-    if (const std::wstring* inline_ = n->Attr(L"style"))
-        ApplyAll(st, parent, ParseDeclarations(*inline_));
+        key.table = EnclosingTable(n);
+    Style& st = n->style;
+    if (const Node* same = cache.Find(key))
+    {
+        st = same->style;
+        n->styleId = same->styleId;
+    }
+    else
+    {
+        Inherit(st, parent);
+        for (size_t i = 0; i < defaults; ++i)
+            ApplyAll(st, parent, *key.rules[i]->declarations);
+        if (key.table)
+            ApplyCellHints(n, st);
+        ApplyHints(n, st, parent);
+        for (size_t i = defaults; i < key.rules.size(); ++i)
+            ApplyAll(st, parent, *key.rules[i]->declarations);
+        if (const std::wstring* inline_ = n->Attr(L"style"))
+            ApplyAll(st, parent, ParseDeclarations(*inline_));
+        n->styleId = ++cache.ids;
+        cache.Add(std::move(key), n);
+    }
     for (Node* c : n->children)
-        ComputeNode(c, st, sheets, scratch);
+        ComputeNode(c, st, n->styleId, sheets, scratch, cache);
 }
 
 } // namespace
@@ -941,7 +1027,8 @@ void ComputeStyles(Tree* tree)
     initial.display = Display::Block;
     initial.face = InternFace(L"");
     std::vector<const Rule*> scratch;
-    ComputeNode(tree->Root(), initial, sheets, scratch);
+    StyleCache cache;
+    ComputeNode(tree->Root(), initial, 0, sheets, scratch, cache);
 }
 
 } // namespace wb

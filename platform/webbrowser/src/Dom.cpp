@@ -1,23 +1,35 @@
 #include "Dom.h"
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <cwctype>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 
 namespace wb {
 namespace {
 
-std::wstring Widen(const xmlChar* text)
+std::wstring Widen(const xmlChar* text, int length)
 {
-    if (!text || !*text)
+    if (!text || length <= 0)
         return {};
     const char* s = reinterpret_cast<const char*>(text);
-    int length = static_cast<int>(strlen(s));
+    // Most of a page is ASCII: widen it directly.
+    int ascii = 0;
+    while (ascii < length && text[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+        return std::wstring(text, text + length);
     int wide = ::MultiByteToWideChar(CP_UTF8, 0, s, length, nullptr, 0);
     std::wstring out(wide, L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, s, length, &out[0], wide);
     return out;
+}
+
+std::wstring Widen(const xmlChar* text)
+{
+    return text ? Widen(text, static_cast<int>(strlen(reinterpret_cast<const char*>(text)))) : std::wstring();
 }
 
 std::wstring Lower(std::wstring s)
@@ -44,37 +56,59 @@ std::string AsUtf8(const std::string& bytes)
     return bytes;
 }
 
+// Builds the tree straight from the parser's callbacks, so the parser keeps no tree of its own.
 class Builder
 {
 public:
     explicit Builder(Tree* tree) : m_tree(tree) {}
 
-    Node* Convert(xmlNode* source, Node* parent)
+    Node* Root() const { return m_root; }
+
+    static void StartElement(void* ctx, const xmlChar* name, const xmlChar** atts)
     {
-        Node* node = m_tree->NewNode();
-        node->parent = parent;
-        node->tag = Lower(Widen(source->name));
-        for (xmlAttr* a = source->properties; a; a = a->next)
+        auto* b = static_cast<Builder*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
+        Node* node = b->m_tree->NewNode();
+        node->tag = b->Name(name);
+        for (const xmlChar** a = atts; a && a[0]; a += 2)
+            node->attrs.emplace_back(b->Name(a[0]), Widen(a[1]));
+        Node* parent = b->m_current ? b->m_current : b->m_root;
+        if (parent)
         {
-            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
-            node->attrs.emplace_back(Lower(Widen(a->name)), Widen(value));
-            xmlFree(value);
+            node->parent = parent;
+            parent->children.push_back(node);
         }
-        for (xmlNode* c = source->children; c; c = c->next)
-        {
-            if (c->type == XML_ELEMENT_NODE)
-                node->children.push_back(Convert(c, node));
-            else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
-                AddText(node, Widen(c->content));
-        }
-        return node;
+        else
+            b->m_root = node;
+        b->m_current = node;
+    }
+
+    static void EndElement(void* ctx, const xmlChar*)
+    {
+        auto* b = static_cast<Builder*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
+        if (b->m_current)
+            b->m_current = b->m_current->parent;
+    }
+
+    static void Characters(void* ctx, const xmlChar* text, int length)
+    {
+        auto* b = static_cast<Builder*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
+        Node* parent = b->m_current ? b->m_current : b->m_root;
+        if (parent && length > 0)
+            b->AddText(parent, Widen(text, length));
     }
 
 private:
+    // The parser keeps each name once, so names are converted once per document.
+    const std::wstring& Name(const xmlChar* name)
+    {
+        auto it = m_names.find(name);
+        if (it == m_names.end())
+            it = m_names.emplace(name, Lower(Widen(name))).first;
+        return it->second;
+    }
+
     void AddText(Node* parent, std::wstring text)
     {
-        if (text.empty())
-            return;
         if (!parent->children.empty() && parent->children.back()->isText)
         {
             parent->children.back()->text += text;
@@ -88,6 +122,9 @@ private:
     }
 
     Tree* m_tree;
+    Node* m_root = nullptr;
+    Node* m_current = nullptr;
+    std::unordered_map<const xmlChar*, std::wstring> m_names;
 };
 
 void Walk(Node* node, const std::function<void(Node*)>& visit)
@@ -135,12 +172,33 @@ std::shared_ptr<Tree> Tree::Parse(const std::string& bytes)
     std::string utf8 = AsUtf8(bytes);
     // No network and no error output; the parser recovers whatever the markup is.
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    htmlDocPtr doc = utf8.empty() ? nullptr
-                                  : htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), "about:blank", "UTF-8", options);
-    if (xmlNode* top = doc ? xmlDocGetRootElement(doc) : nullptr)
-        tree->m_root = Builder(tree.get()).Convert(top, nullptr);
-    if (doc)
-        xmlFreeDoc(doc);
+    if (!utf8.empty())
+    {
+        Builder builder(tree.get());
+        htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+        if (ctxt)
+        {
+            htmlCtxtUseOptions(ctxt, options);
+            xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+            xmlSAXHandler sax = {};
+            sax.startElement = Builder::StartElement;
+            sax.endElement = Builder::EndElement;
+            sax.characters = Builder::Characters;
+            sax.cdataBlock = Builder::Characters;
+            sax.ignorableWhitespace = Builder::Characters;
+            sax.initialized = 1;
+            xmlSAXHandlerPtr original = ctxt->sax;
+            ctxt->sax = &sax;
+            ctxt->_private = &builder;
+            htmlParseDocument(ctxt);
+            ctxt->sax = original;
+            if (ctxt->myDoc)
+                xmlFreeDoc(ctxt->myDoc);
+            ctxt->myDoc = nullptr;
+            htmlFreeParserCtxt(ctxt);
+        }
+        tree->m_root = builder.Root();
+    }
     tree->Finish();
     return tree;
 }

@@ -18,6 +18,7 @@ struct Node
     Node* parent = nullptr;
     std::vector<Node*> children;
     Style style;
+    int styleId = 0;            // equal ids mean equal computed styles (set by ComputeStyles)
     RECT box = {0, 0, 0, 0};    // border box after layout, in document coordinates
 
     const std::wstring* Attr(const wchar_t* name) const;
