@@ -352,7 +352,9 @@ void CBaseHtmlView::OnDownloadComplete()
         ::VariantClear(&color);
         ThrowIfFailed(hr, L"Setting bgColor", __LINE__);
         color.vt = VT_BSTR;
-        color.bstrVal = ::SysAllocString(FormatHtmlColor(globalData.clrWindowText).GetString());
+        // The theme's own text colour: the global window-text colour stays the system's in the dark theme,
+        // which would write black on the dark background.
+        color.bstrVal = ::SysAllocString(FormatHtmlColor(CBCGPVisualManager::GetInstance()->GetWindowTextColor()).GetString());
         if (!color.bstrVal)
             AfxThrowMemoryException();
         hr = html->put_fgColor(color);
