@@ -326,3 +326,21 @@ TEST_F(BrowserTest, AStreamThatNeverDeliversKeepsTheDocumentLoading)
     EXPECT_EQ(State(), READYSTATE_COMPLETE);
     EXPECT_EQ(stream.refs, 1u) << "the pending stream is let go";
 }
+
+TEST_F(BrowserTest, PrintPreviewShowsThePagesAndPrintingWithoutAPrinterSaysSo)
+{
+    std::wstring page = ReportPage();
+    page.insert(page.find(L"</body>"), Rows(120));
+    LoadHtml(page);
+    ModalDriver driver(3000);
+    EXPECT_EQ(m_browser->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr), S_OK);
+    HWND preview = ::FindWindowW(WEBBROWSER_PREVIEW_CLASS, L"Print Preview");
+    ASSERT_TRUE(preview);
+    Image shot = CaptureWindow(preview);
+    SavePng(shot, PngPath(L"webbrowser_print_preview.png"));
+    EXPECT_TRUE(Shows(shot, RGB(0x3A, 0x6E, 0xA5))) << "the first page shows the table's header";
+    ::DestroyWindow(preview);
+    HRESULT hr = m_browser->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(hr == HRESULT_FROM_WIN32(ERROR_PRINTER_NOT_FOUND) || hr == S_OK) << std::hex << hr;
+    EXPECT_EQ(driver.UnexpectedCount(), 0u);
+}
