@@ -387,6 +387,32 @@ void CBaseHtmlView::OnDocumentComplete(LPCTSTR lpszURL)
         GetParent()->SendMessage(WM_APP_DOCUMENT_COMPLETE, 0, 0);
 }
 
+HRESULT CBaseHtmlView::get_accChildCount(long* pcountChildren)
+{
+    *pcountChildren = GetAccessibleChildCount();
+    return S_OK;
+}
+
+HRESULT CBaseHtmlView::get_accChild(VARIANT varChild, IDispatch** ppdispChild)
+{
+    return GetAccessibleChild(varChild, ppdispChild);
+}
+
+HRESULT CBaseHtmlView::get_accName(VARIANT varChild, BSTR* pszName)
+{
+    return GetAccessibleName(varChild, pszName);
+}
+
+HRESULT CBaseHtmlView::accLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild)
+{
+    return GetAccessibilityLocation(pxLeft, pyTop, pcxWidth, pcyHeight, varChild);
+}
+
+HRESULT CBaseHtmlView::accHitTest(long xLeft, long yTop, VARIANT* pvarChild)
+{
+    return GetAccessibilityHitTest(xLeft, yTop, pvarChild);
+}
+
 HRESULT CBaseHtmlView::OnShowContextMenu(DWORD, LPPOINT, LPUNKNOWN, LPDISPATCH)
 {
     return ::GetKeyState(VK_SHIFT) < 0 ? S_FALSE : S_OK;

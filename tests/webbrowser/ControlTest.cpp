@@ -344,3 +344,18 @@ TEST_F(BrowserTest, PrintPreviewShowsThePagesAndPrintingWithoutAPrinterSaysSo)
     EXPECT_TRUE(hr == HRESULT_FROM_WIN32(ERROR_PRINTER_NOT_FOUND) || hr == S_OK) << std::hex << hr;
     EXPECT_EQ(driver.UnexpectedCount(), 0u);
 }
+
+TEST_F(BrowserTest, WithoutAHostHandlerTheControlOffersItsOwnMenu)
+{
+    LoadHtml(L"<p>menu text</p>");
+    ModalDriver driver(3000);
+    driver.Expect(L"#32768", ModalDriver::ChooseMenuItem(1));
+    POINT screen = {40, 40};
+    ::ClientToScreen(m_control, &screen);
+    ::SendMessageW(m_control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_control), MAKELPARAM(screen.x, screen.y));
+    EXPECT_TRUE(driver.WaitAllHandled());
+    IHTMLDocument2* doc = Document();
+    EXPECT_EQ(Exec(doc, IDM_COPY), S_OK);
+    EXPECT_EQ(ClipboardText(), L"menu text") << "Select All was chosen from the menu";
+    doc->Release();
+}
