@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Css.h"
 #include "Layout.h"
+#include "Paint.h"
 #include "Print.h"
 
 using namespace wb;
@@ -197,4 +198,71 @@ TEST(EnginePrint, PageBreaksNeverCutALineOfText)
                 for (int cut : breaks)
                     EXPECT_FALSE(it.rc.top < cut && it.rc.bottom > cut) << "page " << height << " cuts a line at " << cut;
     }
+}
+
+namespace {
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+// A 4x3 BMP of one colour, written by hand.
+void WriteBmp(const std::wstring& path, COLORREF color)
+{
+    const int w = 4, h = 3, stride = 12;
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + stride * h;
+    std::string pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels += {char(GetBValue(color)), char(GetGValue(color)), char(GetRValue(color))};
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(file, &fh, sizeof(fh), &n, nullptr);
+    ::WriteFile(file, &ih, sizeof(ih), &n, nullptr);
+    ::WriteFile(file, pixels.data(), DWORD(pixels.size()), &n, nullptr);
+    ::CloseHandle(file);
+}
+
+} // namespace
+
+TEST(EnginePictures, LocalPicturesAreDecodedSizedAndPainted)
+{
+    std::wstring bmp = TempFile(L"wb-test-picture.bmp");
+    WriteBmp(bmp, RGB(200, 30, 40));
+    std::string url = "file:///";
+    for (wchar_t c : bmp)
+        url += c == L'\\' ? '/' : char(c);
+    auto l = Lay("<body style='margin:0; background: white'><img id=a src='" + url + "'><img id=b src='" + url +
+                 "' width=40><img id=c src='C:/no/such/file.png' width=10 height=10></body>");
+    RECT a = Box(*l, L"a"), b = Box(*l, L"b"), c = Box(*l, L"c");
+    EXPECT_EQ(Width(a), 4);
+    EXPECT_EQ(a.bottom - a.top, 3) << "the natural size";
+    EXPECT_EQ(Width(b), 40);
+    EXPECT_EQ(b.bottom - b.top, 30) << "the other side keeps the proportions";
+    EXPECT_EQ(Width(c), 10) << "a missing picture keeps the size it was given";
+
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 100, 50);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT clip = {0, 0, 100, 50};
+    PaintLayout(dc, *l->layout, POINT{0, 0}, clip, 0, 0);
+    COLORREF inside = ::GetPixel(dc, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    EXPECT_EQ(inside, RGB(200, 30, 40));
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::DeleteFileW(bmp.c_str());
 }

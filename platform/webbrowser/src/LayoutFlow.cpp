@@ -239,7 +239,6 @@ void Engine::Inline(Flow& f, const Node* n, COLORREF back)
         it.rc.right = w;
         Atom(f, it, h, 0);
         f.runItem = -1;
-        const_cast<Node*>(n)->box = L.At(f.line.back()).rc;
         return;
     }
     COLORREF own = n->style.background != kTransparent ? n->style.background : back;
@@ -574,7 +573,7 @@ void Layout::Run(int viewportWidth)
 namespace {
 void ClearInlineBoxes(Node* n)
 {
-    if (!n->isText && n->style.display == Display::Inline && !n->Is(L"img"))
+    if (!n->isText && n->style.display == Display::Inline)
         n->box = RECT{0, 0, 0, 0};
     for (Node* c : n->children)
         ClearInlineBoxes(c);
