@@ -78,7 +78,7 @@ TEST(EngineAddresses, OnlyLocalFilesAreOpened)
 
 TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
 {
-    auto l = Lay("<style>p { color: blue } #a { color: red } .c { color: green } p.c { color: #010203 }"
+    auto l = Lay("<style>@charset 'utf-8'; @import url(http://127.0.0.1/x.css); p { color: blue } #a { color: red } .c { color: green } p.c { color: #010203 }"
                  " div > p { font-weight: bold } @media print { p { color: yellow } }</style>"
                  "<div><p id=a class=c>x</p><p id=b style='color: #040506'>y</p></div>"
                  "<p id=c><font color=#070809 id=f>z</font></p><table id=t cellspacing=7><tr><td id=d bgcolor=silver>c</td></tr></table>"

@@ -974,6 +974,14 @@ void StyleSheet::Parse(const std::wstring& source)
         size_t open = text.find(L'{', i);
         if (open == std::wstring::npos)
             break;
+        // Statements such as @import and @charset end at their semicolon; nothing they name is fetched.
+        size_t at = text.find_first_not_of(L" \t\r\n", i);
+        size_t semicolon = text.find(L';', i);
+        if (at != std::wstring::npos && text[at] == L'@' && semicolon < open)
+        {
+            i = semicolon + 1;
+            continue;
+        }
         std::wstring prelude = Trim(text.substr(i, open - i));
         // The block's end, with nested blocks (at-rules) skipped over.
         size_t close = open + 1;
@@ -984,11 +992,9 @@ void StyleSheet::Parse(const std::wstring& source)
         i = close;
         if (!prelude.empty() && prelude[0] == L'@')
         {
-            std::wstring at = Lower(prelude);
-            while (!at.empty() && at[0] == L'@' && at.find(L';') != std::wstring::npos)
-                at = Trim(at.substr(at.find(L';') + 1));
-            if (at.compare(0, 6, L"@media") == 0
-                && (at.find(L"screen") != std::wstring::npos || at.find(L"all") != std::wstring::npos))
+            std::wstring rule = Lower(prelude);
+            if (rule.compare(0, 6, L"@media") == 0
+                && (rule.find(L"screen") != std::wstring::npos || rule.find(L"all") != std::wstring::npos))
                 Parse(body);
             continue;
         }
