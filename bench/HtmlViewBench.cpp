@@ -140,7 +140,7 @@ int main()
     ::ShowWindow(control, SW_SHOW);
     Pump();
     const std::string page = Table(10000);
-    std::vector<double> firstPaint, scrolls, floors;
+    std::vector<double> firstPaint, scrolls, floors, loads;
     for (int run = 0; run < 5; ++run)
     {
         double t0 = Now();
@@ -150,8 +150,10 @@ int main()
             std::printf("the document did not complete\n");
             return 1;
         }
+        double t1 = Now();
         ::UpdateWindow(control);
         firstPaint.push_back(Now() - t0);
+        loads.push_back(t1 - t0);
         for (int i = 0; i < 20; ++i)
         {
             double s0 = Now();
@@ -179,6 +181,7 @@ int main()
         styles.push_back(t2 - t1);
         layout.push_back(t3 - t2);
     }
+    std::printf("complete after %.1f ms, then painted\n", Median(loads));
     std::printf("parse %.1f ms, styles %.1f ms, layout %.1f ms\n", Median(parse), Median(styles), Median(layout));
     double paint = Median(firstPaint), scroll = Median(scrolls), floor = Median(floors);
     std::printf("10,000-row table: load, layout and first paint %.1f ms (goal < 300 ms)\n", paint);
