@@ -299,7 +299,6 @@ void Browser::DocumentReady(Document* document, bool)
     document->AddRef();
     AddRef();
     std::wstring url = document->Url();
-    UpdateScrollBars();
     Repaint();
     if (m_pendingNavigation)
     {

@@ -55,6 +55,8 @@ public:
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     void Repaint();
+    // The width documents are laid out for: the client width, or 800 before the window has a size.
+    int LayoutWidth() const;
     bool PrintPreview();
     HRESULT Print(bool prompt);
 
@@ -86,6 +88,7 @@ private:
     bool m_dragging = false;
     POINT m_downPoint = {0, 0};
     bool m_pendingNavigation = false;
+    bool m_barsDirty = false;   // set by Repaint: the scroll bars follow the layout at the next paint
 };
 
 } // namespace wb

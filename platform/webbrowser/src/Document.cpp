@@ -196,7 +196,7 @@ Layout* Document::EnsureLayout(int width)
         m_layoutDirty = true;
     }
     if (width < 0)
-        width = m_layout ? m_layout->ViewportWidth() : 800;
+        width = m_browser ? m_browser->LayoutWidth() : m_layout ? m_layout->ViewportWidth() : 800;
     if (!m_layout)
     {
         m_layout = std::make_unique<Layout>(m_tree, &m_images, m_base);

@@ -117,27 +117,30 @@ SIZE Browser::ClientSize() const
 
 Layout* Browser::CurrentLayout()
 {
-    if (!m_document)
-        return nullptr;
-    SIZE size = ClientSize();
-    if (size.cx <= 0)
-        size.cx = 800;
-    return m_document->EnsureLayout(size.cx);
+    return m_document ? m_document->EnsureLayout(LayoutWidth()) : nullptr;
 }
 
+// Layout waits for the paint: a document whose colours are set right after it loads is laid out once.
 void Browser::Repaint()
 {
     if (m_window)
     {
-        UpdateScrollBars();
+        m_barsDirty = true;
         ::InvalidateRect(m_window, nullptr, FALSE);
     }
+}
+
+int Browser::LayoutWidth() const
+{
+    SIZE size = ClientSize();
+    return size.cx > 0 ? size.cx : 800;
 }
 
 void Browser::UpdateScrollBars()
 {
     if (!m_window || !m_document)
         return;
+    m_barsDirty = false;
     if (m_hostFlags & DOCHOSTUIFLAG_SCROLL_NO)
     {
         ::ShowScrollBar(m_window, SB_BOTH, FALSE);
@@ -167,6 +170,11 @@ void Browser::UpdateScrollBars()
 
 void Browser::OnPaint()
 {
+    if (m_barsDirty)
+    {
+        m_barsDirty = false;
+        UpdateScrollBars();
+    }
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_window, &ps);
     Layout* layout = CurrentLayout();
