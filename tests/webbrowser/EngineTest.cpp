@@ -266,3 +266,14 @@ TEST(EnginePictures, LocalPicturesAreDecodedSizedAndPainted)
     ::DeleteDC(dc);
     ::DeleteFileW(bmp.c_str());
 }
+
+TEST(EngineLayout, DeeplyNestedMarkupIsLaidOutWithoutRunningOutOfStack)
+{
+    std::string html;
+    for (int i = 0; i < 20000; ++i)
+        html += i % 2 ? "<div style='margin-left: 1px'>" : "<span>";
+    html += "deep text";
+    auto l = Lay(html);
+    EXPECT_NE(l->layout->Text().find(L"deep text"), std::wstring::npos);
+    EXPECT_LT(l->tree->Size(), 1000u);
+}

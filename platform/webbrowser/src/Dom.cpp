@@ -67,6 +67,14 @@ public:
     static void StartElement(void* ctx, const xmlChar* name, const xmlChar** atts)
     {
         auto* b = static_cast<Builder*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
+        // Elements nested deeper than any page needs are dropped (their texts stay), so that the recursive
+        // style and layout steps keep to a bounded stack.
+        if (b->m_depth >= kMaxDepth)
+        {
+            ++b->m_skipped;
+            return;
+        }
+        ++b->m_depth;
         Node* node = b->m_tree->NewNode();
         node->tag = b->Name(name);
         for (const xmlChar** a = atts; a && a[0]; a += 2)
@@ -85,8 +93,16 @@ public:
     static void EndElement(void* ctx, const xmlChar*)
     {
         auto* b = static_cast<Builder*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
+        if (b->m_skipped > 0)
+        {
+            --b->m_skipped;
+            return;
+        }
         if (b->m_current)
+        {
             b->m_current = b->m_current->parent;
+            --b->m_depth;
+        }
     }
 
     static void Characters(void* ctx, const xmlChar* text, int length)
@@ -121,7 +137,11 @@ private:
         parent->children.push_back(t);
     }
 
+    static const int kMaxDepth = 400;
+
     Tree* m_tree;
+    int m_depth = 0;
+    int m_skipped = 0;
     Node* m_root = nullptr;
     Node* m_current = nullptr;
     std::unordered_map<const xmlChar*, std::wstring> m_names;
