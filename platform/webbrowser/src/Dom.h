@@ -35,7 +35,17 @@ public:
 
     Node* Root() const { return m_root; }
     Node* Body() const { return m_body; }
-    Node* NewNode() { m_nodes.emplace_back(); return &m_nodes.back(); }
+    // Nodes come from chunks of their own, so a long page costs few allocations.
+    Node* NewNode()
+    {
+        if (m_chunks.empty() || m_used == kChunk)
+        {
+            m_chunks.emplace_back(new Node[kChunk]);
+            m_used = 0;
+        }
+        ++m_count;
+        return &m_chunks.back()[m_used++];
+    }
     const std::wstring& Title() const { return m_title; }
     // Concatenated text of every <style> element, in document order.
     const std::wstring& StyleText() const { return m_styleText; }
@@ -43,12 +53,15 @@ public:
     void ElementsByTag(const std::wstring& tag, std::vector<Node*>* out) const;
     // The element's descendant texts joined as they read, without layout.
     static std::wstring InnerText(const Node* node);
-    size_t Size() const { return m_nodes.size(); }
+    size_t Size() const { return m_count; }
 
 private:
     void Finish();
 
-    std::deque<Node> m_nodes;
+    static const size_t kChunk = 1024;
+    std::vector<std::unique_ptr<Node[]>> m_chunks;
+    size_t m_used = 0;
+    size_t m_count = 0;
     Node* m_root = nullptr;
     Node* m_body = nullptr;
     std::wstring m_title;

@@ -542,6 +542,7 @@ int Layout::ImageFor(const Node* img)
 void Layout::Run(int viewportWidth)
 {
     m_items.clear();
+    m_items.reserve(m_tree->Size());
     m_text.clear();
     m_markers.clear();
     m_viewport = viewportWidth;
