@@ -79,10 +79,10 @@ TEST(EngineAddresses, OnlyLocalFilesAreOpened)
 TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
 {
     auto l = Lay("<style>@charset 'utf-8'; @import url(http://127.0.0.1/x.css); p { color: blue } #a { color: red } .c { color: green } p.c { color: #010203 }"
-                 " div > p { font-weight: bold } @media print { p { color: yellow } }</style>"
+                 " div > p { font-weight: bold } h1 { font-size: 20px } @media print { p { color: yellow } }</style>"
                  "<div><p id=a class=c>x</p><p id=b style='color: #040506'>y</p></div>"
                  "<p id=c><font color=#070809 id=f>z</font></p><table id=t cellspacing=7><tr><td id=d bgcolor=silver>c</td></tr></table>"
-                 "<p id=h style='display:none'>hidden</p>");
+                 "<p id=h style='display:none'>hidden</p><h1 id=big>T</h1>");
     auto style = [&](const wchar_t* id) { return l->tree->ElementById(id)->style; };
     EXPECT_EQ(style(L"a").color, RGB(255, 0, 0)) << "an id beats classes and tags";
     EXPECT_TRUE(style(L"a").bold) << "a child selector";
@@ -91,8 +91,9 @@ TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
     EXPECT_EQ(style(L"c").color, RGB(0, 0, 255)) << "print rules do not apply";
     EXPECT_EQ(style(L"f").color, RGB(7, 8, 9));
     EXPECT_EQ(style(L"t").borderSpacing, 7);
+    EXPECT_EQ(style(L"big").fontSize, 20) << "the page's sheet outweighs the engine's for the same selector";
     EXPECT_EQ(style(L"d").background, RGB(192, 192, 192));
-    EXPECT_EQ(l->layout->TextBetween(0, 1000), L"x\r\ny\r\nz\r\nc") << "a hidden paragraph has no text";
+    EXPECT_EQ(l->layout->TextBetween(0, 1000), L"x\r\ny\r\nz\r\nc\r\nT") << "a hidden paragraph has no text";
 }
 
 TEST(EngineLayout, BoxModelWidths)

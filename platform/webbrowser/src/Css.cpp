@@ -718,10 +718,12 @@ void Matching(const StyleSheet& sheet, const Node* n, std::vector<const Rule*>& 
 {
     scratch.clear();
     sheet.Candidates(n, &scratch);
+    size_t first = out->size();
     for (const Rule* r : scratch)
         if (Matches(n, r->selector, int(r->selector.size()) - 1))
             out->push_back(r);
-    std::sort(out->begin(), out->end(), [](const Rule* a, const Rule* b) {
+    // Only this sheet's rules are ordered: the sheets themselves keep their order of weight.
+    std::sort(out->begin() + first, out->end(), [](const Rule* a, const Rule* b) {
         return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
     });
 }
