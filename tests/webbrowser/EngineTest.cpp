@@ -80,12 +80,14 @@ TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
 {
     auto l = Lay("<style>@charset 'utf-8'; @import url(http://127.0.0.1/x.css); p { color: blue } #a { color: red } .c { color: green } p.c { color: #010203 }"
                  " div > p { font-weight: bold } h1 { font-size: 20px } @media print { p { color: yellow } }</style>"
-                 "<div><p id=a class=c>x</p><p id=b style='color: #040506'>y</p></div>"
+                 "<div><p id=a class=c><b id=bb>x</b></p><p id=b style='color: #040506'>y</p></div>"
                  "<p id=c><font color=#070809 id=f>z</font></p><table id=t cellspacing=7><tr><td id=d bgcolor=silver>c</td></tr></table>"
                  "<p id=h style='display:none'>hidden</p><h1 id=big>T</h1>");
     auto style = [&](const wchar_t* id) { return l->tree->ElementById(id)->style; };
     EXPECT_EQ(style(L"a").color, RGB(255, 0, 0)) << "an id beats classes and tags";
     EXPECT_TRUE(style(L"a").bold) << "a child selector";
+    EXPECT_TRUE(style(L"bb").bold);
+    EXPECT_EQ(style(L"bb").color, RGB(255, 0, 0)) << "inherited from its paragraph";
     EXPECT_EQ(style(L"b").color, RGB(4, 5, 6)) << "a style attribute beats the sheets";
     EXPECT_FALSE(style(L"c").bold);
     EXPECT_EQ(style(L"c").color, RGB(0, 0, 255)) << "print rules do not apply";
