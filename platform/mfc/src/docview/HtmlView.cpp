@@ -121,6 +121,7 @@ BEGIN_MESSAGE_MAP(CHtmlView, CFormView)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CHtmlView::CHtmlView() : CFormView((LPCTSTR)NULL), m_pBrowserApp(NULL), m_pSite(NULL), m_dwEventCookie(0) {}
@@ -208,6 +209,12 @@ void CHtmlView::OnPaint() {
 }
 
 void CHtmlView::OnDraw(CDC*) {}
+
+// The keyboard belongs to the document: the focus goes on to the control.
+void CHtmlView::OnSetFocus(CWnd* pOldWnd) {
+    if (m_wndBrowser.m_hWnd) m_wndBrowser.SetFocus();
+    else CFormView::OnSetFocus(pOldWnd);
+}
 
 void CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders,
                           LPVOID, DWORD) {
