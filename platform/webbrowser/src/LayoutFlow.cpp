@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include "LayoutEngine.h"
 
@@ -652,7 +653,7 @@ int Layout::TextPositionAt(POINT p)
 {
     std::vector<int> items;
     int best = -1;
-    long bestDistance = LONG_MAX;
+    int64_t bestDistance = INT64_MAX;
     for (int reach = 0; reach <= 4 && best < 0; ++reach)
     {
         Visible(p.y - reach * kBandHeight, p.y + 1 + reach * kBandHeight, &items);
@@ -661,9 +662,9 @@ int Layout::TextPositionAt(POINT p)
             const Item& it = m_items[i];
             if (it.kind != Item::Text)
                 continue;
-            long dy = p.y < it.rc.top ? it.rc.top - p.y : p.y >= it.rc.bottom ? p.y - it.rc.bottom + 1 : 0;
-            long dx = p.x < it.rc.left ? it.rc.left - p.x : p.x >= it.rc.right ? p.x - it.rc.right + 1 : 0;
-            long d = dy * 100000 + dx;
+            int64_t dy = p.y < it.rc.top ? it.rc.top - p.y : p.y >= it.rc.bottom ? p.y - it.rc.bottom + 1 : 0;
+            int64_t dx = p.x < it.rc.left ? it.rc.left - p.x : p.x >= it.rc.right ? p.x - it.rc.right + 1 : 0;
+            int64_t d = dy * 1000000 + dx;
             if (d < bestDistance)
             {
                 bestDistance = d;
