@@ -286,3 +286,28 @@ TEST_F(BaseHtmlViewTest, AWaitForADocumentThatNeverCompletesEndsAtItsBound)
     Load(L"<p>after</p>");
     EXPECT_EQ(stream.refs, 1u);
 }
+
+TEST_F(BaseHtmlViewTest, RightClickShowsNoMenuAndShiftRightClickTheControlsOwn)
+{
+    Load(kSummary);
+    auto setShift = [](bool down) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = down ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+    };
+    CPoint screen(60, 60);
+    m_view->m_wndBrowser.ClientToScreen(&screen);
+    {
+        ModalDriver driver(1500);
+        m_view->m_wndBrowser.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(screen.x, screen.y));
+        PumpFor(300);
+        EXPECT_EQ(driver.UnexpectedCount(), 0u) << "no menu without Shift";
+    }
+    ModalDriver driver(3000);
+    driver.Expect(L"#32768", ModalDriver::CloseMenu());
+    setShift(true);
+    m_view->m_wndBrowser.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(screen.x, screen.y));
+    setShift(false);
+    EXPECT_TRUE(driver.WaitAllHandled()) << "the control's own menu with Shift";
+}
