@@ -77,10 +77,7 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
     ReadItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_ERR, nIndex, rString);
 }
 
-void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
-void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
-void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+AFX_CTL_IMPLEMENT_OWNER_ITEMS(CComboBox)
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (AfxCtlReflectOwnerItems(this, message, lParam, pResult)) return TRUE;
@@ -104,10 +101,7 @@ void CListBox::GetText(int nIndex, CString& rString) const {
     ReadItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, LB_ERR, nIndex, rString);
 }
 
-void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
-void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
-void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+AFX_CTL_IMPLEMENT_OWNER_ITEMS(CListBox)
 int CListBox::VKeyToItem(UINT, UINT) { return -1; }
 int CListBox::CharToItem(UINT, UINT) { return -1; }
 

@@ -28,6 +28,13 @@ void AfxCtlInitCommonControls(DWORD dwIcc);
         return CWnd::CreateEx(dwExStyle, lpszClass, NULL, dwStyle, rect, pParentWnd, nID);                             \
     }
 
+// The empty item handlers of an owner-drawn list or combo box, for a subclass to override.
+#define AFX_CTL_IMPLEMENT_OWNER_ITEMS(theClass)                                                                        \
+    void theClass::DrawItem(LPDRAWITEMSTRUCT) {}                                                                       \
+    void theClass::MeasureItem(LPMEASUREITEMSTRUCT) {}                                                                 \
+    int theClass::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }                                                       \
+    void theClass::DeleteItem(LPDELETEITEMSTRUCT) {}
+
 // The owner-draw messages of a list or combo box reflected back to it go to its item handlers; *pResult
 // is TRUE, or the order WM_COMPAREITEM's handler gave. False for every other message.
 template<typename Ctl> bool AfxCtlReflectOwnerItems(Ctl* pCtl, UINT message, LPARAM lParam, LRESULT* pResult) {
