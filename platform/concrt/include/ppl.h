@@ -153,6 +153,11 @@ struct loop_body {
         const loop_body& body = *static_cast<const loop_body*>(context);
         const Function& function = *body.function;
         Index i = (Index)(body.first + (Index)begin * body.step);
+        if (body.step == 1) {
+            // The common case, kept apart so that the compiler can unroll and vectorise the body.
+            for (size_t k = 0, n = end - begin; k < n; ++k) function((Index)(i + (Index)k));
+            return;
+        }
         for (size_t k = begin; k < end; ++k, i = (Index)(i + body.step)) function(i);
     }
 };
