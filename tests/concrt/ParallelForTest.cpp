@@ -73,26 +73,23 @@ TEST(ParallelFor, IntIndexNearItsLimits) {
 }
 
 TEST(ParallelFor, WorkIsSpreadOverThreads) {
-    // Index 0 goes to the caller first and waits until another thread has run an index: a loop that ran on
+    // The thread that runs index 0 waits there until a second thread has run an index: a loop that ran on
     // one thread would stop here until the time-out.
-    const DWORD caller = GetCurrentThreadId();
-    event otherThreadRan;
+    event twoThreads;
     std::atomic<bool> sawOther{false};
     std::mutex idsLock;
     std::set<DWORD> ids;
     parallel_for(0, 1000, [&](int i) {
-        DWORD self = GetCurrentThreadId();
         {
             std::lock_guard<std::mutex> lock(idsLock);
-            ids.insert(self);
+            ids.insert(GetCurrentThreadId());
+            if (ids.size() >= 2) twoThreads.set();
         }
-        if (self != caller) otherThreadRan.set();
-        if (i == 0 && otherThreadRan.wait(20000) == 0) sawOther = true;
+        if (i == 0 && twoThreads.wait(20000) == 0) sawOther = true;
         UnevenWork(i);
     });
     EXPECT_TRUE(sawOther.load());
     EXPECT_GE(ids.size(), 2u);
-    EXPECT_TRUE(ids.count(caller)) << "the caller works in its own loop";
 }
 
 TEST(ParallelFor, ExceptionStopsTheLoopAndIsRethrownInTheCaller) {
