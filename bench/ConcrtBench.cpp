@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,66 @@ void HandSplit(size_t n, const F& f) {
     for (auto& t : threads) t.join();
 }
 
+// The same hand split over threads started beforehand and kept waiting: only the hand-off and the work are
+// timed, without the thread starts that the plain std::thread split pays each time.
+class PrestartedTeam {
+public:
+    PrestartedTeam() {
+        InitializeSRWLock(&m_lock);
+        InitializeConditionVariable(&m_go);
+        InitializeConditionVariable(&m_done);
+        for (unsigned w = 0; w < Workers(); w++) m_threads.emplace_back([this, w] { Loop(w); });
+    }
+    ~PrestartedTeam() {
+        AcquireSRWLockExclusive(&m_lock);
+        m_quit = true;
+        WakeAllConditionVariable(&m_go);
+        ReleaseSRWLockExclusive(&m_lock);
+        for (auto& t : m_threads) t.join();
+    }
+    template <typename F>
+    void Run(size_t n, const F& f) {
+        m_job = [&f](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; i++) f(i);
+        };
+        AcquireSRWLockExclusive(&m_lock);
+        m_n = n;
+        m_left = (unsigned)m_threads.size();
+        m_generation++;
+        WakeAllConditionVariable(&m_go);
+        while (m_left > 0) SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+        ReleaseSRWLockExclusive(&m_lock);
+    }
+
+private:
+    void Loop(unsigned w) {
+        unsigned seen = 0;
+        for (;;) {
+            AcquireSRWLockExclusive(&m_lock);
+            while (!m_quit && m_generation == seen) SleepConditionVariableSRW(&m_go, &m_lock, INFINITE, 0);
+            if (m_quit) {
+                ReleaseSRWLockExclusive(&m_lock);
+                return;
+            }
+            seen = m_generation;
+            size_t workers = m_threads.size(), n = m_n;
+            ReleaseSRWLockExclusive(&m_lock);
+            m_job(n * w / workers, n * (w + 1) / workers);
+            AcquireSRWLockExclusive(&m_lock);
+            if (--m_left == 0) WakeConditionVariable(&m_done);
+            ReleaseSRWLockExclusive(&m_lock);
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::function<void(size_t, size_t)> m_job;
+    SRWLOCK m_lock;
+    CONDITION_VARIABLE m_go, m_done;
+    unsigned m_generation = 0, m_left = 0;
+    size_t m_n = 0;
+    bool m_quit = false;
+};
+
 // The cheap item: a hash of the index written to memory.
 struct CheapItems {
     std::vector<uint32_t> out;
@@ -84,7 +145,7 @@ struct MillisecondItems {
 };
 
 struct LoopFigures {
-    double plain, threads, ppl;
+    double plain, threads, prestarted, ppl;
 };
 
 template <typename Items>
@@ -95,6 +156,10 @@ LoopFigures MeasureLoop(size_t n, int rounds, int plainRounds) {
         for (size_t i = 0; i < n; i++) items(i);
     });
     f.threads = BestMs(rounds, [&] { HandSplit(n, items); });
+    {
+        PrestartedTeam team;
+        f.prestarted = BestMs(rounds, [&] { team.Run(n, items); });
+    }
     f.ppl = BestMs(rounds, [&] { parallel_for(size_t(0), n, [&](size_t i) { items(i); }); });
     return f;
 }
@@ -102,8 +167,10 @@ LoopFigures MeasureLoop(size_t n, int rounds, int plainRounds) {
 void PrintLoop(const char* what, const LoopFigures& f) {
     std::printf("%s: plain loop %.2f ms, hand-split std::thread x%u %.2f ms, parallel_for %.2f ms\n", what, f.plain,
                 Workers(), f.threads, f.ppl);
-    std::printf("  parallel_for / hand-split threads %.3f (goal at most 1.2), plain loop / parallel_for %.2f\n",
-                f.ppl / f.threads, f.plain / f.ppl);
+    std::printf("  hand-split over %u threads started beforehand %.2f ms\n", Workers(), f.prestarted);
+    std::printf("  parallel_for / hand-split threads %.3f (goal at most 1.2), parallel_for / prestarted threads %.3f,"
+                " plain loop / parallel_for %.2f\n",
+                f.ppl / f.threads, f.ppl / f.prestarted, f.plain / f.ppl);
 }
 
 // A source agent sends 0..n-1 to a transformer, whose outputs go to a call block that counts them.
@@ -177,6 +244,7 @@ int main(int argc, char** argv) {
     std::printf("agent network (agent -> transformer -> call), %d messages: %.0f messages/s\n", kMessages, rate);
 
     std::printf("RESULT concrt.parallel_for_vs_threads %.3f x\n", cheap.ppl / cheap.threads);
+    std::printf("RESULT concrt.parallel_for_vs_prestarted_threads %.3f x\n", cheap.ppl / cheap.prestarted);
     std::printf("RESULT concrt.parallel_for_vs_threads_1ms_items %.3f x\n", heavy.ppl / heavy.threads);
     std::printf("RESULT concrt.agent_msgs_per_s %.0f msgs/s\n", rate);
     return 0;
