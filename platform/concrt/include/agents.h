@@ -106,11 +106,17 @@ public:
         return true;
     }
 
-    // Drops the queued values and waits for the value in the handler to finish.
-    void close() {
+    // Declines every later value and drops the queued ones; the value in the handler runs to its end.
+    void stop() {
         srw_guard guard(m_lock);
         m_closed.store(true);
         m_queue.clear();
+    }
+
+    // Stops and waits for the value in the handler to finish.
+    void close() {
+        stop();
+        srw_guard guard(m_lock);
         while (m_running) SleepConditionVariableSRW(&m_idle, &m_lock, INFINITE, 0);
     }
 
@@ -301,6 +307,7 @@ public:
     explicit call(function_type function) : m_processor(std::move(function)) {}
     // Values still queued are dropped; a call of the function under way is waited for.
     ~call() override {
+        m_processor.stop();  // from here on sources keep what they offer
         this->unlink_sources();
         m_processor.close();
     }
@@ -325,6 +332,7 @@ public:
         if (target) this->link_target(target);
     }
     ~transformer() override {
+        m_processor.stop();
         this->unlink_sources();
         m_processor.close();
         this->unlink_targets();
