@@ -288,16 +288,21 @@ TEST(MessageBlocks, CallDestroyedWhileBusyWaitsForItsBodyAndDropsTheRest) {
     for (int i = 0; i < 3; i++) send(source, i);
     ASSERT_EQ(0u, inBody.wait(kLongWait));
 
-    std::atomic<bool> destroying{false};
     task_group destroyer;
     destroyer.run([&] {
-        destroying = true;
         target.reset();
         finishedWhenDestroyed = bodyFinished.load();
     });
-    for (int i = 0; i < 4000 && !destroying.load(); i++) Sleep(1);
-    Sleep(20);
+    // Once the destruction began, the call declines: the buffer keeps what it is sent.
+    bool declined = false;
+    for (int i = 0; i < 4000 && !declined; i++) {
+        send(source, 100 + i);
+        int back;
+        declined = try_receive(source, back);
+        if (!declined) Sleep(1);
+    }
     release.set();
+    ASSERT_TRUE(declined);
     destroyer.wait();
     EXPECT_TRUE(finishedWhenDestroyed.load()) << "the call was destroyed while its body ran";
     EXPECT_EQ(1, bodies.load()) << "queued values run after the destruction began";
