@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pdfium_layer {
@@ -48,37 +49,54 @@ private:
 
 bool DrawAnnotations(Annot*, void* data) { return *static_cast<bool*>(data); }
 
-// Lays the rendered slice (colour and coverage) over the caller's pixels at (x0, y0).
-void Composite(const SplashBitmap& slice, fpdf_bitmap_t__* dst, int x0, int y0) {
+// Lays the rendered slice (colour and coverage) over the caller's pixels at (x0, y0). Covered pixels
+// of a four-byte bitmap are copied whole; only edges blend.
+void Composite(SplashBitmap& slice, fpdf_bitmap_t__* dst, int x0, int y0) {
     const int w = slice.getWidth(), h = slice.getHeight();
     const int bpp = BytesPerPixel(dst->format);
-    const unsigned char* colour = const_cast<SplashBitmap&>(slice).getDataPtr();
-    const unsigned char* alpha = const_cast<SplashBitmap&>(slice).getAlphaPtr();
+    const unsigned char* colour = slice.getDataPtr();
+    const unsigned char* alpha = slice.getAlphaPtr();
     const int rowSize = slice.getRowSize();
+    const bool keepAlpha = dst->format == FPDFBitmap_BGRA;
     for (int y = 0; y < h; ++y) {
         const unsigned char* s = colour + static_cast<ptrdiff_t>(y) * rowSize;
         const unsigned char* a = alpha + static_cast<ptrdiff_t>(y) * w;
         unsigned char* d = dst->buffer + static_cast<ptrdiff_t>(y0 + y) * dst->stride + static_cast<ptrdiff_t>(x0) * bpp;
+        if (bpp == 4 && !keepAlpha) {
+            for (int x = 0; x < w; ++x) {
+                const int cover = a[x];
+                if (cover == 0) continue;
+                unsigned char* p = d + 4 * x;
+                const unsigned char* q = s + 4 * x;
+                if (cover == 255) {
+                    uint32_t v;
+                    std::memcpy(&v, q, 4);
+                    v |= 0xFF000000u;
+                    std::memcpy(p, &v, 4);
+                } else {
+                    const int rest = 255 - cover;
+                    p[0] = Div255(rest * p[0] + cover * q[0]);
+                    p[1] = Div255(rest * p[1] + cover * q[1]);
+                    p[2] = Div255(rest * p[2] + cover * q[2]);
+                    p[3] = 0xFF;
+                }
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x, s += 4, d += bpp) {
             const int cover = a[x];
             if (cover == 0) continue;
+            const int rest = 255 - cover;
             if (bpp == 1) {
                 // Luminance with the weights of Rec. 601.
-                int gray = (s[2] * 299 + s[1] * 587 + s[0] * 114 + 500) / 1000;
-                d[0] = cover == 255 ? static_cast<unsigned char>(gray) : Div255((255 - cover) * d[0] + cover * gray);
+                const int gray = (s[2] * 299 + s[1] * 587 + s[0] * 114 + 500) / 1000;
+                d[0] = Div255(rest * d[0] + cover * gray);
                 continue;
             }
-            if (cover == 255) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            } else {
-                const int rest = 255 - cover;
-                d[0] = Div255(rest * d[0] + cover * s[0]);
-                d[1] = Div255(rest * d[1] + cover * s[1]);
-                d[2] = Div255(rest * d[2] + cover * s[2]);
-            }
-            if (bpp == 4) d[3] = dst->format == FPDFBitmap_BGRA ? static_cast<unsigned char>(cover + Div255((255 - cover) * d[3])) : 0xFF;
+            d[0] = Div255(rest * d[0] + cover * s[0]);
+            d[1] = Div255(rest * d[1] + cover * s[1]);
+            d[2] = Div255(rest * d[2] + cover * s[2]);
+            if (keepAlpha) d[3] = static_cast<unsigned char>(cover + Div255(rest * d[3]));
         }
     }
 }
@@ -124,30 +142,30 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int 
     const int a = (color >> 24) & 0xFF, r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
     const int bpp = BytesPerPixel(bitmap->format);
     const int gray = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * bpp;
+    auto row = [&](int y) { return bitmap->buffer + static_cast<ptrdiff_t>(y) * bitmap->stride + static_cast<ptrdiff_t>(x0) * bpp; };
+    // A bitmap with alpha takes the colour as it is; without alpha an opaque colour replaces the pixels.
+    if (bitmap->format == FPDFBitmap_BGRA || a == 255) {
+        unsigned char pixel[4] = {static_cast<unsigned char>(b), static_cast<unsigned char>(g), static_cast<unsigned char>(r),
+                                  static_cast<unsigned char>(bitmap->format == FPDFBitmap_BGRA ? a : 0xFF)};
+        if (bpp == 1) pixel[0] = static_cast<unsigned char>(gray);
+        unsigned char* first = row(y0);
+        for (int x = 0; x < x1 - x0; ++x) std::memcpy(first + static_cast<size_t>(x) * bpp, pixel, static_cast<size_t>(bpp));
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y), first, rowBytes);
+        return 1;
+    }
+    // A translucent colour is laid over what is there.
     for (int y = y0; y < y1; ++y) {
-        unsigned char* d = bitmap->buffer + static_cast<ptrdiff_t>(y) * bitmap->stride + static_cast<ptrdiff_t>(x0) * bpp;
+        unsigned char* d = row(y);
         for (int x = x0; x < x1; ++x, d += bpp) {
-            if (bitmap->format == FPDFBitmap_BGRA) {
-                // A bitmap with alpha takes the colour as it is.
-                d[0] = static_cast<unsigned char>(b);
-                d[1] = static_cast<unsigned char>(g);
-                d[2] = static_cast<unsigned char>(r);
-                d[3] = static_cast<unsigned char>(a);
-            } else if (bpp == 1) {
-                d[0] = a == 255 ? static_cast<unsigned char>(gray) : Div255((255 - a) * d[0] + a * gray);
-            } else {
-                // Without alpha the colour is laid over what is there.
-                if (a == 255) {
-                    d[0] = static_cast<unsigned char>(b);
-                    d[1] = static_cast<unsigned char>(g);
-                    d[2] = static_cast<unsigned char>(r);
-                } else {
-                    d[0] = Div255((255 - a) * d[0] + a * b);
-                    d[1] = Div255((255 - a) * d[1] + a * g);
-                    d[2] = Div255((255 - a) * d[2] + a * r);
-                }
-                if (bpp == 4) d[3] = 0xFF;
+            if (bpp == 1) {
+                d[0] = Div255((255 - a) * d[0] + a * gray);
+                continue;
             }
+            d[0] = Div255((255 - a) * d[0] + a * b);
+            d[1] = Div255((255 - a) * d[1] + a * g);
+            d[2] = Div255((255 - a) * d[2] + a * r);
+            if (bpp == 4) d[3] = 0xFF;
         }
     }
     return 1;
