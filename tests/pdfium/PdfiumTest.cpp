@@ -15,7 +15,11 @@
 #include <splash/SplashBitmap.h>
 
 #include <windows.h>
+#include <gdiplus.h>
+#include <openjpeg.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -727,6 +731,168 @@ TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale) {
         if (c.index == 0 && c.dpi == 150)
             TestSupport::SavePng(canvas.ToImage(), TestSupport::PngPath(L"PdfiumCamlidlPage1.png"));
     }
+}
+
+// ---- image decoders ----
+
+// A 64 x 64 RGB image in four solid quarters: red, green (top), blue, yellow (bottom).
+const int kImageSide = 64;
+const uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+std::vector<uint8_t> QuarterImage() {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < kImageSide; ++y)
+        for (int x = 0; x < kImageSide; ++x) {
+            const uint32_t c = kQuarters[(y >= kImageSide / 2) * 2 + (x >= kImageSide / 2)];
+            rgb.push_back(static_cast<uint8_t>(c >> 16));
+            rgb.push_back(static_cast<uint8_t>(c >> 8));
+            rgb.push_back(static_cast<uint8_t>(c));
+        }
+    return rgb;
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+std::string FlateEncode(const std::vector<uint8_t>& rgb) {
+    uLongf size = compressBound(static_cast<uLong>(rgb.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, rgb.data(), static_cast<uLong>(rgb.size()));
+    out.resize(size);
+    return out;
+}
+
+// JPEG through GDI+'s encoder (Windows' own), at its default quality.
+std::string JpegEncode(const std::vector<uint8_t>& rgb) {
+    using namespace Gdiplus::DllExports;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    std::vector<uint8_t> bgr(rgb.size());
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        bgr[i] = rgb[i + 2];
+        bgr[i + 1] = rgb[i + 1];
+        bgr[i + 2] = rgb[i];
+    }
+    std::string out;
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    UINT count = 0, size = 0;
+    GdipGetImageEncodersSize(&count, &size);
+    std::vector<uint8_t> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    GdipGetImageEncoders(count, size, codecs);
+    const CLSID* jpeg = nullptr;
+    for (UINT i = 0; i < count; ++i)
+        if (codecs[i].MimeType && std::wstring(codecs[i].MimeType) == L"image/jpeg") jpeg = &codecs[i].Clsid;
+    IStream* stream = nullptr;
+    if (jpeg && GdipCreateBitmapFromScan0(kImageSide, kImageSide, kImageSide * 3, PixelFormat24bppRGB, bgr.data(), &bitmap) == Gdiplus::Ok &&
+        CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK && GdipSaveImageToStream(bitmap, stream, jpeg, nullptr) == Gdiplus::Ok) {
+        HGLOBAL memory = nullptr;
+        GetHGlobalFromStream(stream, &memory);
+        STATSTG stat = {};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        out.assign(static_cast<const char*>(GlobalLock(memory)), static_cast<size_t>(stat.cbSize.QuadPart));
+        GlobalUnlock(memory);
+    }
+    if (stream) stream->Release();
+    if (bitmap) GdipDisposeImage(bitmap);
+    Gdiplus::GdiplusShutdown(token);
+    return out;
+}
+
+// A lossless JPEG 2000 code stream through OpenJPEG's encoder.
+std::string Jpeg2000Encode(const std::vector<uint8_t>& rgb, const std::wstring& scratch) {
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.tcp_numlayers = 1;
+    params.tcp_rates[0] = 0;
+    params.cp_disto_alloc = 1;
+    opj_image_cmptparm_t parts[3];
+    std::memset(parts, 0, sizeof parts);
+    for (auto& c : parts) {
+        c.dx = c.dy = 1;
+        c.w = c.h = kImageSide;
+        c.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(3, parts, OPJ_CLRSPC_SRGB);
+    image->x1 = image->y1 = kImageSide;
+    for (int i = 0; i < kImageSide * kImageSide; ++i)
+        for (int c = 0; c < 3; ++c) image->comps[c].data[i] = rgb[static_cast<size_t>(i) * 3 + c];
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    opj_setup_encoder(codec, &params, image);
+    opj_stream_t* stream = opj_stream_create_default_file_stream(Utf8(scratch).c_str(), OPJ_FALSE);
+    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return ok ? ReadFileBytes(scratch) : std::string();
+}
+
+TEST_F(Pdfium, ImagesOfEachCompressionAreDecoded) {
+    const std::vector<uint8_t> rgb = QuarterImage();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring scratch = std::wstring(temp) + L"pdfium-test-" + std::to_wstring(GetCurrentProcessId()) + L".j2k";
+    struct Case {
+        const char* name;
+        const char* filter;
+        std::string data;
+        int tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"Flate", "/FlateDecode", FlateEncode(rgb), 0},
+        {"DCT (JPEG)", "/DCTDecode", JpegEncode(rgb), 40},
+        {"JPX (JPEG 2000)", "/JPXDecode", Jpeg2000Encode(rgb, scratch), 0},
+    };
+    DeleteFileW(scratch.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.data.empty()) << "encoding failed";
+        // The image fills (100, 500)-(228, 628) of a letter page: displayed from (100, 164) to (228, 292).
+        const std::string path = folder_->Write(Widen(c.name).substr(0, 3) + L"-image.pdf", MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>",
+            Stream("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter " +
+                       std::string(c.filter), c.data),
+            Stream("", "q 128 0 0 128 100 500 cm /Im1 Do Q")}));
+        Doc doc(FPDF_LoadDocument(path.c_str(), ""));
+        ASSERT_TRUE(doc) << FPDF_GetLastError();
+        PagePtr page(FPDF_LoadPage(doc.get(), 0));
+        Canvas canvas(612, 792);
+        canvas.Render(page.get(), 1.0f, 0, 0, 0xFFFFFFFF, 0x103);
+        const int centres[4][2] = {{132, 196}, {196, 196}, {132, 260}, {196, 260}};
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            const uint32_t got = canvas.At(centres[q][0], centres[q][1]);
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((kQuarters[q] >> shift) & 0xFF), c.tolerance);
+        }
+        EXPECT_EQ(canvas.At(90, 196), kWhite);
+    }
+}
+
+TEST_F(Pdfium, PhotographInARealDocumentIsDecoded) {
+    if (!*USERGUIDE_PDF) GTEST_SKIP() << "documentation PDFs not installed";
+    // Page 93 of the ReportLab guide shows a JPEG photograph: a page of many colours, not a blank frame.
+    Doc doc(FPDF_LoadDocument(USERGUIDE_PDF, ""));
+    PagePtr page(FPDF_LoadPage(doc.get(), 92));
+    ASSERT_TRUE(page);
+    Canvas canvas(596, 842);
+    canvas.Render(page.get(), 1.0f, 0, 0, 0xFFFFFFFF, 0x103);
+    std::vector<uint32_t> colours;
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) colours.push_back(canvas.At(x, y));
+    std::sort(colours.begin(), colours.end());
+    const size_t distinct = static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+    EXPECT_GT(distinct, 2000u);
 }
 
 // ---- threads ----
