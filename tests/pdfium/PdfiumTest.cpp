@@ -673,6 +673,17 @@ TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn) {
     EXPECT_EQ(clipped.At(430, 650), kGreen);
     EXPECT_EQ(clipped.At(600, 10), kGreen);
     EXPECT_EQ(clipped.At(300, 10), kGreen);  // the page has no paper of its own: the fill shows through
+
+    // A clip away from the origin: the box (displayed 400-450 by 592-692) is cut at its top.
+    Canvas corner(612, 792);
+    FS_RECTF lower = {300, 600, 612, 792};
+    corner.Render(page.get(), 1.0f, 0, 0, 0xFF00FF00, 0x103, &lower);
+    Bounds cut = FindColour(corner, kBlue);
+    EXPECT_NEAR(cut.left, 400, 1);
+    EXPECT_EQ(cut.top, 600);
+    EXPECT_NEAR(cut.bottom, 692, 1);
+    EXPECT_NEAR(cut.count, 50 * 92, 100);
+    EXPECT_EQ(corner.At(425, 595), kGreen);
 }
 
 // Renders page `index` with poppler's Splash renderer directly, white paper, at dpi.
