@@ -3,6 +3,7 @@
 #include "fpdf_text.h"
 #include "fpdfview.h"
 
+#include <poppler/Error.h>
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/SplashOutputDev.h>
@@ -110,6 +111,7 @@ int main() {
     const int pages = FPDF_GetPageCount(doc);
 
     globalParams = std::make_unique<GlobalParams>();
+    setErrorCallback([](ErrorCategory, Goffset, const char*) {});
     std::wstring wide = Widen(path);
     PDFDoc direct(&wide[0], static_cast<int>(wide.size()));
     SplashColor paper = {0xFF, 0xFF, 0xFF, 0xFF};

@@ -106,20 +106,10 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_ClosePage(FPDF_PAGE page);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect);
 
 // Render flags.
-#define FPDF_ANNOT 0x01                      // draw annotations' appearances
-#define FPDF_LCD_TEXT 0x02                   // text tuned for LCD screens
-#define FPDF_NO_NATIVETEXT 0x04
-#define FPDF_GRAYSCALE 0x08
-#define FPDF_DEBUG_INFO 0x80
-#define FPDF_NO_CATCH 0x100                  // let faults propagate instead of being caught
-#define FPDF_RENDER_LIMITEDIMAGECACHE 0x200
-#define FPDF_RENDER_FORCEHALFTONE 0x400
-#define FPDF_PRINTING 0x800
-#define FPDF_RENDER_NO_SMOOTHTEXT 0x1000
-#define FPDF_RENDER_NO_SMOOTHIMAGE 0x2000
-#define FPDF_RENDER_NO_SMOOTHPATH 0x4000
-#define FPDF_REVERSE_BYTE_ORDER 0x10         // RGB byte order instead of BGR
-#define FPDF_CONVERT_FILL_TO_STROKE 0x20
+#define FPDF_ANNOT 0x01       // draw annotations' appearances
+#define FPDF_LCD_TEXT 0x02    // text tuned for LCD screens
+#define FPDF_NO_CATCH 0x100   // let faults propagate instead of being caught
+#define FPDF_PRINTING 0x800   // render for printing: annotations as they print
 
 // Bitmap formats.
 #define FPDFBitmap_Unknown 0
