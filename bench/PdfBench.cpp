@@ -122,7 +122,7 @@ int main() {
     std::vector<unsigned char> memory;
     unsigned sink = 0;
     double layer = 1e300, poppler = 1e300;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         layer = std::min(layer, LayerPass(doc, memory, sink));
         poppler = std::min(poppler, PopplerPass(direct, out, sink));
     }

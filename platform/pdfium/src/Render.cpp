@@ -64,6 +64,15 @@ void Composite(SplashBitmap& slice, fpdf_bitmap_t__* dst, int x0, int y0) {
         unsigned char* d = dst->buffer + static_cast<ptrdiff_t>(y0 + y) * dst->stride + static_cast<ptrdiff_t>(x0) * bpp;
         if (bpp == 4 && !keepAlpha) {
             for (int x = 0; x < w; ++x) {
+                // Most of a page is bare: skip uncovered pixels eight at a time.
+                if ((x & 7) == 0 && x + 8 <= w) {
+                    uint64_t eight;
+                    std::memcpy(&eight, a + x, 8);
+                    if (eight == 0) {
+                        x += 7;
+                        continue;
+                    }
+                }
                 const int cover = a[x];
                 if (cover == 0) continue;
                 unsigned char* p = d + 4 * x;
