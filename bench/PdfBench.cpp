@@ -21,14 +21,20 @@ namespace {
 
 const double kDpi = 150;
 
-double Now() {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+double Now()
+{
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
 }
 
-std::wstring Widen(const char* s) {
+std::wstring Widen(const char* s)
+{
     int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, s, -1, &w[0], n);
@@ -38,7 +44,8 @@ std::wstring Widen(const char* s) {
 
 // One pass through the layer, as the preview pane renders a whole page: caller memory, white fill,
 // zoom matrix, clip, the pane's flags. Returns milliseconds; sink collects a pixel so nothing is skipped.
-double LayerPass(FPDF_DOCUMENT doc, std::vector<unsigned char>& memory, unsigned& sink) {
+double LayerPass(FPDF_DOCUMENT doc, std::vector<unsigned char>& memory, unsigned& sink)
+{
     const int pages = FPDF_GetPageCount(doc);
     const float zoom = static_cast<float>(kDpi / 72);
     const double t0 = Now();
@@ -60,7 +67,8 @@ double LayerPass(FPDF_DOCUMENT doc, std::vector<unsigned char>& memory, unsigned
     return Now() - t0;
 }
 
-double PopplerPass(PDFDoc& doc, SplashOutputDev& out, unsigned& sink) {
+double PopplerPass(PDFDoc& doc, SplashOutputDev& out, unsigned& sink)
+{
     const int pages = doc.getNumPages();
     const double t0 = Now();
     for (int i = 1; i <= pages; ++i) {
@@ -71,7 +79,8 @@ double PopplerPass(PDFDoc& doc, SplashOutputDev& out, unsigned& sink) {
     return Now() - t0;
 }
 
-double SearchPass(FPDF_DOCUMENT doc, const char16_t* word, int& hits) {
+double SearchPass(FPDF_DOCUMENT doc, const char16_t* word, int& hits)
+{
     const int pages = FPDF_GetPageCount(doc);
     hits = 0;
     const double t0 = Now();
@@ -82,7 +91,8 @@ double SearchPass(FPDF_DOCUMENT doc, const char16_t* word, int& hits) {
         while (FPDFText_FindNext(s)) {
             const int n = FPDFText_CountRects(text, FPDFText_GetSchResultIndex(s), FPDFText_GetSchCount(s));
             double l, t, r, b;
-            for (int k = 0; k < n; ++k) FPDFText_GetRect(text, k, &l, &t, &r, &b);
+            for (int k = 0; k < n; ++k)
+                FPDFText_GetRect(text, k, &l, &t, &r, &b);
             ++hits;
         }
         FPDFText_FindClose(s);
@@ -92,9 +102,10 @@ double SearchPass(FPDF_DOCUMENT doc, const char16_t* word, int& hits) {
     return Now() - t0;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     const char* path = BENCH_PDF;
     if (!*path) {
         std::printf("no benchmark PDF (the gri-pdf-doc package is not installed)\n");
@@ -128,10 +139,12 @@ int main() {
     }
     int hits = 0;
     double search = 1e300;
-    for (int round = 0; round < 2; ++round) search = std::min(search, SearchPass(doc, u"the", hits));
+    for (int round = 0; round < 2; ++round)
+        search = std::min(search, SearchPass(doc, u"the", hits));
 
     std::printf("%s: %d pages at %.0f dpi\n", path, pages, kDpi);
-    std::printf("render: layer %.1f ms per page, poppler directly %.1f ms per page (the floor)\n", layer / pages, poppler / pages);
+    std::printf("render: layer %.1f ms per page, poppler directly %.1f ms per page (the floor)\n", layer / pages,
+                poppler / pages);
     std::printf("search of \"the\": %d hits, %.2f ms per page (text layout included)\n", hits, search / pages);
     std::printf("RESULT pdf.render_vs_poppler %.3f x\n", layer / poppler);
     std::printf("RESULT pdf.render_ms_per_page %.2f ms\n", layer / pages);

@@ -33,7 +33,8 @@
 
 namespace {
 
-std::wstring Widen(const std::string& s) {
+std::wstring Widen(const std::string& s)
+{
     int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, &w[0], n);
@@ -41,7 +42,8 @@ std::wstring Widen(const std::string& s) {
     return w;
 }
 
-std::string Utf8(const std::wstring& w) {
+std::string Utf8(const std::wstring& w)
+{
     int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string s(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
@@ -49,14 +51,21 @@ std::string Utf8(const std::wstring& w) {
     return s;
 }
 
-std::u16string U16(const char* s) { return std::u16string(s, s + std::strlen(s)); }
+std::u16string U16(const char* s)
+{
+    return std::u16string(s, s + std::strlen(s));
+}
 
-FPDF_WIDESTRING Wide(const std::u16string& s) { return reinterpret_cast<FPDF_WIDESTRING>(s.c_str()); }
+FPDF_WIDESTRING Wide(const std::u16string& s)
+{
+    return reinterpret_cast<FPDF_WIDESTRING>(s.c_str());
+}
 
 // A PDF file from object bodies numbered from 1; object 1 is the catalog. With damagedXref, every offset
 // in the cross-reference table and the start pointer are wrong, as after a careless edit.
 std::string MakePdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "",
-                    bool damagedXref = false) {
+                    bool damagedXref = false)
+{
     std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -75,7 +84,8 @@ std::string MakePdf(const std::vector<std::string>& objects, const std::string& 
     return pdf;
 }
 
-std::string Stream(const std::string& dict, const std::string& data) {
+std::string Stream(const std::string& dict, const std::string& data)
+{
     return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
@@ -83,7 +93,8 @@ std::string Stream(const std::string& dict, const std::string& data) {
 // (450, 200) in page space. Pages 1, 2, 4 and 5 are turned 0, 90, 180 and 270 degrees; page 3 has no
 // text, a crop box of (50, 50) to (562, 742), and a square annotation over (300, 300) to (400, 400) whose
 // appearance is a red fill.
-std::string WriteTestPdf() {
+std::string WriteTestPdf()
+{
     const std::string text =
         "BT /F1 24 Tf 72 700 Td (Hello World hello world HELLO) Tj 0 -40 Td (wonderful worlds) Tj ET\n"
         "0 0 1 rg 400 100 50 100 re f\n";
@@ -110,18 +121,22 @@ std::string WriteTestPdf() {
 
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder()
+    {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
         path_ = std::wstring(base) + L"pdfium-test-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~TempFolder() {
-        for (const auto& f : files_) DeleteFileW(f.c_str());
+    ~TempFolder()
+    {
+        for (const auto& f : files_)
+            DeleteFileW(f.c_str());
         RemoveDirectoryW(path_.c_str());
     }
     // Writes the bytes to a file of this name and returns its UTF-8 path.
-    std::string Write(const std::wstring& name, const std::string& bytes) {
+    std::string Write(const std::wstring& name, const std::string& bytes)
+    {
         std::wstring file = path_ + L"\\" + name;
         HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
@@ -140,14 +155,16 @@ private:
 
 class Pdfium : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         FPDF_LIBRARY_CONFIG config = {};
         config.version = 2;
         FPDF_InitLibraryWithConfig(&config);
         folder_ = new TempFolder;
         testPdf_ = folder_->Write(L"cases.pdf", WriteTestPdf());
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete folder_;
         folder_ = nullptr;
         FPDF_DestroyLibrary();
@@ -177,18 +194,21 @@ struct Rect {
 };
 
 // Every match of the text on the page, as the union of its rectangles in page space.
-std::vector<Rect> FindAll(FPDF_TEXTPAGE text, const char* what, unsigned long flags) {
+std::vector<Rect> FindAll(FPDF_TEXTPAGE text, const char* what, unsigned long flags)
+{
     std::u16string needle = U16(what);
     std::vector<Rect> found;
     FPDF_SCHHANDLE search = FPDFText_FindStart(text, Wide(needle), flags, 0);
-    if (!search) return found;
+    if (!search)
+        return found;
     while (FPDFText_FindNext(search)) {
         const int start = FPDFText_GetSchResultIndex(search), count = FPDFText_GetSchCount(search);
         const int n = FPDFText_CountRects(text, start, count);
         Rect u = {0, 0, 0, 0};
         for (int i = 0; i < n; ++i) {
             Rect r;
-            if (!FPDFText_GetRect(text, i, &r.left, &r.top, &r.right, &r.bottom)) continue;
+            if (!FPDFText_GetRect(text, i, &r.left, &r.top, &r.right, &r.bottom))
+                continue;
             if (i == 0) {
                 u = r;
             } else {
@@ -208,27 +228,38 @@ std::vector<Rect> FindAll(FPDF_TEXTPAGE text, const char* what, unsigned long fl
 struct Canvas {
     int width, height, stride;
     std::vector<uint8_t> memory;
-    Canvas(int w, int h, int padding = 0) : width(w), height(h), stride(w * 4 + padding), memory(static_cast<size_t>(stride) * h, 0xAB) {}
-    uint32_t At(int x, int y) const {
+    Canvas(int w, int h, int padding = 0)
+        : width(w),
+          height(h),
+          stride(w * 4 + padding),
+          memory(static_cast<size_t>(stride) * h, 0xAB)
+    {
+    }
+    uint32_t At(int x, int y) const
+    {
         uint32_t v;
         std::memcpy(&v, &memory[static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4], 4);
         return v & 0xFFFFFF;
     }
-    void Render(FPDF_PAGE page, float zoom, float e, float f, uint32_t fill, int flags, const FS_RECTF* clip = nullptr) {
+    void Render(FPDF_PAGE page, float zoom, float e, float f, uint32_t fill, int flags, const FS_RECTF* clip = nullptr)
+    {
         FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, memory.data(), stride);
         ASSERT_NE(bitmap, nullptr);
         FPDFBitmap_FillRect(bitmap, 0, 0, width, height, fill);
         FS_MATRIX m = {zoom, 0, 0, zoom, e, f};
-        FS_RECTF all = {0, 0, static_cast<float>(FPDFBitmap_GetWidth(bitmap)), static_cast<float>(FPDFBitmap_GetHeight(bitmap))};
+        FS_RECTF all = {0, 0, static_cast<float>(FPDFBitmap_GetWidth(bitmap)),
+                        static_cast<float>(FPDFBitmap_GetHeight(bitmap))};
         FPDF_RenderPageBitmapWithMatrix(bitmap, page, &m, clip ? clip : &all, flags);
         FPDFBitmap_Destroy(bitmap);
     }
-    TestSupport::Image ToImage() const {
+    TestSupport::Image ToImage() const
+    {
         TestSupport::Image image;
         image.width = width;
         image.height = height;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) image.pixels.push_back(At(x, y));
+            for (int x = 0; x < width; ++x)
+                image.pixels.push_back(At(x, y));
         return image;
     }
 };
@@ -237,7 +268,8 @@ struct Canvas {
 struct Bounds {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
 };
-Bounds FindColour(const Canvas& c, uint32_t colour) {
+Bounds FindColour(const Canvas& c, uint32_t colour)
+{
     Bounds b;
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
@@ -255,7 +287,8 @@ const uint32_t kBlue = 0x0000FF, kRed = 0xFF0000, kWhite = 0xFFFFFF, kGreen = 0x
 
 // ---- documents and pages ----
 
-TEST_F(Pdfium, WrittenPagesHaveSizesAfterRotationAndTheirBoxes) {
+TEST_F(Pdfium, WrittenPagesHaveSizesAfterRotationAndTheirBoxes)
+{
     Doc doc(FPDF_LoadDocument(testPdf_.c_str(), ""));
     ASSERT_TRUE(doc) << FPDF_GetLastError();
     ASSERT_EQ(FPDF_GetPageCount(doc.get()), 5);
@@ -265,11 +298,8 @@ TEST_F(Pdfium, WrittenPagesHaveSizesAfterRotationAndTheirBoxes) {
         FS_RECTF box;
     };
     const Case cases[] = {
-        {0, 0, 612, 792, {0, 792, 612, 0}},
-        {1, 1, 792, 612, {0, 792, 612, 0}},
-        {2, 0, 512, 692, {50, 742, 562, 50}},
-        {3, 2, 612, 792, {0, 792, 612, 0}},
-        {4, 3, 792, 612, {0, 792, 612, 0}},
+        {0, 0, 612, 792, {0, 792, 612, 0}}, {1, 1, 792, 612, {0, 792, 612, 0}}, {2, 0, 512, 692, {50, 742, 562, 50}},
+        {3, 2, 612, 792, {0, 792, 612, 0}}, {4, 3, 792, 612, {0, 792, 612, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -293,7 +323,8 @@ TEST_F(Pdfium, WrittenPagesHaveSizesAfterRotationAndTheirBoxes) {
     EXPECT_EQ(FPDF_LoadPage(doc.get(), 5), nullptr);
 }
 
-TEST_F(Pdfium, RealDocumentsHaveTheirPageCountsAndSizes) {
+TEST_F(Pdfium, RealDocumentsHaveTheirPageCountsAndSizes)
+{
     struct Case {
         const char* path;
         int pages;
@@ -304,7 +335,8 @@ TEST_F(Pdfium, RealDocumentsHaveTheirPageCountsAndSizes) {
         {USERGUIDE_PDF, 134, 595.2756f, 841.8898f},
     };
     for (const Case& c : cases) {
-        if (!*c.path) GTEST_SKIP() << "documentation PDFs not installed";
+        if (!*c.path)
+            GTEST_SKIP() << "documentation PDFs not installed";
         SCOPED_TRACE(c.path);
         Doc doc(FPDF_LoadDocument(c.path, nullptr));
         ASSERT_TRUE(doc) << FPDF_GetLastError();
@@ -318,12 +350,12 @@ TEST_F(Pdfium, RealDocumentsHaveTheirPageCountsAndSizes) {
     }
 }
 
-TEST_F(Pdfium, LoadFailuresGiveTheirErrorCodes) {
+TEST_F(Pdfium, LoadFailuresGiveTheirErrorCodes)
+{
     const std::string pdf = WriteTestPdf();
     const std::string unsupported = MakePdf(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
-         "<< /Filter /Acme.Vault /V 4 /R 4 /Length 128 >>"},
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>", "<< /Filter /Acme.Vault /V 4 /R 4 /Length 128 >>"},
         "/Encrypt 4 0 R /ID [<00112233445566778899AABBCCDDEEFF> <00112233445566778899AABBCCDDEEFF>] ");
     struct Case {
         const char* name;
@@ -333,7 +365,8 @@ TEST_F(Pdfium, LoadFailuresGiveTheirErrorCodes) {
     };
     const std::vector<Case> cases = {
         {"missing file", Utf8(L"C:\\no such folder\\none.pdf"), "", FPDF_ERR_FILE},
-        {"not a PDF", folder_->Write(L"text.pdf", "This is a plain text file, not a PDF at all.\n"), "", FPDF_ERR_FORMAT},
+        {"not a PDF", folder_->Write(L"text.pdf", "This is a plain text file, not a PDF at all.\n"), "",
+         FPDF_ERR_FORMAT},
         {"empty file", folder_->Write(L"empty.pdf", ""), "", FPDF_ERR_FORMAT},
         {"cut after the header", folder_->Write(L"cut.pdf", pdf.substr(0, 40)), "", FPDF_ERR_FORMAT},
         {"unknown security handler", folder_->Write(L"vault.pdf", unsupported), "", FPDF_ERR_SECURITY},
@@ -344,16 +377,20 @@ TEST_F(Pdfium, LoadFailuresGiveTheirErrorCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.path.empty()) continue;  // qpdf's fixtures are made only where qpdf is installed
+        if (c.path.empty())
+            continue; // qpdf's fixtures are made only where qpdf is installed
         FPDF_DOCUMENT doc = FPDF_LoadDocument(c.path.c_str(), c.password);
         EXPECT_EQ(doc, nullptr);
         EXPECT_EQ(FPDF_GetLastError(), c.error);
-        if (doc) FPDF_CloseDocument(doc);
+        if (doc)
+            FPDF_CloseDocument(doc);
     }
 }
 
-TEST_F(Pdfium, PasswordsOpenProtectedDocumentsAsUserOrOwner) {
-    if (!*LOCKED_AES_PDF) GTEST_SKIP() << "qpdf not installed";
+TEST_F(Pdfium, PasswordsOpenProtectedDocumentsAsUserOrOwner)
+{
+    if (!*LOCKED_AES_PDF)
+        GTEST_SKIP() << "qpdf not installed";
     for (const char* path : {LOCKED_AES_PDF, LOCKED_RC4_PDF}) {
         for (const char* password : {"user-secret", "owner-secret"}) {
             SCOPED_TRACE(std::string(path) + " / " + password);
@@ -372,19 +409,24 @@ TEST_F(Pdfium, PasswordsOpenProtectedDocumentsAsUserOrOwner) {
     }
 }
 
-TEST_F(Pdfium, DamagedCrossReferenceTableIsRepairedAndNonAsciiPathsOpen) {
+TEST_F(Pdfium, DamagedCrossReferenceTableIsRepairedAndNonAsciiPathsOpen)
+{
     struct Case {
         const wchar_t* name;
         bool damaged;
     };
-    for (const Case& c : {Case{L"damaged xref.pdf", true}, Case{L"\u00DCberpr\u00FCfung \u65E5\u672C \u2603.pdf", false}}) {
+    for (const Case& c :
+         {Case{L"damaged xref.pdf", true}, Case{L"\u00DCberpr\u00FCfung \u65E5\u672C \u2603.pdf", false}}) {
         SCOPED_TRACE(Utf8(c.name));
-        const std::string path = folder_->Write(c.name, c.damaged ? MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-            Stream("", "BT /F1 12 Tf 20 300 Td (Recovered text) Tj ET")}, "", true) : WriteTestPdf());
+        const std::string path = folder_->Write(
+            c.name, c.damaged
+                        ? MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 4 "
+                                   "0 R >> >> /Contents 5 0 R >>",
+                                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                   Stream("", "BT /F1 12 Tf 20 300 Td (Recovered text) Tj ET")},
+                                  "", true)
+                        : WriteTestPdf());
         Doc doc(FPDF_LoadDocument(path.c_str(), ""));
         ASSERT_TRUE(doc) << FPDF_GetLastError();
         PagePtr page(FPDF_LoadPage(doc.get(), 0));
@@ -405,7 +447,8 @@ TEST_F(Pdfium, DamagedCrossReferenceTableIsRepairedAndNonAsciiPathsOpen) {
 
 class PdfiumText : public Pdfium {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         doc_.reset(FPDF_LoadDocument(testPdf_.c_str(), ""));
         ASSERT_TRUE(doc_);
         page_.reset(FPDF_LoadPage(doc_.get(), 0));
@@ -418,7 +461,8 @@ protected:
     TextPtr text_;
 };
 
-TEST_F(PdfiumText, SearchFlagsDecideWhichWordsMatch) {
+TEST_F(PdfiumText, SearchFlagsDecideWhichWordsMatch)
+{
     // Line 1: "Hello World hello world HELLO", line 2: "wonderful worlds".
     struct Case {
         const char* what;
@@ -433,7 +477,7 @@ TEST_F(PdfiumText, SearchFlagsDecideWhichWordsMatch) {
         {"world", FPDF_MATCHCASE | FPDF_MATCHWHOLEWORD, 1},
         {"hello world", 0, 2},
         {"Hello World", FPDF_MATCHCASE, 1},
-        {"HELLO wonderful", FPDF_MATCHCASE, 1},  // across the line break
+        {"HELLO wonderful", FPDF_MATCHCASE, 1}, // across the line break
         {"lo", 0, 3},
         {"lo", FPDF_MATCHWHOLEWORD, 0},
         {"xyz", 0, 0},
@@ -445,7 +489,8 @@ TEST_F(PdfiumText, SearchFlagsDecideWhichWordsMatch) {
     }
 }
 
-TEST_F(PdfiumText, MatchRectanglesStandWhereTheTextIsDrawn) {
+TEST_F(PdfiumText, MatchRectanglesStandWhereTheTextIsDrawn)
+{
     // Helvetica at 24 points from x = 72 on the baseline y = 700: "Hello " is 2.556 em wide and
     // "World" 2.611 em.
     auto hits = FindAll(text_.get(), "World", FPDF_MATCHCASE);
@@ -465,20 +510,22 @@ TEST_F(PdfiumText, MatchRectanglesStandWhereTheTextIsDrawn) {
     Rect first, second;
     ASSERT_TRUE(FPDFText_GetRect(text_.get(), 0, &first.left, &first.top, &first.right, &first.bottom));
     ASSERT_TRUE(FPDFText_GetRect(text_.get(), 1, &second.left, &second.top, &second.right, &second.bottom));
-    EXPECT_GT(first.bottom, 690);   // "HELLO" on the first baseline
-    EXPECT_LT(second.top, 690);     // "wonderful" on the second, 40 points lower
+    EXPECT_GT(first.bottom, 690); // "HELLO" on the first baseline
+    EXPECT_LT(second.top, 690);   // "wonderful" on the second, 40 points lower
     EXPECT_NEAR(second.left, 72, 0.5);
     EXPECT_FALSE(FPDFText_GetRect(text_.get(), 2, &first.left, &first.top, &first.right, &first.bottom));
     FPDFText_FindClose(search);
 }
 
-TEST_F(PdfiumText, NextAndPreviousWalkTheMatchesFromTheStartIndex) {
+TEST_F(PdfiumText, NextAndPreviousWalkTheMatchesFromTheStartIndex)
+{
     std::u16string what = U16("world");
     auto starts = [&](int from, bool forward, int steps) {
         std::vector<int> got;
         FPDF_SCHHANDLE s = FPDFText_FindStart(text_.get(), Wide(what), 0, from);
         for (int i = 0; i < steps; ++i) {
-            if (!(forward ? FPDFText_FindNext(s) : FPDFText_FindPrev(s))) break;
+            if (!(forward ? FPDFText_FindNext(s) : FPDFText_FindPrev(s)))
+                break;
             got.push_back(FPDFText_GetSchResultIndex(s));
             EXPECT_EQ(FPDFText_GetSchCount(s), 5);
         }
@@ -487,24 +534,25 @@ TEST_F(PdfiumText, NextAndPreviousWalkTheMatchesFromTheStartIndex) {
     };
     const std::vector<int> all = starts(0, true, 10);
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0], 6);                                                  // "Hello World"
+    EXPECT_EQ(all[0], 6); // "Hello World"
     EXPECT_EQ(starts(-1, false, 10), (std::vector<int>{all[2], all[1], all[0]}));
     EXPECT_EQ(starts(all[1], true, 10), (std::vector<int>{all[1], all[2]}));
     EXPECT_EQ(starts(all[1], false, 10), (std::vector<int>{all[0]}));
 
     // Back and forth from a match.
     FPDF_SCHHANDLE s = FPDFText_FindStart(text_.get(), Wide(what), 0, 0);
-    EXPECT_EQ(FPDFText_GetSchCount(s), 0);  // no match yet
+    EXPECT_EQ(FPDFText_GetSchCount(s), 0); // no match yet
     ASSERT_TRUE(FPDFText_FindNext(s));
     ASSERT_TRUE(FPDFText_FindNext(s));
     ASSERT_TRUE(FPDFText_FindPrev(s));
     EXPECT_EQ(FPDFText_GetSchResultIndex(s), all[0]);
     EXPECT_FALSE(FPDFText_FindPrev(s));
-    EXPECT_EQ(FPDFText_GetSchResultIndex(s), all[0]);  // a failed step keeps the match
+    EXPECT_EQ(FPDFText_GetSchResultIndex(s), all[0]); // a failed step keeps the match
     FPDFText_FindClose(s);
 }
 
-TEST_F(Pdfium, TextRectanglesStayInPageSpaceOnRotatedPagesAndEmptyPagesHaveNone) {
+TEST_F(Pdfium, TextRectanglesStayInPageSpaceOnRotatedPagesAndEmptyPagesHaveNone)
+{
     Doc doc(FPDF_LoadDocument(testPdf_.c_str(), ""));
     ASSERT_TRUE(doc);
     std::vector<Rect> reference;
@@ -515,7 +563,8 @@ TEST_F(Pdfium, TextRectanglesStayInPageSpaceOnRotatedPagesAndEmptyPagesHaveNone)
         ASSERT_TRUE(text);
         auto hits = FindAll(text.get(), "wonderful", FPDF_MATCHCASE);
         ASSERT_EQ(hits.size(), 1u);
-        if (reference.empty()) reference = hits;
+        if (reference.empty())
+            reference = hits;
         EXPECT_NEAR(hits[0].left, reference[0].left, 0.01);
         EXPECT_NEAR(hits[0].top, reference[0].top, 0.01);
         EXPECT_NEAR(hits[0].right, reference[0].right, 0.01);
@@ -528,12 +577,14 @@ TEST_F(Pdfium, TextRectanglesStayInPageSpaceOnRotatedPagesAndEmptyPagesHaveNone)
     EXPECT_LE(FPDFText_CountRects(text.get(), 0, -1), 0);
 }
 
-TEST_F(Pdfium, RealDocumentTextIsFoundWhereItStands) {
-    if (!*CAMLIDL_PDF) GTEST_SKIP() << "documentation PDFs not installed";
+TEST_F(Pdfium, RealDocumentTextIsFoundWhereItStands)
+{
+    if (!*CAMLIDL_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
     struct Case {
         const char* path;
         const char* what;
-        Rect where;  // page space, y up
+        Rect where; // page space, y up
     };
     const Case cases[] = {
         // The title lines of each first page.
@@ -548,7 +599,8 @@ TEST_F(Pdfium, RealDocumentTextIsFoundWhereItStands) {
         TextPtr text(FPDFText_LoadPage(page.get()));
         ASSERT_TRUE(text);
         std::u16string what;
-        for (wchar_t ch : Widen(c.what)) what.push_back(static_cast<char16_t>(ch));
+        for (wchar_t ch : Widen(c.what))
+            what.push_back(static_cast<char16_t>(ch));
         FPDF_SCHHANDLE s = FPDFText_FindStart(text.get(), Wide(what), FPDF_MATCHCASE, 0);
         ASSERT_TRUE(FPDFText_FindNext(s));
         const int n = FPDFText_CountRects(text.get(), FPDFText_GetSchResultIndex(s), FPDFText_GetSchCount(s));
@@ -566,28 +618,31 @@ TEST_F(Pdfium, RealDocumentTextIsFoundWhereItStands) {
 
 // ---- bitmaps and rendering ----
 
-TEST_F(Pdfium, BitmapsOverCallerMemoryFillWithinBoundsAndKeepTheirPadding) {
+TEST_F(Pdfium, BitmapsOverCallerMemoryFillWithinBoundsAndKeepTheirPadding)
+{
     Canvas c(10, 6, 8);
     FPDF_BITMAP b = FPDFBitmap_CreateEx(c.width, c.height, FPDFBitmap_BGRx, c.memory.data(), c.stride);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(FPDFBitmap_GetWidth(b), 10);
     EXPECT_EQ(FPDFBitmap_GetHeight(b), 6);
     EXPECT_TRUE(FPDFBitmap_FillRect(b, 0, 0, 10, 6, 0xFFFFFFFF));
-    EXPECT_TRUE(FPDFBitmap_FillRect(b, 8, 4, 10, 10, 0xFF0000FF));  // runs off the corner
+    EXPECT_TRUE(FPDFBitmap_FillRect(b, 8, 4, 10, 10, 0xFF0000FF)); // runs off the corner
     FPDFBitmap_Destroy(b);
     EXPECT_EQ(c.At(0, 0), kWhite);
     EXPECT_EQ(c.At(7, 3), kWhite);
     EXPECT_EQ(c.At(8, 4), kBlue);
     EXPECT_EQ(c.At(9, 5), kBlue);
     for (int y = 0; y < c.height; ++y)
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(c.memory[static_cast<size_t>(y) * c.stride + 40 + k], 0xAB);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(c.memory[static_cast<size_t>(y) * c.stride + 40 + k], 0xAB);
 
     EXPECT_EQ(FPDFBitmap_CreateEx(0, 5, FPDFBitmap_BGRx, c.memory.data(), c.stride), nullptr);
-    EXPECT_EQ(FPDFBitmap_CreateEx(10, 6, FPDFBitmap_BGRx, c.memory.data(), 39), nullptr);  // stride too small
+    EXPECT_EQ(FPDFBitmap_CreateEx(10, 6, FPDFBitmap_BGRx, c.memory.data(), 39), nullptr); // stride too small
     EXPECT_EQ(FPDFBitmap_CreateEx(10, 6, 9, c.memory.data(), c.stride), nullptr);
 }
 
-TEST_F(Pdfium, RenderingTurnsThePageByItsRotation) {
+TEST_F(Pdfium, RenderingTurnsThePageByItsRotation)
+{
     Doc doc(FPDF_LoadDocument(testPdf_.c_str(), ""));
     ASSERT_TRUE(doc);
     // The blue box (400, 100)-(450, 200) in page space, as displayed after each rotation.
@@ -618,7 +673,8 @@ TEST_F(Pdfium, RenderingTurnsThePageByItsRotation) {
     }
 }
 
-TEST_F(Pdfium, AnnotationsAreDrawnOnlyWithTheFlag) {
+TEST_F(Pdfium, AnnotationsAreDrawnOnlyWithTheFlag)
+{
     Doc doc(FPDF_LoadDocument(testPdf_.c_str(), ""));
     PagePtr page(FPDF_LoadPage(doc.get(), 2));
     ASSERT_TRUE(page);
@@ -643,7 +699,8 @@ TEST_F(Pdfium, AnnotationsAreDrawnOnlyWithTheFlag) {
     }
 }
 
-TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn) {
+TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn)
+{
     Doc doc(FPDF_LoadDocument(testPdf_.c_str(), ""));
     PagePtr page(FPDF_LoadPage(doc.get(), 0));
     ASSERT_TRUE(page);
@@ -659,7 +716,8 @@ TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn) {
     int differing = 0;
     for (int y = 0; y < part.height; ++y)
         for (int x = 0; x < part.width; ++x)
-            if (part.At(x, y) != whole.At(x + static_cast<int>(zoom * sx), y + static_cast<int>(zoom * sy))) ++differing;
+            if (part.At(x, y) != whole.At(x + static_cast<int>(zoom * sx), y + static_cast<int>(zoom * sy)))
+                ++differing;
     EXPECT_EQ(differing, 0);
     EXPECT_GT(FindColour(part, kBlue).count, 1000);
 
@@ -672,7 +730,7 @@ TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn) {
     EXPECT_EQ(blue.right, 425);
     EXPECT_EQ(clipped.At(430, 650), kGreen);
     EXPECT_EQ(clipped.At(600, 10), kGreen);
-    EXPECT_EQ(clipped.At(300, 10), kGreen);  // the page has no paper of its own: the fill shows through
+    EXPECT_EQ(clipped.At(300, 10), kGreen); // the page has no paper of its own: the fill shows through
 
     // A clip away from the origin: the box (displayed 400-450 by 592-692) is cut at its top.
     Canvas corner(612, 792);
@@ -687,7 +745,8 @@ TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn) {
 }
 
 // Renders page `index` with poppler's Splash renderer directly, white paper, at dpi.
-std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int* w, int* h) {
+std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int* w, int* h)
+{
     static std::once_flag once;
     std::call_once(once, [] { globalParams = std::make_unique<GlobalParams>(); });
     std::wstring wide = Widen(path);
@@ -700,13 +759,18 @@ std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int
     *w = b->getWidth();
     *h = b->getHeight();
     std::vector<uint32_t> pixels(static_cast<size_t>(*w) * *h);
-    for (int y = 0; y < *h; ++y) std::memcpy(&pixels[static_cast<size_t>(y) * *w], b->getDataPtr() + static_cast<size_t>(y) * b->getRowSize(), static_cast<size_t>(*w) * 4);
-    for (auto& p : pixels) p &= 0xFFFFFF;
+    for (int y = 0; y < *h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * *w], b->getDataPtr() + static_cast<size_t>(y) * b->getRowSize(),
+                    static_cast<size_t>(*w) * 4);
+    for (auto& p : pixels)
+        p &= 0xFFFFFF;
     return pixels;
 }
 
-TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale) {
-    if (!*CAMLIDL_PDF) GTEST_SKIP() << "documentation PDFs not installed";
+TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale)
+{
+    if (!*CAMLIDL_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
     // At 144 dpi the zoom (2) is exact in the float matrix and every pixel matches. At 150 dpi the float
     // zoom differs from poppler's double scale in the seventh digit, which can move a glyph's sub-pixel
     // position on a line or two.
@@ -734,8 +798,10 @@ TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint32_t a = canvas.At(x, y), b = reference[static_cast<size_t>(y) * w + x];
-                if (b != kWhite) ++ink;
-                if (a != b) ++differing;
+                if (b != kWhite)
+                    ++ink;
+                if (a != b)
+                    ++differing;
             }
         EXPECT_GT(ink, w * h / 100) << "the page has text to compare";
         EXPECT_LE(differing, static_cast<int>(c.differingShare * w * h));
@@ -749,7 +815,8 @@ TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale) {
 // A 64 x 64 RGB image in four solid quarters: red, green (top), blue, yellow (bottom).
 const int kImageSide = 64;
 const uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
-std::vector<uint8_t> QuarterImage() {
+std::vector<uint8_t> QuarterImage()
+{
     std::vector<uint8_t> rgb;
     for (int y = 0; y < kImageSide; ++y)
         for (int x = 0; x < kImageSide; ++x) {
@@ -761,18 +828,22 @@ std::vector<uint8_t> QuarterImage() {
     return rgb;
 }
 
-std::string ReadFileBytes(const std::wstring& path) {
+std::string ReadFileBytes(const std::wstring& path)
+{
     std::string bytes;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return bytes;
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
     char buf[65536];
     DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got)
+        bytes.append(buf, got);
     CloseHandle(h);
     return bytes;
 }
 
-std::string FlateEncode(const std::vector<uint8_t>& rgb) {
+std::string FlateEncode(const std::vector<uint8_t>& rgb)
+{
     uLongf size = compressBound(static_cast<uLong>(rgb.size()));
     std::string out(size, '\0');
     compress(reinterpret_cast<Bytef*>(&out[0]), &size, rgb.data(), static_cast<uLong>(rgb.size()));
@@ -781,7 +852,8 @@ std::string FlateEncode(const std::vector<uint8_t>& rgb) {
 }
 
 // JPEG through GDI+'s encoder (Windows' own), at its default quality.
-std::string JpegEncode(const std::vector<uint8_t>& rgb) {
+std::string JpegEncode(const std::vector<uint8_t>& rgb)
+{
     using namespace Gdiplus::DllExports;
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -801,10 +873,14 @@ std::string JpegEncode(const std::vector<uint8_t>& rgb) {
     GdipGetImageEncoders(count, size, codecs);
     const CLSID* jpeg = nullptr;
     for (UINT i = 0; i < count; ++i)
-        if (codecs[i].MimeType && std::wstring(codecs[i].MimeType) == L"image/jpeg") jpeg = &codecs[i].Clsid;
+        if (codecs[i].MimeType && std::wstring(codecs[i].MimeType) == L"image/jpeg")
+            jpeg = &codecs[i].Clsid;
     IStream* stream = nullptr;
-    if (jpeg && GdipCreateBitmapFromScan0(kImageSide, kImageSide, kImageSide * 3, PixelFormat24bppRGB, bgr.data(), &bitmap) == Gdiplus::Ok &&
-        CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK && GdipSaveImageToStream(bitmap, stream, jpeg, nullptr) == Gdiplus::Ok) {
+    if (jpeg &&
+        GdipCreateBitmapFromScan0(kImageSide, kImageSide, kImageSide * 3, PixelFormat24bppRGB, bgr.data(), &bitmap) ==
+            Gdiplus::Ok &&
+        CreateStreamOnHGlobal(nullptr, TRUE, &stream) == S_OK &&
+        GdipSaveImageToStream(bitmap, stream, jpeg, nullptr) == Gdiplus::Ok) {
         HGLOBAL memory = nullptr;
         GetHGlobalFromStream(stream, &memory);
         STATSTG stat = {};
@@ -812,14 +888,17 @@ std::string JpegEncode(const std::vector<uint8_t>& rgb) {
         out.assign(static_cast<const char*>(GlobalLock(memory)), static_cast<size_t>(stat.cbSize.QuadPart));
         GlobalUnlock(memory);
     }
-    if (stream) stream->Release();
-    if (bitmap) GdipDisposeImage(bitmap);
+    if (stream)
+        stream->Release();
+    if (bitmap)
+        GdipDisposeImage(bitmap);
     Gdiplus::GdiplusShutdown(token);
     return out;
 }
 
 // A lossless JPEG 2000 code stream through OpenJPEG's encoder.
-std::string Jpeg2000Encode(const std::vector<uint8_t>& rgb, const std::wstring& scratch) {
+std::string Jpeg2000Encode(const std::vector<uint8_t>& rgb, const std::wstring& scratch)
+{
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
     params.tcp_numlayers = 1;
@@ -835,7 +914,8 @@ std::string Jpeg2000Encode(const std::vector<uint8_t>& rgb, const std::wstring& 
     opj_image_t* image = opj_image_create(3, parts, OPJ_CLRSPC_SRGB);
     image->x1 = image->y1 = kImageSide;
     for (int i = 0; i < kImageSide * kImageSide; ++i)
-        for (int c = 0; c < 3; ++c) image->comps[c].data[i] = rgb[static_cast<size_t>(i) * 3 + c];
+        for (int c = 0; c < 3; ++c)
+            image->comps[c].data[i] = rgb[static_cast<size_t>(i) * 3 + c];
     opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
     opj_setup_encoder(codec, &params, image);
     opj_stream_t* stream = opj_stream_create_default_file_stream(Utf8(scratch).c_str(), OPJ_FALSE);
@@ -846,11 +926,13 @@ std::string Jpeg2000Encode(const std::vector<uint8_t>& rgb, const std::wstring& 
     return ok ? ReadFileBytes(scratch) : std::string();
 }
 
-TEST_F(Pdfium, ImagesOfEachCompressionAreDecoded) {
+TEST_F(Pdfium, ImagesOfEachCompressionAreDecoded)
+{
     const std::vector<uint8_t> rgb = QuarterImage();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring scratch = std::wstring(temp) + L"pdfium-test-" + std::to_wstring(GetCurrentProcessId()) + L".j2k";
+    const std::wstring scratch =
+        std::wstring(temp) + L"pdfium-test-" + std::to_wstring(GetCurrentProcessId()) + L".j2k";
     struct Case {
         const char* name;
         const char* filter;
@@ -867,13 +949,16 @@ TEST_F(Pdfium, ImagesOfEachCompressionAreDecoded) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.data.empty()) << "encoding failed";
         // The image fills (100, 500)-(228, 628) of a letter page: displayed from (100, 164) to (228, 292).
-        const std::string path = folder_->Write(Widen(c.name).substr(0, 3) + L"-image.pdf", MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>",
-            Stream("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter " +
-                       std::string(c.filter), c.data),
-            Stream("", "q 128 0 0 128 100 500 cm /Im1 Do Q")}));
+        const std::string path =
+            folder_->Write(Widen(c.name).substr(0, 3) + L"-image.pdf",
+                           MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << "
+                                    "/Im1 4 0 R >> >> /Contents 5 0 R >>",
+                                    Stream("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                                           "/BitsPerComponent 8 /Filter " +
+                                               std::string(c.filter),
+                                           c.data),
+                                    Stream("", "q 128 0 0 128 100 500 cm /Im1 Do Q")}));
         Doc doc(FPDF_LoadDocument(path.c_str(), ""));
         ASSERT_TRUE(doc) << FPDF_GetLastError();
         PagePtr page(FPDF_LoadPage(doc.get(), 0));
@@ -884,14 +969,17 @@ TEST_F(Pdfium, ImagesOfEachCompressionAreDecoded) {
             SCOPED_TRACE(q);
             const uint32_t got = canvas.At(centres[q][0], centres[q][1]);
             for (int shift : {0, 8, 16})
-                EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((kQuarters[q] >> shift) & 0xFF), c.tolerance);
+                EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((kQuarters[q] >> shift) & 0xFF),
+                            c.tolerance);
         }
         EXPECT_EQ(canvas.At(90, 196), kWhite);
     }
 }
 
-TEST_F(Pdfium, PhotographInARealDocumentIsDecoded) {
-    if (!*USERGUIDE_PDF) GTEST_SKIP() << "documentation PDFs not installed";
+TEST_F(Pdfium, PhotographInARealDocumentIsDecoded)
+{
+    if (!*USERGUIDE_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
     // Page 93 of the ReportLab guide shows a JPEG photograph: a page of many colours, not a blank frame.
     Doc doc(FPDF_LoadDocument(USERGUIDE_PDF, ""));
     PagePtr page(FPDF_LoadPage(doc.get(), 92));
@@ -900,7 +988,8 @@ TEST_F(Pdfium, PhotographInARealDocumentIsDecoded) {
     canvas.Render(page.get(), 1.0f, 0, 0, 0xFFFFFFFF, 0x103);
     std::vector<uint32_t> colours;
     for (int y = 0; y < canvas.height; ++y)
-        for (int x = 0; x < canvas.width; ++x) colours.push_back(canvas.At(x, y));
+        for (int x = 0; x < canvas.width; ++x)
+            colours.push_back(canvas.At(x, y));
     std::sort(colours.begin(), colours.end());
     const size_t distinct = static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
     EXPECT_GT(distinct, 2000u);
@@ -909,10 +998,12 @@ TEST_F(Pdfium, PhotographInARealDocumentIsDecoded) {
 // ---- threads ----
 
 // Per page: the number of "the" hits and a checksum of the page rendered at half size.
-std::vector<uint64_t> Fingerprint(const char* path) {
+std::vector<uint64_t> Fingerprint(const char* path)
+{
     std::vector<uint64_t> out;
     Doc doc(FPDF_LoadDocument(path, ""));
-    if (!doc) return out;
+    if (!doc)
+        return out;
     const int pages = FPDF_GetPageCount(doc.get());
     for (int i = 0; i < pages; i += 3) {
         PagePtr page(FPDF_LoadPage(doc.get(), i));
@@ -923,14 +1014,17 @@ std::vector<uint64_t> Fingerprint(const char* path) {
         Canvas canvas(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
         canvas.Render(page.get(), 0.5f, 0, 0, 0xFFFFFFFF, 0x103);
         uint64_t sum = 1469598103934665603ULL;
-        for (uint8_t byte : canvas.memory) sum = (sum ^ byte) * 1099511628211ULL;
+        for (uint8_t byte : canvas.memory)
+            sum = (sum ^ byte) * 1099511628211ULL;
         out.push_back(sum);
     }
     return out;
 }
 
-TEST_F(Pdfium, SeveralDocumentsOnSeveralThreadsGiveTheSameResultsAsOne) {
-    if (!*CAMLIDL_PDF) GTEST_SKIP() << "documentation PDFs not installed";
+TEST_F(Pdfium, SeveralDocumentsOnSeveralThreadsGiveTheSameResultsAsOne)
+{
+    if (!*CAMLIDL_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
     const std::vector<uint64_t> camlidl = Fingerprint(CAMLIDL_PDF);
     const std::vector<uint64_t> guide = Fingerprint(USERGUIDE_PDF);
     ASSERT_FALSE(camlidl.empty());
@@ -939,11 +1033,12 @@ TEST_F(Pdfium, SeveralDocumentsOnSeveralThreadsGiveTheSameResultsAsOne) {
     std::vector<std::thread> threads;
     for (size_t t = 0; t < results.size(); ++t)
         threads.emplace_back([&, t] { results[t] = Fingerprint(t % 2 ? USERGUIDE_PDF : CAMLIDL_PDF); });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     for (size_t t = 0; t < results.size(); ++t) {
         SCOPED_TRACE(t);
         EXPECT_EQ(results[t], t % 2 ? guide : camlidl);
     }
 }
 
-}  // namespace
+} // namespace

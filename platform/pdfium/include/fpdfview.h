@@ -106,23 +106,25 @@ FPDF_EXPORT void FPDF_CALLCONV FPDF_ClosePage(FPDF_PAGE page);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect);
 
 // Render flags.
-#define FPDF_ANNOT 0x01       // draw annotations' appearances
-#define FPDF_LCD_TEXT 0x02    // text tuned for LCD screens
-#define FPDF_NO_CATCH 0x100   // let faults propagate instead of being caught
-#define FPDF_PRINTING 0x800   // render for printing: annotations as they print
+#define FPDF_ANNOT 0x01      // draw annotations' appearances
+#define FPDF_LCD_TEXT 0x02   // text tuned for LCD screens
+#define FPDF_NO_CATCH 0x100  // let faults propagate instead of being caught
+#define FPDF_PRINTING 0x800  // render for printing: annotations as they print
 
 // Bitmap formats.
 #define FPDFBitmap_Unknown 0
-#define FPDFBitmap_Gray 1   // 8 bits per pixel
-#define FPDFBitmap_BGR 2    // 3 bytes per pixel, blue first
-#define FPDFBitmap_BGRx 3   // 4 bytes per pixel, blue first, fourth byte unused
-#define FPDFBitmap_BGRA 4   // 4 bytes per pixel, blue first, alpha last
+#define FPDFBitmap_Gray 1  // 8 bits per pixel
+#define FPDFBitmap_BGR 2   // 3 bytes per pixel, blue first
+#define FPDFBitmap_BGRx 3  // 4 bytes per pixel, blue first, fourth byte unused
+#define FPDFBitmap_BGRA 4  // 4 bytes per pixel, blue first, alpha last
 
 // first_scan: the caller's pixel memory (kept by the caller, must outlive the bitmap), or NULL for memory
 // of the bitmap's own. stride: bytes per row, 0 for the format's natural one.
-FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan, int stride);
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan,
+                                                          int stride);
 // color: 0xAARRGGBB.
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, int width, int height, FPDF_DWORD color);
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, int width, int height,
+                                                        FPDF_DWORD color);
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetWidth(FPDF_BITMAP bitmap);
 FPDF_EXPORT int FPDF_CALLCONV FPDFBitmap_GetHeight(FPDF_BITMAP bitmap);
 FPDF_EXPORT void FPDF_CALLCONV FPDFBitmap_Destroy(FPDF_BITMAP bitmap);
@@ -130,7 +132,9 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFBitmap_Destroy(FPDF_BITMAP bitmap);
 // Renders the page over the bitmap's contents. The matrix maps the displayed page (points, origin at its
 // top-left corner, after the page's rotation) to bitmap pixels; nothing outside clipping (bitmap pixels)
 // is touched.
-FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap, FPDF_PAGE page, const FS_MATRIX* matrix, const FS_RECTF* clipping, int flags);
+FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap, FPDF_PAGE page,
+                                                               const FS_MATRIX* matrix, const FS_RECTF* clipping,
+                                                               int flags);
 
 #ifdef __cplusplus
 }

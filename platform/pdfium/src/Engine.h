@@ -20,8 +20,8 @@ void SetLoadError(unsigned long code);
 // One character of a text page, in page space (y up, before rotation).
 struct TextChar {
     unsigned int unicode;
-    bool generated;   // a space or line break that the layout implies, with no box of its own
-    int line;         // characters of one line share this number
+    bool generated;  // a space or line break that the layout implies, with no box of its own
+    int line;        // characters of one line share this number
     double left, bottom, right, top;
 };
 
@@ -37,10 +37,10 @@ struct fpdf_document_t__ {
 
 struct fpdf_page_t__ {
     fpdf_document_t__* owner;
-    Page* page;     // owned by the document
-    int number;     // poppler's one-based page number
-    int rotation;   // quarter turns clockwise
-    double width;   // displayed size in points, after rotation
+    Page* page;    // owned by the document
+    int number;    // poppler's one-based page number
+    int rotation;  // quarter turns clockwise
+    double width;  // displayed size in points, after rotation
     double height;
 };
 

@@ -19,11 +19,15 @@ namespace {
 
 int BytesPerPixel(int format) {
     switch (format) {
-    case FPDFBitmap_Gray: return 1;
-    case FPDFBitmap_BGR: return 3;
+    case FPDFBitmap_Gray:
+        return 1;
+    case FPDFBitmap_BGR:
+        return 3;
     case FPDFBitmap_BGRx:
-    case FPDFBitmap_BGRA: return 4;
-    default: return 0;
+    case FPDFBitmap_BGRA:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -61,7 +65,8 @@ void Composite(SplashBitmap& slice, fpdf_bitmap_t__* dst, int x0, int y0) {
     for (int y = 0; y < h; ++y) {
         const unsigned char* s = colour + static_cast<ptrdiff_t>(y) * rowSize;
         const unsigned char* a = alpha + static_cast<ptrdiff_t>(y) * w;
-        unsigned char* d = dst->buffer + static_cast<ptrdiff_t>(y0 + y) * dst->stride + static_cast<ptrdiff_t>(x0) * bpp;
+        unsigned char* d =
+            dst->buffer + static_cast<ptrdiff_t>(y0 + y) * dst->stride + static_cast<ptrdiff_t>(x0) * bpp;
         if (bpp == 4 && !keepAlpha) {
             for (int x = 0; x < w; ++x) {
                 // Most of a page is bare: skip uncovered pixels eight at a time.
@@ -117,7 +122,8 @@ using namespace pdfium_layer;
 
 extern "C" {
 
-FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan, int stride) {
+FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan,
+                                                          int stride) {
     const int bpp = BytesPerPixel(format);
     if (width <= 0 || height <= 0 || bpp == 0) return nullptr;
     const long long natural = static_cast<long long>(width) * bpp;
@@ -133,7 +139,8 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height,
     if (first_scan) {
         bitmap->buffer = static_cast<unsigned char*>(first_scan);
     } else {
-        bitmap->buffer = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride), static_cast<size_t>(height)));
+        bitmap->buffer =
+            static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride), static_cast<size_t>(height)));
         if (!bitmap->buffer) {
             delete bitmap;
             return nullptr;
@@ -142,7 +149,8 @@ FPDF_EXPORT FPDF_BITMAP FPDF_CALLCONV FPDFBitmap_CreateEx(int width, int height,
     return bitmap;
 }
 
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, int width, int height, FPDF_DWORD color) {
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, int width, int height,
+                                                        FPDF_DWORD color) {
     if (!bitmap) return 0;
     const int x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, bitmap->width));
@@ -152,14 +160,18 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int 
     const int bpp = BytesPerPixel(bitmap->format);
     const int gray = (r * 299 + g * 587 + b * 114 + 500) / 1000;
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * bpp;
-    auto row = [&](int y) { return bitmap->buffer + static_cast<ptrdiff_t>(y) * bitmap->stride + static_cast<ptrdiff_t>(x0) * bpp; };
+    auto row = [&](int y) {
+        return bitmap->buffer + static_cast<ptrdiff_t>(y) * bitmap->stride + static_cast<ptrdiff_t>(x0) * bpp;
+    };
     // A bitmap with alpha takes the colour as it is; without alpha an opaque colour replaces the pixels.
     if (bitmap->format == FPDFBitmap_BGRA || a == 255) {
-        unsigned char pixel[4] = {static_cast<unsigned char>(b), static_cast<unsigned char>(g), static_cast<unsigned char>(r),
+        unsigned char pixel[4] = {static_cast<unsigned char>(b), static_cast<unsigned char>(g),
+                                  static_cast<unsigned char>(r),
                                   static_cast<unsigned char>(bitmap->format == FPDFBitmap_BGRA ? a : 0xFF)};
         if (bpp == 1) pixel[0] = static_cast<unsigned char>(gray);
         unsigned char* first = row(y0);
-        for (int x = 0; x < x1 - x0; ++x) std::memcpy(first + static_cast<size_t>(x) * bpp, pixel, static_cast<size_t>(bpp));
+        for (int x = 0; x < x1 - x0; ++x)
+            std::memcpy(first + static_cast<size_t>(x) * bpp, pixel, static_cast<size_t>(bpp));
         for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y), first, rowBytes);
         return 1;
     }
@@ -190,7 +202,9 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFBitmap_Destroy(FPDF_BITMAP bitmap) {
     delete bitmap;
 }
 
-FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap, FPDF_PAGE page, const FS_MATRIX* matrix, const FS_RECTF* clipping, int flags) {
+FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmapWithMatrix(FPDF_BITMAP bitmap, FPDF_PAGE page,
+                                                               const FS_MATRIX* matrix, const FS_RECTF* clipping,
+                                                               int flags) {
     if (!bitmap || !page) return;
     // The pixels to draw: the clip within the bitmap, widened to whole pixels.
     int cx0 = 0, cy0 = 0, cx1 = bitmap->width, cy1 = bitmap->height;

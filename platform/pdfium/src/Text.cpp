@@ -89,7 +89,8 @@ FPDF_EXPORT FPDF_TEXTPAGE FPDF_CALLCONV FPDFText_LoadPage(FPDF_PAGE page) {
     // Laid out unrotated at 72 dpi, so device space is page space turned upside down at the box.
     const int undo = (360 - p->getRotate()) % 360;
     // A page's text is its content's; annotations' appearances are left out.
-    p->display(&out, 72.0, 72.0, undo, false, true, false, nullptr, nullptr, [](Annot*, void*) { return false; }, nullptr);
+    p->display(
+        &out, 72.0, 72.0, undo, false, true, false, nullptr, nullptr, [](Annot*, void*) { return false; }, nullptr);
     TextPage* text = out.takeText();
     if (!text) return nullptr;
 
@@ -160,7 +161,8 @@ FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountRects(FPDF_TEXTPAGE text_page, int s
     return static_cast<int>(rects.size());
 }
 
-FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_GetRect(FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom) {
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_GetRect(FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top,
+                                                     double* right, double* bottom) {
     if (!text_page || rect_index < 0 || rect_index >= static_cast<int>(text_page->rects.size())) return 0;
     if (!left || !top || !right || !bottom) return 0;
     const auto& r = text_page->rects[rect_index];
@@ -171,7 +173,8 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_GetRect(FPDF_TEXTPAGE text_page, in
     return 1;
 }
 
-FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStart(FPDF_TEXTPAGE text_page, FPDF_WIDESTRING findwhat, unsigned long flags, int start_index) {
+FPDF_EXPORT FPDF_SCHHANDLE FPDF_CALLCONV FPDFText_FindStart(FPDF_TEXTPAGE text_page, FPDF_WIDESTRING findwhat,
+                                                            unsigned long flags, int start_index) {
     if (!text_page || !findwhat) return nullptr;
     const bool matchCase = (flags & FPDF_MATCHCASE) != 0;
     const bool wholeWord = (flags & FPDF_MATCHWHOLEWORD) != 0;
