@@ -33,17 +33,16 @@ std::string Table(int rows)
     std::string html = "<html><head><style>td { padding: 1px 6px } tr.odd { background: #F4F4F4 }</style></head><body>"
                        "<h1>Search results</h1><table><tr><th>File</th><th>Folder</th><th>Size</th><th>Hits</th></tr>";
     for (int i = 0; i < rows; ++i)
-        html += std::string(i % 2 ? "<tr class=odd>" : "<tr>") + "<td>file" + std::to_string(i) + ".txt</td><td>C:\\data\\folder" +
-                std::to_string(i % 40) + "</td><td align=right>" + std::to_string(i * 37 % 100000) + " bytes</td><td>" +
-                std::to_string(i % 9) + "</td></tr>";
+        html += std::string(i % 2 ? "<tr class=odd>" : "<tr>") + "<td>file" + std::to_string(i) +
+                ".txt</td><td>C:\\data\\folder" + std::to_string(i % 40) + "</td><td align=right>" +
+                std::to_string(i * 37 % 100000) + " bytes</td><td>" + std::to_string(i % 9) + "</td></tr>";
     return html + "</table></body></html>";
 }
 
 void Pump()
 {
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -59,8 +58,7 @@ READYSTATE State(IWebBrowser2* browser)
 bool WaitComplete(IWebBrowser2* browser)
 {
     DWORD start = ::GetTickCount();
-    while (State(browser) != READYSTATE_COMPLETE && ::GetTickCount() - start < 20000)
-    {
+    while (State(browser) != READYSTATE_COMPLETE && ::GetTickCount() - start < 20000) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         Pump();
     }
@@ -101,8 +99,7 @@ double GdiFloor(HWND window, int rows)
     ::SetBkMode(mem, TRANSPARENT);
     ::FillRect(mem, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 4; ++c)
-        {
+        for (int c = 0; c < 4; ++c) {
             wchar_t text[32];
             int n = swprintf(text, 32, L"cell %d %d", r, c);
             ::ExtTextOutW(mem, 10 + c * 150, r * 18, 0, nullptr, text, n, nullptr);
@@ -132,8 +129,7 @@ int main()
     ::GetClientRect(host, &client);
     IWebBrowser2* browser = nullptr;
     HWND control = nullptr;
-    if (FAILED(WebBrowserCreateControl(host, &client, 1, nullptr, &browser, &control)))
-    {
+    if (FAILED(WebBrowserCreateControl(host, &client, 1, nullptr, &browser, &control))) {
         std::printf("cannot create the control\n");
         return 1;
     }
@@ -141,12 +137,10 @@ int main()
     Pump();
     const std::string page = Table(10000);
     std::vector<double> firstPaint, scrolls, floors, loads;
-    for (int run = 0; run < 5; ++run)
-    {
+    for (int run = 0; run < 5; ++run) {
         double t0 = Now();
         Load(browser, page);
-        if (!WaitComplete(browser))
-        {
+        if (!WaitComplete(browser)) {
             std::printf("the document did not complete\n");
             return 1;
         }
@@ -154,8 +148,7 @@ int main()
         ::UpdateWindow(control);
         firstPaint.push_back(Now() - t0);
         loads.push_back(t1 - t0);
-        for (int i = 0; i < 20; ++i)
-        {
+        for (int i = 0; i < 20; ++i) {
             double s0 = Now();
             ::SendMessageW(control, WM_VSCROLL, SB_PAGEDOWN, 0);
             ::UpdateWindow(control);
@@ -166,8 +159,7 @@ int main()
     }
     // Where the first paint's time goes: parsing, styles, layout.
     std::vector<double> parse, styles, layout;
-    for (int run = 0; run < 5; ++run)
-    {
+    for (int run = 0; run < 5; ++run) {
         double t0 = Now();
         auto tree = wb::Tree::Parse(page);
         double t1 = Now();

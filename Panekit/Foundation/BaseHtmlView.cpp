@@ -19,8 +19,7 @@ boost::shared_ptr<IDisplayErr> LogSink()
     return boost::make_shared<CDisplayToLog>();
 }
 
-template <class T>
-void SafeRelease(T*& p)
+template <class T> void SafeRelease(T*& p)
 {
     if (p)
         p->Release();
@@ -32,8 +31,7 @@ void SafeRelease(T*& p)
 // ---- the event sink ----
 
 // The COM face of CDocEvtHandler: it answers the interface it is advised on, DIID_HTMLDocumentEvents2.
-class CDocEvtHandler::Sink final : public IDispatch
-{
+class CDocEvtHandler::Sink final : public IDispatch {
 public:
     explicit Sink(CDocEvtHandler* owner) : m_owner(owner) {}
     void Detach() { m_owner = nullptr; }
@@ -41,8 +39,7 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_HTMLDocumentEvents2)
-        {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_HTMLDocumentEvents2) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -58,21 +55,28 @@ public:
             delete this;
         return n;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { if (n) *n = 0; return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override
+    {
+        if (n)
+            *n = 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
         for (UINT i = 0; i < count; ++i)
             ids[i] = wcscmp(names[i], L"HTMLELEMENTEVENTS2_ONCLICK") == 0    ? DISPID_HTMLELEMENTEVENTS2_ONCLICK
                      : wcscmp(names[i], L"HTMLELEMENTEVENTS2_ONSCROLL") == 0 ? DISPID_HTMLELEMENTEVENTS2_ONSCROLL
-                                                                            : DISPID_UNKNOWN;
+                                                                             : DISPID_UNKNOWN;
         return count == 1 && ids[0] != DISPID_UNKNOWN ? S_OK : DISP_E_UNKNOWNNAME;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override
     {
         if (!m_owner)
             return S_OK;
-        IDispatch* event = params && params->cArgs == 1 && params->rgvarg[0].vt == VT_DISPATCH ? params->rgvarg[0].pdispVal : nullptr;
+        IDispatch* event =
+            params && params->cArgs == 1 && params->rgvarg[0].vt == VT_DISPATCH ? params->rgvarg[0].pdispVal : nullptr;
         if (id == DISPID_HTMLELEMENTEVENTS2_ONCLICK)
             m_owner->OnClick(event);
         else if (id == DISPID_HTMLELEMENTEVENTS2_ONSCROLL)
@@ -89,7 +93,9 @@ private:
 
 IMPLEMENT_DYNAMIC(CDocEvtHandler, CCmdTarget)
 
-CDocEvtHandler::CDocEvtHandler(CBaseHtmlView* view) : m_sink(new Sink(this)), m_view(view) {}
+CDocEvtHandler::CDocEvtHandler(CBaseHtmlView* view) : m_sink(new Sink(this)), m_view(view)
+{
+}
 
 CDocEvtHandler::~CDocEvtHandler()
 {
@@ -107,13 +113,11 @@ void CDocEvtHandler::OnClick(IDispatch* eventObject)
     HRESULT hr = S_OK;
     IHTMLEventObj* event = nullptr;
     IHTMLElement* element = nullptr;
-    try
-    {
+    try {
         if (!eventObject || FAILED(eventObject->QueryInterface(IID_IHTMLEventObj, reinterpret_cast<void**>(&event))))
             return;
         ThrowIfFailed(event->get_srcElement(&element), L"Getting source element", __LINE__);
-        while (element)
-        {
+        while (element) {
             BSTR tag = nullptr;
             ThrowIfFailed(element->get_tagName(&tag), L"Getting source element", __LINE__);
             bool anchor = tag && _wcsicmp(tag, L"a") == 0;
@@ -125,8 +129,7 @@ void CDocEvtHandler::OnClick(IDispatch* eventObject)
             element->Release();
             element = parent;
         }
-        if (element)
-        {
+        if (element) {
             VARIANT id;
             ::VariantInit(&id);
             BSTR name = ::SysAllocString(L"id");
@@ -161,8 +164,12 @@ BEGIN_MESSAGE_MAP(CBaseHtmlView, CHtmlView)
 END_MESSAGE_MAP()
 
 CBaseHtmlView::CBaseHtmlView()
-    : m_sinkCookie(0), m_eventSink(new CDocEvtHandler(this)), m_waiting(false), m_documentReady(false),
-      m_loadedFromStream(false), m_waitLimit(10000)
+    : m_sinkCookie(0),
+      m_eventSink(new CDocEvtHandler(this)),
+      m_waiting(false),
+      m_documentReady(false),
+      m_loadedFromStream(false),
+      m_waitLimit(10000)
 {
 }
 
@@ -186,12 +193,12 @@ HRESULT CBaseHtmlView::LoadFromString(const CString& html)
 {
     HRESULT hr = S_OK;
     IStream* stream = nullptr;
-    try
-    {
+    try {
         CStringA bytes = ConvertToUtf8(html);
         ThrowIfFailed(::CreateStreamOnHGlobal(nullptr, TRUE, &stream), L"New data stream", __LINE__);
         ULONG written = 0;
-        ThrowIfFailed(stream->Write(bytes.GetString(), ULONG(bytes.GetLength()), &written), L"Writing data to stream", __LINE__);
+        ThrowIfFailed(stream->Write(bytes.GetString(), ULONG(bytes.GetLength()), &written), L"Writing data to stream",
+                      __LINE__);
         LARGE_INTEGER start = {};
         ThrowIfFailed(stream->Seek(start, STREAM_SEEK_SET, nullptr), L"Seeking to start of new data stream", __LINE__);
         LoadFromStream(stream);
@@ -207,9 +214,9 @@ HRESULT CBaseHtmlView::LoadFromStream(IStream* stream)
     HRESULT hr = S_OK;
     IDispatch* document = nullptr;
     IPersistStreamInit* persist = nullptr;
-    try
-    {
-        ThrowIfFailed(m_pBrowserApp ? m_pBrowserApp->get_Document(&document) : E_NOINTERFACE, L"Getting HTML doc", __LINE__);
+    try {
+        ThrowIfFailed(m_pBrowserApp ? m_pBrowserApp->get_Document(&document) : E_NOINTERFACE, L"Getting HTML doc",
+                      __LINE__);
         if (!document)
             ThrowIfFailed(E_NOINTERFACE, L"Retrieving browser doc", __LINE__);
         ThrowIfFailed(document->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)),
@@ -232,13 +239,11 @@ bool CBaseHtmlView::WaitForDocument()
     // Bounded: a document that never completes must not hold the UI thread.
     DWORD start = ::GetTickCount();
     bool loading = GetReadyState() == READYSTATE_LOADING;
-    while (loading && ::GetTickCount() - start < m_waitLimit)
-    {
+    while (loading && ::GetTickCount() - start < m_waitLimit) {
         DWORD left = m_waitLimit - (::GetTickCount() - start);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(left, 50), QS_ALLINPUT);
         MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
@@ -253,8 +258,7 @@ HRESULT CBaseHtmlView::ExecCommand(DWORD commandId)
     HRESULT hr = S_OK;
     IDispatch* document = nullptr;
     IOleCommandTarget* target = nullptr;
-    try
-    {
+    try {
         document = GetHtmlDocument();
         if (!document)
             ThrowIfFailed(E_NOINTERFACE, L"Retrieving browser doc", __LINE__);
@@ -269,18 +273,27 @@ HRESULT CBaseHtmlView::ExecCommand(DWORD commandId)
     return hr;
 }
 
-HRESULT CBaseHtmlView::Copy() { return ExecCommand(IDM_COPY); }
-HRESULT CBaseHtmlView::SelectAll() { return ExecCommand(IDM_SELECTALL); }
-void CBaseHtmlView::OnLinkClicked(const CString&) {}
-void CBaseHtmlView::OnDocumentScroll() {}
+HRESULT CBaseHtmlView::Copy()
+{
+    return ExecCommand(IDM_COPY);
+}
+HRESULT CBaseHtmlView::SelectAll()
+{
+    return ExecCommand(IDM_SELECTALL);
+}
+void CBaseHtmlView::OnLinkClicked(const CString&)
+{
+}
+void CBaseHtmlView::OnDocumentScroll()
+{
+}
 
 IConnectionPoint* CBaseHtmlView::FindDocumentEvents(const wchar_t* fetchStep)
 {
     IDispatch* document = nullptr;
     IConnectionPointContainer* cpc = nullptr;
     IConnectionPoint* point = nullptr;
-    try
-    {
+    try {
         ThrowIfFailed(m_pBrowserApp ? m_pBrowserApp->get_Document(&document) : E_NO_BROWSER_DOC, fetchStep, __LINE__);
         if (!document)
             ThrowIfFailed(E_NO_BROWSER_DOC, L"Looking for browser document", __LINE__);
@@ -288,9 +301,7 @@ IConnectionPoint* CBaseHtmlView::FindDocumentEvents(const wchar_t* fetchStep)
                       L"Query for cpc ifc", __LINE__);
         ThrowIfFailed(cpc->FindConnectionPoint(DIID_HTMLDocumentEvents2, &point),
                       L"Finding connection point for installation", __LINE__);
-    }
-    catch (...)
-    {
+    } catch (...) {
         SafeRelease(cpc);
         SafeRelease(document);
         throw;
@@ -305,8 +316,7 @@ void CBaseHtmlView::InstallEventSink()
     if (m_sinkCookie)
         RemoveEventSink();
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         IConnectionPoint* point = FindDocumentEvents(L"Getting browser document pointer for install");
         if (FAILED(point->Advise(m_eventSink->GetSinkUnknown(), &m_sinkCookie)))
             m_sinkCookie = 0;
@@ -320,8 +330,7 @@ void CBaseHtmlView::RemoveEventSink()
     if (!m_sinkCookie)
         return;
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         IConnectionPoint* point = FindDocumentEvents(L"Getting browser document");
         hr = point->Unadvise(m_sinkCookie);
         point->Release();
@@ -338,8 +347,7 @@ void CBaseHtmlView::OnDownloadComplete()
     HRESULT hr = S_OK;
     IDispatch* document = nullptr;
     IHTMLDocument2* html = nullptr;
-    try
-    {
+    try {
         document = GetHtmlDocument();
         if (!document || FAILED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html))))
             ThrowIfFailed(E_NO_HTML_DOC, L"Getting IHTMLDocument ifc", __LINE__);
@@ -354,7 +362,8 @@ void CBaseHtmlView::OnDownloadComplete()
         color.vt = VT_BSTR;
         // The theme's own text colour: the global window-text colour stays the system's in the dark theme,
         // which would write black on the dark background.
-        color.bstrVal = ::SysAllocString(FormatHtmlColor(CBCGPVisualManager::GetInstance()->GetWindowTextColor()).GetString());
+        color.bstrVal =
+            ::SysAllocString(FormatHtmlColor(CBCGPVisualManager::GetInstance()->GetWindowTextColor()).GetString());
         if (!color.bstrVal)
             AfxThrowMemoryException();
         hr = html->put_fgColor(color);
@@ -428,8 +437,7 @@ HRESULT CBaseHtmlView::OnGetHostInfo(DOCHOSTUIINFO* pInfo)
 void CBaseHtmlView::OnSize(UINT nType, int cx, int cy)
 {
     CFormView::OnSize(nType, cx, cy);
-    if (m_wndBrowser.m_hWnd)
-    {
+    if (m_wndBrowser.m_hWnd) {
         CRect client;
         GetClientRect(&client);
         m_wndBrowser.SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(),

@@ -11,8 +11,7 @@ class CBaseHtmlView;
 const UINT WM_APP_DOCUMENT_COMPLETE = 0x80D2;
 
 // Receives the document's events (HTMLDocumentEvents2) and passes them to its view.
-class CDocEvtHandler : public CCmdTarget
-{
+class CDocEvtHandler : public CCmdTarget {
     DECLARE_DYNAMIC(CDocEvtHandler)
 public:
     explicit CDocEvtHandler(CBaseHtmlView* view);
@@ -29,8 +28,7 @@ private:
     CBaseHtmlView* m_view;
 };
 
-class CBaseHtmlView : public CHtmlView
-{
+class CBaseHtmlView : public CHtmlView {
     DECLARE_DYNCREATE(CBaseHtmlView)
 public:
     CBaseHtmlView();

@@ -7,30 +7,26 @@ HRESULT RecordingSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params,
     ids.push_back(id);
     // Arguments come last to first: the address of BeforeNavigate2, NavigateComplete2 and DocumentComplete is
     // the second declared one.
-    if ((id == DISPID_BEFORENAVIGATE2 || id == DISPID_NAVIGATECOMPLETE2 || id == DISPID_DOCUMENTCOMPLETE)
-        && params->cArgs >= 2)
-    {
+    if ((id == DISPID_BEFORENAVIGATE2 || id == DISPID_NAVIGATECOMPLETE2 || id == DISPID_DOCUMENTCOMPLETE) &&
+        params->cArgs >= 2) {
         VARIANT* url = &params->rgvarg[params->cArgs - 2];
         if (url->vt == (VT_BYREF | VT_VARIANT) && url->pvarVal->vt == VT_BSTR)
             urls.push_back(url->pvarVal->bstrVal);
         if (id == DISPID_BEFORENAVIGATE2 && cancelNavigation)
             *params->rgvarg[0].pboolVal = VARIANT_TRUE;
     }
-    if (id == DISPID_HTMLDOCUMENTEVENTS2_ONCLICK && params->cArgs == 1 && params->rgvarg[0].vt == VT_DISPATCH)
-    {
+    if (id == DISPID_HTMLDOCUMENTEVENTS2_ONCLICK && params->cArgs == 1 && params->rgvarg[0].vt == VT_DISPATCH) {
         IHTMLEventObj* event = nullptr;
         params->rgvarg[0].pdispVal->QueryInterface(IID_IHTMLEventObj, reinterpret_cast<void**>(&event));
         IHTMLElement* source = nullptr;
-        if (event && SUCCEEDED(event->get_srcElement(&source)) && source)
-        {
+        if (event && SUCCEEDED(event->get_srcElement(&source)) && source) {
             BSTR tag = nullptr;
             source->get_tagName(&tag);
             clickedTags.push_back(tag ? tag : L"");
             ::SysFreeString(tag);
             source->Release();
         }
-        if (event && cancelClicks)
-        {
+        if (event && cancelClicks) {
             VARIANT no;
             no.vt = VT_BOOL;
             no.boolVal = VARIANT_FALSE;
@@ -105,8 +101,7 @@ IHTMLDocument2* BrowserTest::Document()
     IDispatch* d = nullptr;
     m_browser->get_Document(&d);
     IHTMLDocument2* doc = nullptr;
-    if (d)
-    {
+    if (d) {
         d->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&doc));
         d->Release();
     }
@@ -157,8 +152,7 @@ POINT BrowserTest::CenterOf(const wchar_t* id)
     doc3->getElementById(name, &element);
     ::SysFreeString(name);
     POINT p = {-1, -1};
-    if (element)
-    {
+    if (element) {
         LONG x = 0, y = 0, w = 0, h = 0;
         element->get_offsetLeft(&x);
         element->get_offsetTop(&y);
@@ -184,8 +178,7 @@ std::wstring BrowserTest::ClipboardText()
     std::wstring text;
     if (!::OpenClipboard(nullptr))
         return text;
-    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
-    {
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
         text = static_cast<const wchar_t*>(::GlobalLock(data));
         ::GlobalUnlock(data);
     }

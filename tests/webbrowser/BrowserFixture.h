@@ -14,14 +14,12 @@
 
 // An IDispatch sink answering one event interface; it records each call's DISPID and, for events that
 // carry an address, the address.
-class RecordingSink : public IDispatch
-{
+class RecordingSink : public IDispatch {
 public:
     explicit RecordingSink(REFIID iid) : m_iid(iid) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        if (riid == IID_IUnknown || riid == m_iid)
-        {
+        if (riid == IID_IUnknown || riid == m_iid) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -31,22 +29,26 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { *n = 0; return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override
+    {
+        *n = 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override;
 
     IID m_iid;
     ULONG m_refs = 1;
     std::vector<DISPID> ids;
     std::vector<std::wstring> urls;
-    std::vector<std::wstring> clickedTags;   // tag name of each click's source element
+    std::vector<std::wstring> clickedTags; // tag name of each click's source element
     bool cancelNavigation = false;
     bool cancelClicks = false;
 };
 
-class BrowserTest : public ::testing::Test
-{
+class BrowserTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,8 +58,8 @@ protected:
     void LoadStream(IStream* stream);
     bool WaitComplete(DWORD timeoutMs = 5000);
     READYSTATE State();
-    IHTMLDocument2* Document();   // caller releases
-    POINT CenterOf(const wchar_t* id);   // client point of an element's box centre
+    IHTMLDocument2* Document();        // caller releases
+    POINT CenterOf(const wchar_t* id); // client point of an element's box centre
     void Click(POINT client);
     std::wstring ClipboardText();
     void Advise(IUnknown* container, REFIID iid, IDispatch* sink, DWORD* cookie);

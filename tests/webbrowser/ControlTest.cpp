@@ -19,13 +19,11 @@ bool Shows(const Image& image, COLORREF color)
 }
 
 // A stream whose data never comes: every read answers E_PENDING.
-class PendingStream : public IStream
-{
+class PendingStream : public IStream {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        if (riid == IID_IUnknown || riid == IID_IStream || riid == IID_ISequentialStream)
-        {
+        if (riid == IID_IUnknown || riid == IID_IStream || riid == IID_ISequentialStream) {
             *out = static_cast<IStream*>(this);
             AddRef();
             return S_OK;
@@ -45,7 +43,10 @@ public:
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
@@ -65,8 +66,7 @@ std::wstring InnerTextOf(IHTMLDocument2* doc, const wchar_t* id)
     doc3->getElementById(name, &e);
     ::SysFreeString(name);
     std::wstring text;
-    if (e)
-    {
+    if (e) {
         BSTR t = nullptr;
         e->get_innerText(&t);
         text = t ? t : L"";
@@ -182,7 +182,8 @@ TEST_F(BrowserTest, NavigationOpensOnlyBlankAndLocalFiles)
 
 TEST_F(BrowserTest, ClicksReportTheirSourceAndLinksNavigateUnlessCancelled)
 {
-    LoadHtml(L"<p id=plain>Plain words here</p><p><a id=link href='file:///C:/reports/other.html'><b id=bold>Bold link</b></a></p>");
+    LoadHtml(L"<p id=plain>Plain words here</p><p><a id=link href='file:///C:/reports/other.html'><b id=bold>Bold "
+             L"link</b></a></p>");
     RecordingSink sink(DIID_HTMLDocumentEvents2);
     DWORD cookie = 0;
     IHTMLDocument2* doc = Document();
@@ -293,8 +294,11 @@ TEST_F(BrowserTest, ScriptsDoNotRunAndRemotePicturesAreNotFetched)
     std::wstring port = std::to_wstring(ntohs(address.sin_port));
 
     LoadHtml(L"<html><head><title>Kept</title><script>document.title='Ran'; document.write('SCRIPT RAN');</script>"
-             L"</head><body><p>text</p><img src='http://127.0.0.1:" + port + L"/pixel.png' width=10 height=10>"
-             L"<img src='//127.0.0.1:" + port + L"/b.png'><img src='\\\\127.0.0.1\\share\\c.png'></body></html>");
+             L"</head><body><p>text</p><img src='http://127.0.0.1:" +
+             port +
+             L"/pixel.png' width=10 height=10>"
+             L"<img src='//127.0.0.1:" +
+             port + L"/b.png'><img src='\\\\127.0.0.1\\share\\c.png'></body></html>");
     PumpFor(200);
     IHTMLDocument2* doc = Document();
     BSTR title = nullptr;

@@ -10,8 +10,7 @@ using namespace wb;
 
 namespace {
 
-struct Laid
-{
+struct Laid {
     std::shared_ptr<Tree> tree;
     Images images;
     std::unique_ptr<Layout> layout;
@@ -33,20 +32,32 @@ RECT Box(const Laid& l, const wchar_t* id)
     return n ? n->box : RECT{-1, -1, -1, -1};
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
+int Width(const RECT& r)
+{
+    return r.right - r.left;
+}
 
 } // namespace
 
 TEST(EngineColors, CssColourForms)
 {
-    struct Case { const wchar_t* text; bool ok; COLORREF color; };
-    const Case cases[] = {
-        {L"#1F5FAF", true, RGB(0x1F, 0x5F, 0xAF)}, {L"#abc", true, RGB(0xAA, 0xBB, 0xCC)},
-        {L"rgb(10, 20, 30)", true, RGB(10, 20, 30)}, {L"rgb(100%, 0%, 50%)", true, RGB(255, 0, 128)},
-        {L"White", true, RGB(255, 255, 255)}, {L"navy", true, RGB(0, 0, 128)}, {L"ff8000", true, RGB(255, 128, 0)},
-        {L"#12345", false, 0}, {L"notacolour", false, 0}, {L"", false, 0}, {L"rgb(1,2)", false, 0}};
-    for (const auto& c : cases)
-    {
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        COLORREF color;
+    };
+    const Case cases[] = {{L"#1F5FAF", true, RGB(0x1F, 0x5F, 0xAF)},
+                          {L"#abc", true, RGB(0xAA, 0xBB, 0xCC)},
+                          {L"rgb(10, 20, 30)", true, RGB(10, 20, 30)},
+                          {L"rgb(100%, 0%, 50%)", true, RGB(255, 0, 128)},
+                          {L"White", true, RGB(255, 255, 255)},
+                          {L"navy", true, RGB(0, 0, 128)},
+                          {L"ff8000", true, RGB(255, 128, 0)},
+                          {L"#12345", false, 0},
+                          {L"notacolour", false, 0},
+                          {L"", false, 0},
+                          {L"rgb(1,2)", false, 0}};
+    for (const auto& c : cases) {
         COLORREF color = 0;
         EXPECT_EQ(ParseColor(c.text, &color), c.ok) << c.text;
         if (c.ok)
@@ -56,32 +67,37 @@ TEST(EngineColors, CssColourForms)
 
 TEST(EngineAddresses, OnlyLocalFilesAreOpened)
 {
-    struct Case { const wchar_t* address; const wchar_t* base; const wchar_t* path; };
-    const Case cases[] = {
-        {L"http://127.0.0.1/a.png", L"C:\\docs", L""},
-        {L"https://example.invalid/a.png", L"", L""},
-        {L"//127.0.0.1/a.png", L"C:\\docs", L""},
-        {L"javascript:alert(1)", L"C:\\docs", L""},
-        {L"\\\\server\\share\\a.png", L"", L""},
-        {L"file://server/share/a.png", L"", L""},
-        {L"file:///C:/reports/a%20b.png", L"", L"C:\\reports\\a b.png"},
-        {L"file://localhost/C:/x.png", L"", L"C:\\x.png"},
-        {L"C:/reports/x.png", L"", L"C:\\reports\\x.png"},
-        {L"pic.png", L"C:\\docs", L"C:\\docs\\pic.png"},
-        {L"../pic.png?v=1", L"C:\\docs\\sub", L"C:\\docs\\pic.png"},
-        {L"pic.png", L"", L""},
-        {L"/pic.png", L"C:\\docs", L""},
-        {L"  ", L"C:\\docs", L""}};
+    struct Case {
+        const wchar_t* address;
+        const wchar_t* base;
+        const wchar_t* path;
+    };
+    const Case cases[] = {{L"http://127.0.0.1/a.png", L"C:\\docs", L""},
+                          {L"https://example.invalid/a.png", L"", L""},
+                          {L"//127.0.0.1/a.png", L"C:\\docs", L""},
+                          {L"javascript:alert(1)", L"C:\\docs", L""},
+                          {L"\\\\server\\share\\a.png", L"", L""},
+                          {L"file://server/share/a.png", L"", L""},
+                          {L"file:///C:/reports/a%20b.png", L"", L"C:\\reports\\a b.png"},
+                          {L"file://localhost/C:/x.png", L"", L"C:\\x.png"},
+                          {L"C:/reports/x.png", L"", L"C:\\reports\\x.png"},
+                          {L"pic.png", L"C:\\docs", L"C:\\docs\\pic.png"},
+                          {L"../pic.png?v=1", L"C:\\docs\\sub", L"C:\\docs\\pic.png"},
+                          {L"pic.png", L"", L""},
+                          {L"/pic.png", L"C:\\docs", L""},
+                          {L"  ", L"C:\\docs", L""}};
     for (const auto& c : cases)
         EXPECT_EQ(LocalPathOf(c.address, c.base), c.path) << c.address;
 }
 
 TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
 {
-    auto l = Lay("<style>@charset 'utf-8'; @import url(http://127.0.0.1/x.css); p { color: blue } #a { color: red } .c { color: green } p.c { color: #010203 }"
+    auto l = Lay("<style>@charset 'utf-8'; @import url(http://127.0.0.1/x.css); p { color: blue } #a { color: red } .c "
+                 "{ color: green } p.c { color: #010203 }"
                  " div > p { font-weight: bold } h1 { font-size: 20px } @media print { p { color: yellow } }</style>"
                  "<div><p id=a class=c><b id=bb>x</b></p><p id=b style='color: #040506'>y</p></div>"
-                 "<p id=c><font color=#070809 id=f>z</font></p><table id=t cellspacing=7><tr><td id=d bgcolor=silver>c</td></tr></table>"
+                 "<p id=c><font color=#070809 id=f>z</font></p><table id=t cellspacing=7><tr><td id=d "
+                 "bgcolor=silver>c</td></tr></table>"
                  "<p id=h style='display:none'>hidden</p><h1 id=big>T</h1>");
     auto style = [&](const wchar_t* id) { return l->tree->ElementById(id)->style; };
     EXPECT_EQ(style(L"a").color, RGB(255, 0, 0)) << "an id beats classes and tags";
@@ -100,8 +116,9 @@ TEST(EngineCascade, WeightOfSheetsHintsAndStyleAttributes)
 
 TEST(EngineLayout, BoxModelWidths)
 {
-    auto l = Lay("<body style='margin: 0'><div id=d style='margin: 10px; border: 2px solid red; padding: 5px; width: 100px'>"
-                 "x</div><div id=e style='margin: 0 20px; padding: 4px'>y</div></body>");
+    auto l =
+        Lay("<body style='margin: 0'><div id=d style='margin: 10px; border: 2px solid red; padding: 5px; width: 100px'>"
+            "x</div><div id=e style='margin: 0 20px; padding: 4px'>y</div></body>");
     RECT d = Box(*l, L"d"), e = Box(*l, L"e");
     EXPECT_EQ(d.left, 10);
     EXPECT_EQ(d.top, 10);
@@ -120,8 +137,7 @@ TEST(EngineLayout, LinesBreakAtTheContainersWidth)
     RECT d = Box(*l, L"d");
     std::vector<int> tops;
     for (const Item& it : l->layout->Items())
-        if (it.kind == Item::Text && it.node->Is(L"div"))
-        {
+        if (it.kind == Item::Text && it.node->Is(L"div")) {
             EXPECT_LE(it.rc.right, d.right);
             tops.push_back(it.rc.top);
         }
@@ -129,7 +145,8 @@ TEST(EngineLayout, LinesBreakAtTheContainersWidth)
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
     EXPECT_GT(tops.size(), 10u);
     std::wstring text = l->layout->TextBetween(0, int(l->layout->Text().size()));
-    EXPECT_NE(text.find(L"word58 word59\r\na\r\n\r\n  b     c"), std::wstring::npos) << "pre keeps blanks, lines and tab stops";
+    EXPECT_NE(text.find(L"word58 word59\r\na\r\n\r\n  b     c"), std::wstring::npos)
+        << "pre keeps blanks, lines and tab stops";
 }
 
 TEST(EngineLayout, TableColumnsAndSpans)
@@ -185,21 +202,20 @@ TEST(EnginePrint, PageBreaksNeverCutALineOfText)
     for (int i = 0; i < 400; ++i)
         lines += "<p style='margin: 0'>line " + std::to_string(i) + "</p>";
     auto l = Lay(lines);
-    for (int height : {97, 200, 333})
-    {
+    for (int height : {97, 200, 333}) {
         std::vector<int> breaks = PageBreaks(*l->layout, height);
         ASSERT_GE(breaks.size(), 3u);
         EXPECT_EQ(breaks.front(), 0);
         EXPECT_EQ(breaks.back(), l->layout->Height());
-        for (size_t i = 1; i < breaks.size(); ++i)
-        {
+        for (size_t i = 1; i < breaks.size(); ++i) {
             EXPECT_GT(breaks[i], breaks[i - 1]);
             EXPECT_LE(breaks[i] - breaks[i - 1], height);
         }
         for (const Item& it : l->layout->Items())
             if (it.kind == Item::Text)
                 for (int cut : breaks)
-                    EXPECT_FALSE(it.rc.top < cut && it.rc.bottom > cut) << "page " << height << " cuts a line at " << cut;
+                    EXPECT_FALSE(it.rc.top < cut && it.rc.bottom > cut)
+                        << "page " << height << " cuts a line at " << cut;
     }
 }
 

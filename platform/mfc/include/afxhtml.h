@@ -18,8 +18,8 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Navigation and state, through the control's IWebBrowser2.
-    void Navigate2(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = NULL,
-                   LPCTSTR lpszHeaders = NULL, LPVOID lpvPostData = NULL, DWORD dwPostDataLen = 0);
+    void Navigate2(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = NULL, LPCTSTR lpszHeaders = NULL,
+                   LPVOID lpvPostData = NULL, DWORD dwPostDataLen = 0);
     // The current document's IDispatch, with a reference the caller releases; NULL without one.
     LPDISPATCH GetHtmlDocument() const;
     READYSTATE GetReadyState() const;
@@ -32,8 +32,8 @@ public:
     OLECMDF QueryStatusWB(OLECMDID cmdID) const;
 
     // Browser events.
-    virtual void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName,
-                                   CByteArray& baPostedData, LPCTSTR lpszHeaders, BOOL* pbCancel);
+    virtual void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, CByteArray& baPostedData,
+                                   LPCTSTR lpszHeaders, BOOL* pbCancel);
     virtual void OnNavigateComplete2(LPCTSTR strURL);
     virtual void OnDocumentComplete(LPCTSTR lpszURL);
     virtual void OnDownloadBegin();

@@ -15,9 +15,8 @@
 // Creates the control as a child window of parent (hidden until shown, sized to rect). site, when given, is
 // asked for IDocHostUIHandler (context menu, host flags). The caller owns one reference on *browser;
 // releasing the last one destroys the window.
-extern "C" WEBBROWSER_API HRESULT WebBrowserCreateControl(HWND parent, const RECT* rect, UINT id,
-                                                          IOleClientSite* site, IWebBrowser2** browser,
-                                                          HWND* window);
+extern "C" WEBBROWSER_API HRESULT WebBrowserCreateControl(HWND parent, const RECT* rect, UINT id, IOleClientSite* site,
+                                                          IWebBrowser2** browser, HWND* window);
 
 // The class name of the control's window.
 #define WEBBROWSER_WINDOW_CLASS L"Internet Explorer_Server"

@@ -4,11 +4,10 @@
 
 namespace wb {
 
-const UINT WM_WB_CONTINUE = WM_APP + 0x3A0;   // the current document reads on
+const UINT WM_WB_CONTINUE = WM_APP + 0x3A0;  // the current document reads on
 const UINT_PTR kRetryTimer = 1;
 
-class Browser final : public StubIWebBrowser2<>, public StubIOleObject<>, public IConnectionPointContainer
-{
+class Browser final : public StubIWebBrowser2<>, public StubIOleObject<>, public IConnectionPointContainer {
 public:
     Browser();
     ~Browser();
@@ -20,8 +19,10 @@ public:
     WB_NO_TYPEINFO
 
     // IWebBrowser2 and its bases
-    HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIANT* post, VARIANT* headers) override;
-    HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* post, VARIANT* headers) override;
+    HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIANT* post,
+                                       VARIANT* headers) override;
+    HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* post,
+                                        VARIANT* headers) override;
     HRESULT STDMETHODCALLTYPE get_Document(IDispatch** p) override;
     HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* p) override;
     HRESULT STDMETHODCALLTYPE get_Busy(VARIANT_BOOL* p) override;
@@ -88,7 +89,7 @@ private:
     bool m_dragging = false;
     POINT m_downPoint = {0, 0};
     bool m_pendingNavigation = false;
-    bool m_barsDirty = false;   // set by Repaint: the scroll bars follow the layout at the next paint
+    bool m_barsDirty = false;  // set by Repaint: the scroll bars follow the layout at the next paint
 };
 
-} // namespace wb
+}  // namespace wb

@@ -11,41 +11,33 @@
 namespace wb {
 
 // IDispatch answered without type information: the control's objects are called through their vtables.
-#define WB_NO_TYPEINFO                                                                                     \
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override                                      \
-    {                                                                                                      \
-        if (count)                                                                                         \
-            *count = 0;                                                                                    \
-        return S_OK;                                                                                       \
-    }                                                                                                      \
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }         \
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override              \
-    {                                                                                                      \
-        return DISP_E_UNKNOWNNAME;                                                                         \
-    }                                                                                                      \
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) \
-        override                                                                                           \
-    {                                                                                                      \
-        return DISP_E_MEMBERNOTFOUND;                                                                      \
+#define WB_NO_TYPEINFO                                                                                                 \
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                                                 \
+        if (count) *count = 0;                                                                                         \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                      \
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {                         \
+        return DISP_E_UNKNOWNNAME;                                                                                     \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {  \
+        return DISP_E_MEMBERNOTFOUND;                                                                                  \
     }
 
-#define WB_REFCOUNT                                                                                        \
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }                                         \
-    ULONG STDMETHODCALLTYPE Release() override                                                             \
-    {                                                                                                      \
-        ULONG n = --m_refs;                                                                                \
-        if (n == 0)                                                                                        \
-            delete this;                                                                                   \
-        return n;                                                                                          \
-    }                                                                                                      \
+#define WB_REFCOUNT                                                                                                    \
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }                                                     \
+    ULONG STDMETHODCALLTYPE Release() override {                                                                       \
+        ULONG n = --m_refs;                                                                                            \
+        if (n == 0) delete this;                                                                                       \
+        return n;                                                                                                      \
+    }                                                                                                                  \
     std::atomic<ULONG> m_refs{1};
 
 HRESULT ToBstr(const std::wstring& text, BSTR* out);
 std::wstring FromBstr(BSTR text);
 
 // A connection point that hands each sink the events of one dispatch interface.
-class ConnectionPoint : public IConnectionPoint
-{
+class ConnectionPoint : public IConnectionPoint {
 public:
     ConnectionPoint(IConnectionPointContainer* owner, REFIID iid) : m_owner(owner), m_iid(iid) {}
     ~ConnectionPoint();
@@ -73,4 +65,4 @@ private:
     DWORD m_next = 1;
 };
 
-} // namespace wb
+}  // namespace wb

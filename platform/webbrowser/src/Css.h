@@ -9,32 +9,28 @@
 
 namespace wb {
 
-struct Declaration
-{
+struct Declaration {
     std::wstring name;
     std::wstring value;
 };
 
-struct Compound
-{
-    std::wstring tag;                  // empty: any
+struct Compound {
+    std::wstring tag;  // empty: any
     std::wstring id;
     std::vector<std::wstring> classes;
-    bool needsHref = false;            // :link and :visited
-    bool never = false;                // pseudo-classes that never hold here (:hover, :active, ...)
-    bool child = false;                // joined to the compound before it by '>' rather than a blank
+    bool needsHref = false;  // :link and :visited
+    bool never = false;      // pseudo-classes that never hold here (:hover, :active, ...)
+    bool child = false;      // joined to the compound before it by '>' rather than a blank
 };
 
-struct Rule
-{
-    std::vector<Compound> selector;    // left to right
+struct Rule {
+    std::vector<Compound> selector;  // left to right
     int specificity = 0;
     int order = 0;
     std::shared_ptr<std::vector<Declaration>> declarations;
 };
 
-class StyleSheet
-{
+class StyleSheet {
 public:
     void Parse(const std::wstring& text);
     // Rules that may match the element, by the key of their rightmost compound.
@@ -55,4 +51,4 @@ bool ParseColor(const std::wstring& text, COLORREF* color);
 // Computes the style of every node of the tree, top down.
 void ComputeStyles(Tree* tree);
 
-} // namespace wb
+}  // namespace wb

@@ -9,17 +9,16 @@
 
 namespace wb {
 
-struct Node
-{
+struct Node {
     bool isText = false;
-    std::wstring tag;           // lower case; empty for texts
-    std::wstring text;          // texts only
-    std::vector<std::pair<std::wstring, std::wstring>> attrs;   // names in lower case
+    std::wstring tag;                                          // lower case; empty for texts
+    std::wstring text;                                         // texts only
+    std::vector<std::pair<std::wstring, std::wstring>> attrs;  // names in lower case
     Node* parent = nullptr;
     std::vector<Node*> children;
     Style style;
-    int styleId = 0;            // equal ids mean equal computed styles (set by ComputeStyles)
-    RECT box = {0, 0, 0, 0};    // border box after layout, in document coordinates
+    int styleId = 0;          // equal ids mean equal computed styles (set by ComputeStyles)
+    RECT box = {0, 0, 0, 0};  // border box after layout, in document coordinates
 
     const std::wstring* Attr(const wchar_t* name) const;
     void SetAttr(const std::wstring& name, const std::wstring& value);
@@ -27,8 +26,7 @@ struct Node
 };
 
 // A parsed document; nodes live as long as the tree.
-class Tree
-{
+class Tree {
 public:
     // Parses HTML bytes: UTF-8 unless a byte-order mark says UTF-16. Never fails: bad markup is recovered.
     static std::shared_ptr<Tree> Parse(const std::string& bytes);
@@ -36,10 +34,8 @@ public:
     Node* Root() const { return m_root; }
     Node* Body() const { return m_body; }
     // Nodes come from chunks of their own, so a long page costs few allocations.
-    Node* NewNode()
-    {
-        if (m_chunks.empty() || m_used == kChunk)
-        {
+    Node* NewNode() {
+        if (m_chunks.empty() || m_used == kChunk) {
             m_chunks.emplace_back(new Node[kChunk]);
             m_used = 0;
         }
@@ -68,4 +64,4 @@ private:
     std::wstring m_styleText;
 };
 
-} // namespace wb
+}  // namespace wb

@@ -13,20 +13,17 @@ uint8_t InternFace(const std::wstring& familyList);
 const std::wstring& FaceName(uint8_t face);
 uint8_t MonospaceFace();
 
-struct FontKey
-{
+struct FontKey {
     uint8_t face;
     bool bold, italic, underline, strike;
     int size;
-    bool operator==(const FontKey& o) const
-    {
-        return face == o.face && bold == o.bold && italic == o.italic && underline == o.underline && strike == o.strike
-               && size == o.size;
+    bool operator==(const FontKey& o) const {
+        return face == o.face && bold == o.bold && italic == o.italic && underline == o.underline &&
+               strike == o.strike && size == o.size;
     }
 };
 
-class Font
-{
+class Font {
 public:
     explicit Font(const FontKey& key);
     ~Font();
@@ -44,12 +41,11 @@ private:
     HFONT m_font = nullptr;
     int m_ascent = 0;
     int m_descent = 0;
-    std::vector<std::unique_ptr<int[]>> m_pages;   // 256 advances each, loaded on first use
+    std::vector<std::unique_ptr<int[]>> m_pages;  // 256 advances each, loaded on first use
 };
 
 // The fonts one layout uses; index 0 upwards, stable for the life of the set.
-class FontSet
-{
+class FontSet {
 public:
     int Get(const Style& style);
     Font& operator[](int index) { return *m_fonts[index]; }
@@ -60,4 +56,4 @@ private:
     int m_last = -1;
 };
 
-} // namespace wb
+}  // namespace wb

@@ -7,8 +7,7 @@
 
 namespace wb {
 
-class Images
-{
+class Images {
 public:
     ~Images();
     // The index of the decoded file; -1 when it cannot be read or decoded.
@@ -17,8 +16,7 @@ public:
     void Draw(HDC dc, int index, const RECT& target) const;
 
 private:
-    struct Picture
-    {
+    struct Picture {
         HBITMAP bitmap;
         SIZE size;
     };
@@ -30,4 +28,4 @@ private:
 // network shares, scripts). Relative addresses are taken against baseFolder, when there is one.
 std::wstring LocalPathOf(const std::wstring& address, const std::wstring& baseFolder);
 
-} // namespace wb
+}  // namespace wb

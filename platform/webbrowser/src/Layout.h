@@ -11,8 +11,7 @@
 
 namespace wb {
 
-struct Item
-{
+struct Item {
     enum Kind : uint8_t { Fill, Text, Image, Bullet, Marker };
     Kind kind = Fill;
     ListStyle bullet = ListStyle::Disc;
@@ -27,8 +26,7 @@ struct Item
     int ascent = 0;
 };
 
-class Layout
-{
+class Layout {
 public:
     Layout(std::shared_ptr<Tree> tree, Images* images, std::wstring baseFolder);
 
@@ -82,4 +80,4 @@ private:
 
 const int kBandHeight = 256;
 
-} // namespace wb
+}  // namespace wb

@@ -4,15 +4,13 @@
 
 namespace wb {
 
-struct MinMax
-{
+struct MinMax {
     int min = 0;
     int max = 0;
 };
 
 // A content box being filled: lines of inline content and blocks, top to bottom.
-struct Flow
-{
+struct Flow {
     int x = 0;
     int width = 0;
     int y = 0;
@@ -23,15 +21,14 @@ struct Flow
     int lineX = 0;
     int lineAscent = 0;
     int lineDescent = 0;
-    bool spaceBefore = false;      // a collapsed blank waits before the next word
-    int runItem = -1;              // the text run that the next word of the same text extends
+    bool spaceBefore = false;  // a collapsed blank waits before the next word
+    int runItem = -1;          // the text run that the next word of the same text extends
     const Node* runNode = nullptr;
     // A list item's marker waits for its first line.
     int marker = -1;
 };
 
-class Engine
-{
+class Engine {
 public:
     explicit Engine(Layout& layout) : L(layout) {}
 
@@ -62,18 +59,15 @@ public:
 // A table's widths from its columns.
 MinMax TableIntrinsic(Engine& e, const Node* table);
 
-inline int HorizontalExtra(const Style& s, int base)
-{
+inline int HorizontalExtra(const Style& s, int base) {
     return s.padding[Left].Resolve(base) + s.padding[Right].Resolve(base) + s.border[Left] + s.border[Right];
 }
 
-inline bool IsBlockLevel(const Node* n)
-{
-    if (n->isText)
-        return false;
+inline bool IsBlockLevel(const Node* n) {
+    if (n->isText) return false;
     Display d = n->style.display;
-    return d == Display::Block || d == Display::ListItem || d == Display::Table || d == Display::Caption
-           || d == Display::RowGroup || d == Display::Row || d == Display::Cell;
+    return d == Display::Block || d == Display::ListItem || d == Display::Table || d == Display::Caption ||
+           d == Display::RowGroup || d == Display::Row || d == Display::Cell;
 }
 
-} // namespace wb
+}  // namespace wb

@@ -13,8 +13,7 @@ namespace wb {
 class Browser;
 class Document;
 
-class Element final : public StubIHTMLElement<>, public StubIHTMLElement2<>
-{
+class Element final : public StubIHTMLElement<>, public StubIHTMLElement2<> {
 public:
     Element(Document* document, std::shared_ptr<Tree> tree, Node* node);
     ~Element();
@@ -56,8 +55,7 @@ private:
     Node* m_node;
 };
 
-class ElementCollection final : public StubIHTMLElementCollection<>
-{
+class ElementCollection final : public StubIHTMLElementCollection<> {
 public:
     ElementCollection(Document* document, std::shared_ptr<Tree> tree, std::vector<Node*> nodes);
     ~ElementCollection();
@@ -73,8 +71,7 @@ private:
     std::vector<Node*> m_nodes;
 };
 
-class EventObj final : public StubIHTMLEventObj<>
-{
+class EventObj final : public StubIHTMLEventObj<> {
 public:
     EventObj(IHTMLElement* source, const wchar_t* type, POINT client);
     ~EventObj();
@@ -104,11 +101,10 @@ private:
 };
 
 class Document final : public StubIHTMLDocument2<>,
-                 public StubIHTMLDocument3<>,
-                 public IPersistStreamInit,
-                 public IOleCommandTarget,
-                 public IConnectionPointContainer
-{
+                       public StubIHTMLDocument3<>,
+                       public IPersistStreamInit,
+                       public IOleCommandTarget,
+                       public IConnectionPointContainer {
 public:
     Document(Browser* browser, std::wstring url);
     ~Document();
@@ -130,7 +126,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_URL(BSTR* p) override;
     HRESULT STDMETHODCALLTYPE write(SAFEARRAY* psarray) override;
     HRESULT STDMETHODCALLTYPE writeln(SAFEARRAY* psarray) override;
-    HRESULT STDMETHODCALLTYPE open(BSTR url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE open(BSTR url, VARIANT name, VARIANT features, VARIANT replace,
+                                   IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE close() override;
     HRESULT STDMETHODCALLTYPE elementFromPoint(LONG x, LONG y, IHTMLElement** result) override;
     HRESULT STDMETHODCALLTYPE execCommand(BSTR cmd, VARIANT_BOOL showUI, VARIANT value, VARIANT_BOOL* result) override;
@@ -193,9 +190,9 @@ private:
     bool m_layoutDirty = true;
     IStream* m_stream = nullptr;
     std::string m_bytes;
-    std::wstring m_written;     // text of document.write since open
+    std::wstring m_written;  // text of document.write since open
     bool m_writing = false;
     ConnectionPoint m_events;
 };
 
-} // namespace wb
+}  // namespace wb

@@ -7,4 +7,4 @@ namespace wb {
 // origin lies at -scroll). Text in [selFrom, selTo) is drawn selected.
 void PaintLayout(HDC dc, Layout& layout, POINT scroll, const RECT& clip, int selFrom, int selTo);
 
-} // namespace wb
+}  // namespace wb

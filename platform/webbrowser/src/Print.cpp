@@ -8,19 +8,16 @@
 
 namespace wb {
 
-std::vector<int> PageBreaks(const Layout& layout, int pageHeight)
-{
+std::vector<int> PageBreaks(const Layout& layout, int pageHeight) {
     std::vector<int> breaks{0};
     pageHeight = std::max(pageHeight, 16);
     std::vector<int> items;
     int top = 0;
-    while (top + pageHeight < layout.Height())
-    {
+    while (top + pageHeight < layout.Height()) {
         int cut = top + pageHeight;
         layout.Visible(cut - 1, cut + 1, &items);
         int best = cut;
-        for (int i : items)
-        {
+        for (int i : items) {
             const Item& it = layout.Items()[i];
             if (it.kind != Item::Fill && it.rc.top < cut && it.rc.bottom > cut && it.rc.top > top)
                 best = std::min<int>(best, it.rc.top);
@@ -32,8 +29,7 @@ std::vector<int> PageBreaks(const Layout& layout, int pageHeight)
     return breaks;
 }
 
-PageGeometry GeometryOf(HDC printer)
-{
+PageGeometry GeometryOf(HDC printer) {
     PageGeometry g;
     g.dpiX = ::GetDeviceCaps(printer, LOGPIXELSX);
     g.dpiY = ::GetDeviceCaps(printer, LOGPIXELSY);
@@ -45,8 +41,7 @@ PageGeometry GeometryOf(HDC printer)
     return g;
 }
 
-PageGeometry DefaultGeometry()
-{
+PageGeometry DefaultGeometry() {
     PageGeometry g;
     g.dpiX = g.dpiY = 96;
     g.printable = {72, 72, 816 - 72, 1056 - 72};
@@ -55,10 +50,8 @@ PageGeometry DefaultGeometry()
     return g;
 }
 
-void PaintPage(HDC dc, Layout& layout, const std::vector<int>& breaks, int index, const PageGeometry& g)
-{
-    if (index < 0 || index + 1 >= int(breaks.size()))
-        return;
+void PaintPage(HDC dc, Layout& layout, const std::vector<int>& breaks, int index, const PageGeometry& g) {
+    if (index < 0 || index + 1 >= int(breaks.size())) return;
     int top = breaks[index], bottom = breaks[index + 1];
     int saved = ::SaveDC(dc);
     ::SetMapMode(dc, MM_ANISOTROPIC);
@@ -75,8 +68,7 @@ void PaintPage(HDC dc, Layout& layout, const std::vector<int>& breaks, int index
 
 namespace {
 
-struct Preview
-{
+struct Preview {
     std::unique_ptr<Images> images;
     std::unique_ptr<Layout> layout;
     std::vector<int> breaks;
@@ -87,14 +79,13 @@ struct Preview
 
 const int kPreviewGap = 16;
 
-int PageHeightOnScreen(const Preview& p, int width)
-{
+int PageHeightOnScreen(const Preview& p, int width) {
     int pageWidth = std::max(100, width - 2 * kPreviewGap);
-    return MulDiv(pageWidth, p.geometry.printable.bottom + p.geometry.printable.top, p.geometry.printable.right + p.geometry.printable.left);
+    return MulDiv(pageWidth, p.geometry.printable.bottom + p.geometry.printable.top,
+                  p.geometry.printable.right + p.geometry.printable.left);
 }
 
-void PaintPreview(HWND window, Preview& p)
-{
+void PaintPreview(HWND window, Preview& p) {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(window, &ps);
     RECT client;
@@ -105,11 +96,9 @@ void PaintPreview(HWND window, Preview& p)
     int pageWidth = std::max(100, int(client.right) - 2 * kPreviewGap);
     int pageHeight = PageHeightOnScreen(p, client.right);
     int pageDeviceWidth = p.geometry.printable.right + p.geometry.printable.left;
-    for (int i = 0; i + 1 < int(p.breaks.size()); ++i)
-    {
+    for (int i = 0; i + 1 < int(p.breaks.size()); ++i) {
         int y = kPreviewGap + i * (pageHeight + kPreviewGap) - p.scroll;
-        if (y > client.bottom || y + pageHeight < 0)
-            continue;
+        if (y > client.bottom || y + pageHeight < 0) continue;
         RECT page = {kPreviewGap, y, kPreviewGap + pageWidth, y + pageHeight};
         ::FillRect(dc, &page, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         PageGeometry g = p.geometry;
@@ -126,18 +115,15 @@ void PaintPreview(HWND window, Preview& p)
     ::EndPaint(window, &ps);
 }
 
-LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* p = reinterpret_cast<Preview*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message)
-    {
+    switch (message) {
     case WM_NCCREATE:
         ::SetWindowLongPtrW(window, GWLP_USERDATA,
                             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
         break;
     case WM_PAINT:
-        if (p)
-        {
+        if (p) {
             PaintPreview(window, *p);
             return 0;
         }
@@ -145,22 +131,17 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        if (p && (wParam == VK_NEXT || wParam == VK_PRIOR || wParam == VK_DOWN || wParam == VK_UP))
-        {
+        if (p && (wParam == VK_NEXT || wParam == VK_PRIOR || wParam == VK_DOWN || wParam == VK_UP)) {
             RECT client;
             ::GetClientRect(window, &client);
             int step = wParam == VK_NEXT || wParam == VK_PRIOR ? client.bottom : 40;
             p->scroll = std::max(0, p->scroll + (wParam == VK_NEXT || wParam == VK_DOWN ? step : -step));
             ::InvalidateRect(window, nullptr, FALSE);
-        }
-        else if (wParam == VK_ESCAPE)
-            ::DestroyWindow(window);
+        } else if (wParam == VK_ESCAPE) ::DestroyWindow(window);
         return 0;
     case WM_NCDESTROY:
-        if (p)
-        {
-            if (p->document)
-                p->document->Release();
+        if (p) {
+            if (p->document) p->document->Release();
             delete p;
         }
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -170,31 +151,25 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // The default printer's DC, or null when no printer is installed.
-HDC PrinterDc(bool prompt, bool* cancelled)
-{
+HDC PrinterDc(bool prompt, bool* cancelled) {
     PRINTDLGW pd = {sizeof(pd)};
     pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | (prompt ? 0 : PD_RETURNDEFAULT);
     *cancelled = false;
-    if (!::PrintDlgW(&pd))
-    {
+    if (!::PrintDlgW(&pd)) {
         *cancelled = ::CommDlgExtendedError() == 0;
         return nullptr;
     }
-    if (pd.hDevMode)
-        ::GlobalFree(pd.hDevMode);
-    if (pd.hDevNames)
-        ::GlobalFree(pd.hDevNames);
+    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
     return pd.hDC;
 }
 
-} // namespace
+}  // namespace
 
-HRESULT Browser::Print(bool prompt)
-{
+HRESULT Browser::Print(bool prompt) {
     bool cancelled = false;
     HDC printer = PrinterDc(prompt, &cancelled);
-    if (!printer)
-        return cancelled ? OLECMDERR_E_CANCELED : HRESULT_FROM_WIN32(ERROR_PRINTER_NOT_FOUND);
+    if (!printer) return cancelled ? OLECMDERR_E_CANCELED : HRESULT_FROM_WIN32(ERROR_PRINTER_NOT_FOUND);
     PageGeometry g = GeometryOf(printer);
     m_document->EnsureLayout(-1);
     Images images;
@@ -205,24 +180,19 @@ HRESULT Browser::Print(bool prompt)
     DOCINFOW info = {sizeof(info)};
     info.lpszDocName = title.empty() ? L"Document" : title.c_str();
     HRESULT hr = S_OK;
-    if (::StartDocW(printer, &info) > 0)
-    {
-        for (int i = 0; i + 1 < int(breaks.size()); ++i)
-        {
+    if (::StartDocW(printer, &info) > 0) {
+        for (int i = 0; i + 1 < int(breaks.size()); ++i) {
             ::StartPage(printer);
             PaintPage(printer, layout, breaks, i, g);
             ::EndPage(printer);
         }
         ::EndDoc(printer);
-    }
-    else
-        hr = HRESULT_FROM_WIN32(::GetLastError());
+    } else hr = HRESULT_FROM_WIN32(::GetLastError());
     ::DeleteDC(printer);
     return hr;
 }
 
-bool Browser::PrintPreview()
-{
+bool Browser::PrintPreview() {
     static ATOM atom = [] {
         WNDCLASSEXW wc = {sizeof(wc)};
         wc.lpfnWndProc = PreviewProc;
@@ -231,22 +201,18 @@ bool Browser::PrintPreview()
         wc.lpszClassName = WEBBROWSER_PREVIEW_CLASS;
         return ::RegisterClassExW(&wc);
     }();
-    if (!atom || !m_document)
-        return false;
+    if (!atom || !m_document) return false;
     auto* p = new Preview;
     // The page of the default printer when there is one; US Letter otherwise.
     PRINTDLGW pd = {sizeof(pd)};
     pd.Flags = PD_RETURNDEFAULT | PD_RETURNIC;
     p->geometry = DefaultGeometry();
-    if (::PrintDlgW(&pd) && pd.hDC)
-    {
+    if (::PrintDlgW(&pd) && pd.hDC) {
         p->geometry = GeometryOf(pd.hDC);
         ::DeleteDC(pd.hDC);
     }
-    if (pd.hDevMode)
-        ::GlobalFree(pd.hDevMode);
-    if (pd.hDevNames)
-        ::GlobalFree(pd.hDevNames);
+    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
     m_document->EnsureLayout(-1);
     p->document = m_document;
     p->document->AddRef();
@@ -255,11 +221,10 @@ bool Browser::PrintPreview()
     p->layout->Run(p->geometry.widthPx);
     p->breaks = PageBreaks(*p->layout, p->geometry.heightPx);
     HWND owner = m_window ? ::GetAncestor(m_window, GA_ROOT) : nullptr;
-    HWND window = ::CreateWindowExW(0, WEBBROWSER_PREVIEW_CLASS, L"Print Preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, 640, 800, owner, nullptr,
-                                    ::GetModuleHandleW(nullptr), p);
-    if (!window)
-    {
+    HWND window =
+        ::CreateWindowExW(0, WEBBROWSER_PREVIEW_CLASS, L"Print Preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                          CW_USEDEFAULT, CW_USEDEFAULT, 640, 800, owner, nullptr, ::GetModuleHandleW(nullptr), p);
+    if (!window) {
         p->document->Release();
         delete p;
         return false;
@@ -267,4 +232,4 @@ bool Browser::PrintPreview()
     return true;
 }
 
-} // namespace wb
+}  // namespace wb

@@ -7,10 +7,9 @@ namespace wb {
 std::vector<int> PageBreaks(const Layout& layout, int pageHeight);
 
 // A page's printable size in layout pixels, and its device size, for a printer DC.
-struct PageGeometry
-{
+struct PageGeometry {
     int dpiX, dpiY;
-    RECT printable;      // device units
+    RECT printable;  // device units
     int widthPx, heightPx;
 };
 PageGeometry GeometryOf(HDC printer);
@@ -20,4 +19,4 @@ PageGeometry DefaultGeometry();
 // Paints page index (from PageBreaks) into dc, scaled from layout pixels to the page's resolution.
 void PaintPage(HDC dc, Layout& layout, const std::vector<int>& breaks, int index, const PageGeometry& g);
 
-} // namespace wb
+}  // namespace wb

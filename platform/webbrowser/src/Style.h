@@ -14,18 +14,15 @@ enum class VAlign : uint8_t { Middle, Top, Bottom };
 enum class ListStyle : uint8_t { Disc, Circle, Square, Decimal, None };
 
 // A length as written: auto, pixels, or a percentage of the containing block's width.
-struct Length
-{
+struct Length {
     enum Unit : uint8_t { Auto, Px, Percent } unit = Auto;
     float value = 0;
-    int Resolve(int base, int fallback = 0) const
-    {
+    int Resolve(int base, int fallback = 0) const {
         return unit == Px ? int(value) : unit == Percent ? int(value * base / 100) : fallback;
     }
 };
 
-struct Style
-{
+struct Style {
     Display display = Display::Inline;
     WhiteSpace whiteSpace = WhiteSpace::Normal;
     Align textAlign = Align::Left;
@@ -36,11 +33,11 @@ struct Style
     bool underline = false;
     bool strike = false;
     bool borderCollapse = false;
-    uint8_t face = 0;           // index into the font faces of the engine (FontFaces)
-    int fontSize = 16;          // pixels
+    uint8_t face = 0;   // index into the font faces of the engine (FontFaces)
+    int fontSize = 16;  // pixels
     COLORREF color = RGB(0, 0, 0);
     COLORREF background = kTransparent;
-    Length margin[4];           // top, right, bottom, left
+    Length margin[4];  // top, right, bottom, left
     Length padding[4];
     int border[4] = {0, 0, 0, 0};
     COLORREF borderColor[4] = {kTransparent, kTransparent, kTransparent, kTransparent};
@@ -51,4 +48,4 @@ struct Style
 
 enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
-} // namespace wb
+}  // namespace wb

@@ -13,8 +13,7 @@ namespace {
 
 const UINT WM_TEST_NESTED_WAIT = WM_APP + 77;
 
-class CTestHtmlView : public CBaseHtmlView
-{
+class CTestHtmlView : public CBaseHtmlView {
 public:
     void OnLinkClicked(const CString& id) override { links.push_back(std::wstring(id.GetString())); }
     void OnDocumentScroll() override { ++scrolls; }
@@ -32,8 +31,7 @@ public:
 
 // The parent: counts the document-complete notices and, on request, waits for the document from inside a
 // handler (as a nested wait would).
-struct Parent
-{
+struct Parent {
     HWND hwnd = nullptr;
     int completes = 0;
     int nestedResult = -1;
@@ -50,8 +48,7 @@ struct Parent
 };
 
 // A stream whose data never comes.
-class PendingStream : public IStream
-{
+class PendingStream : public IStream {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
@@ -72,7 +69,10 @@ public:
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
@@ -96,8 +96,7 @@ const wchar_t kSummary[] = LR"(<html><body style="font-family: sans-serif; font-
 <p id="plain">Plain words that are no link.</p>
 </body></html>)";
 
-class BaseHtmlViewTest : public ::testing::Test
-{
+class BaseHtmlViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -109,14 +108,15 @@ protected:
             return ::RegisterClassW(&wc);
         }();
         ASSERT_NE(atom, 0);
-        m_parent.hwnd = ::CreateWindowExW(0, L"BaseHtmlViewTestParent", L"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                          640, 420, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        m_parent.hwnd = ::CreateWindowExW(0, L"BaseHtmlViewTestParent", L"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                          0, 640, 420, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ::SetWindowLongPtrW(m_parent.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_parent));
         m_view = new CTestHtmlView;
         m_parent.view = m_view;
         CRect client;
         ::GetClientRect(m_parent.hwnd, &client);
-        ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, CWnd::FromHandle(m_parent.hwnd), 1));
+        ASSERT_TRUE(
+            m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, CWnd::FromHandle(m_parent.hwnd), 1));
         ASSERT_TRUE(m_view->WaitForDocument());
     }
     void TearDown() override
@@ -178,10 +178,8 @@ protected:
     static std::wstring Clipboard()
     {
         std::wstring text;
-        if (::OpenClipboard(nullptr))
-        {
-            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
-            {
+        if (::OpenClipboard(nullptr)) {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
                 text = static_cast<const wchar_t*>(::GlobalLock(data));
                 ::GlobalUnlock(data);
             }

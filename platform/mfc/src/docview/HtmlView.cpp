@@ -7,30 +7,26 @@ typedef HRESULT(__cdecl* CreateBrowserFn)(HWND, const RECT*, UINT, IOleClientSit
 
 namespace {
 
-CreateBrowserFn BrowserFactory()
-{
+CreateBrowserFn BrowserFactory() {
     static CreateBrowserFn factory = [] {
         HMODULE module = ::LoadLibraryW(L"webbrowser.dll");
-        return module ? reinterpret_cast<CreateBrowserFn>(::GetProcAddress(module, "WebBrowserCreateControl")) : nullptr;
+        return module ? reinterpret_cast<CreateBrowserFn>(::GetProcAddress(module, "WebBrowserCreateControl"))
+                      : nullptr;
     }();
     return factory;
 }
 
-CString Text(const VARIANT* v)
-{
-    if (!v)
-        return CString();
-    if (v->vt == (VT_BYREF | VT_VARIANT))
-        v = v->pvarVal;
+CString Text(const VARIANT* v) {
+    if (!v) return CString();
+    if (v->vt == (VT_BYREF | VT_VARIANT)) v = v->pvarVal;
     return v && v->vt == VT_BSTR && v->bstrVal ? CString(v->bstrVal) : CString();
 }
 
-const VARIANT* Arg(DISPPARAMS* p, UINT declared)
-{
+const VARIANT* Arg(DISPPARAMS* p, UINT declared) {
     return declared < p->cArgs ? &p->rgvarg[p->cArgs - 1 - declared] : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // The view's client site: host questions go to the view's virtuals, browser events to its handlers.
 class CHtmlView::Site final : public IOleClientSite, public IDocHostUIHandler, public IDispatch {
@@ -43,7 +39,10 @@ public:
         if (riid == IID_IUnknown || riid == IID_IOleClientSite) *out = static_cast<IOleClientSite*>(this);
         else if (riid == IID_IDocHostUIHandler) *out = static_cast<IDocHostUIHandler*>(this);
         else if (riid == IID_IDispatch || riid == DIID_DWebBrowserEvents2) *out = static_cast<IDispatch*>(this);
-        else { *out = NULL; return E_NOINTERFACE; }
+        else {
+            *out = NULL;
+            return E_NOINTERFACE;
+        }
         AddRef();
         return S_OK;
     }
@@ -56,7 +55,10 @@ public:
     // IOleClientSite
     HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** c) override { if (c) *c = NULL; return E_NOINTERFACE; }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** c) override {
+        if (c) *c = NULL;
+        return E_NOINTERFACE;
+    }
     HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
@@ -68,7 +70,9 @@ public:
         return m_view ? m_view->OnGetHostInfo(info) : E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
-                                     IOleInPlaceUIWindow*) override { return S_FALSE; }
+                                     IOleInPlaceUIWindow*) override {
+        return S_FALSE;
+    }
     HRESULT STDMETHODCALLTYPE HideUI() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE UpdateUI() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
@@ -76,16 +80,37 @@ public:
     HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override { return S_FALSE; }
-    HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override { if (key) *key = NULL; return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** out) override { if (out) *out = NULL; return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** out) override { if (out) *out = NULL; return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD, LPWSTR, LPWSTR* out) override { if (out) *out = NULL; return S_FALSE; }
-    HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject** out) override { if (out) *out = NULL; return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override {
+        if (key) *key = NULL;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** out) override {
+        if (out) *out = NULL;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** out) override {
+        if (out) *out = NULL;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD, LPWSTR, LPWSTR* out) override {
+        if (out) *out = NULL;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject** out) override {
+        if (out) *out = NULL;
+        return S_FALSE;
+    }
     // IDispatch: DWebBrowserEvents2
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { if (n) *n = 0; return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+        if (n) *n = 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*,
+                                     UINT*) override;
 
 private:
     CHtmlView* m_view;
@@ -100,16 +125,26 @@ HRESULT CHtmlView::Site::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VA
         const VARIANT* cancel = Arg(p, 6);
         CByteArray post;
         BOOL bCancel = FALSE;
-        DWORD nFlags = flags && flags->vt == (VT_BYREF | VT_VARIANT) && flags->pvarVal->vt == VT_I4 ? flags->pvarVal->lVal : 0;
+        DWORD nFlags =
+            flags && flags->vt == (VT_BYREF | VT_VARIANT) && flags->pvarVal->vt == VT_I4 ? flags->pvarVal->lVal : 0;
         m_view->OnBeforeNavigate2(Text(Arg(p, 1)), nFlags, Text(Arg(p, 3)), post, Text(Arg(p, 5)), &bCancel);
         if (cancel && cancel->vt == (VT_BYREF | VT_BOOL)) *cancel->pboolVal = bCancel ? VARIANT_TRUE : VARIANT_FALSE;
         break;
     }
-    case DISPID_NAVIGATECOMPLETE2: m_view->OnNavigateComplete2(Text(Arg(p, 1))); break;
-    case DISPID_DOCUMENTCOMPLETE: m_view->OnDocumentComplete(Text(Arg(p, 1))); break;
-    case DISPID_DOWNLOADBEGIN: m_view->OnDownloadBegin(); break;
-    case DISPID_DOWNLOADCOMPLETE: m_view->OnDownloadComplete(); break;
-    default: break;
+    case DISPID_NAVIGATECOMPLETE2:
+        m_view->OnNavigateComplete2(Text(Arg(p, 1)));
+        break;
+    case DISPID_DOCUMENTCOMPLETE:
+        m_view->OnDocumentComplete(Text(Arg(p, 1)));
+        break;
+    case DISPID_DOWNLOADBEGIN:
+        m_view->OnDownloadBegin();
+        break;
+    case DISPID_DOWNLOADCOMPLETE:
+        m_view->OnDownloadComplete();
+        break;
+    default:
+        break;
     }
     return S_OK;
 }
@@ -126,12 +161,10 @@ END_MESSAGE_MAP()
 
 CHtmlView::CHtmlView() : CFormView((LPCTSTR)NULL), m_pBrowserApp(NULL), m_pSite(NULL), m_dwEventCookie(0) {}
 
-CHtmlView::~CHtmlView() {
-    ReleaseBrowser();
-}
+CHtmlView::~CHtmlView() { ReleaseBrowser(); }
 
-BOOL CHtmlView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+BOOL CHtmlView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID, CCreateContext* pContext) {
     // A plain view window, not a dialog: the browser control fills it.
     if (!CView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext)) return FALSE;
     CreateBrowserFn factory = BrowserFactory();
@@ -186,13 +219,9 @@ void CHtmlView::ReleaseBrowser() {
     }
 }
 
-BOOL CHtmlView::PreTranslateMessage(MSG* pMsg) {
-    return CView::PreTranslateMessage(pMsg);
-}
+BOOL CHtmlView::PreTranslateMessage(MSG* pMsg) { return CView::PreTranslateMessage(pMsg); }
 
-int CHtmlView::OnCreate(LPCREATESTRUCT lpcs) {
-    return CView::OnCreate(lpcs);
-}
+int CHtmlView::OnCreate(LPCREATESTRUCT lpcs) { return CView::OnCreate(lpcs); }
 
 void CHtmlView::OnSize(UINT nType, int cx, int cy) {
     CFormView::OnSize(nType, cx, cy);
@@ -204,9 +233,7 @@ void CHtmlView::OnDestroy() {
     CFormView::OnDestroy();
 }
 
-void CHtmlView::OnPaint() {
-    Default();
-}
+void CHtmlView::OnPaint() { Default(); }
 
 void CHtmlView::OnDraw(CDC*) {}
 
@@ -216,8 +243,8 @@ void CHtmlView::OnSetFocus(CWnd* pOldWnd) {
     else CFormView::OnSetFocus(pOldWnd);
 }
 
-void CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders,
-                          LPVOID, DWORD) {
+void CHtmlView::Navigate2(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders, LPVOID,
+                          DWORD) {
     if (!m_pBrowserApp) return;
     VARIANT url, flags, frame, headers;
     url.vt = VT_BSTR;
@@ -268,8 +295,12 @@ CString CHtmlView::GetLocationName() const {
     return result;
 }
 
-void CHtmlView::Stop() { if (m_pBrowserApp) m_pBrowserApp->Stop(); }
-void CHtmlView::Refresh() { if (m_pBrowserApp) m_pBrowserApp->Refresh(); }
+void CHtmlView::Stop() {
+    if (m_pBrowserApp) m_pBrowserApp->Stop();
+}
+void CHtmlView::Refresh() {
+    if (m_pBrowserApp) m_pBrowserApp->Refresh();
+}
 
 void CHtmlView::ExecWB(OLECMDID cmdID, OLECMDEXECOPT cmdexecopt, VARIANT* pvaIn, VARIANT* pvaOut) {
     if (m_pBrowserApp) m_pBrowserApp->ExecWB(cmdID, cmdexecopt, pvaIn, pvaOut);
@@ -289,10 +320,6 @@ void CHtmlView::OnDocumentComplete(LPCTSTR) {}
 void CHtmlView::OnDownloadBegin() {}
 void CHtmlView::OnDownloadComplete() {}
 
-HRESULT CHtmlView::OnShowContextMenu(DWORD, LPPOINT, LPUNKNOWN, LPDISPATCH) {
-    return S_FALSE;
-}
+HRESULT CHtmlView::OnShowContextMenu(DWORD, LPPOINT, LPUNKNOWN, LPDISPATCH) { return S_FALSE; }
 
-HRESULT CHtmlView::OnGetHostInfo(DOCHOSTUIINFO*) {
-    return S_OK;
-}
+HRESULT CHtmlView::OnGetHostInfo(DOCHOSTUIINFO*) { return S_OK; }
