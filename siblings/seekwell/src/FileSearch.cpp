@@ -1,0 +1,271 @@
+#include "FileSearch.h"
+#include "ZipArchive.h"
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+namespace SEEKWELL {
+
+const wchar_t kArchiveSeparator[] = L"|";
+
+namespace {
+// Contents of larger files are not searched (they are counted as skipped).
+const uint64_t kMaxContentBytes = uint64_t(1) << 30;
+const DWORD kProgressInterval = 100;
+} // namespace
+
+std::wstring FoundItem::DisplayPath() const
+{
+    return entry.empty() ? path : path + kArchiveSeparator + entry;
+}
+
+struct CFileSearch::Queue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<FoundItem> items;
+    bool closed = false;
+    static const size_t kLimit = 4096;
+
+    void Push(FoundItem&& item, const std::atomic<bool>& cancel)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return items.size() < kLimit || cancel.load(); });
+        items.push_back(std::move(item));
+        changed.notify_all();
+    }
+    bool Pop(FoundItem& item)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return !items.empty() || closed; });
+        if (items.empty())
+            return false;
+        item = std::move(items.front());
+        items.pop_front();
+        changed.notify_all();
+        return true;
+    }
+    void Close()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        closed = true;
+        changed.notify_all();
+    }
+};
+
+CFileSearch::CFileSearch() = default;
+CFileSearch::~CFileSearch() = default;
+
+bool CFileSearch::Prepare(const SearchOptions& options, std::wstring& error)
+{
+    m_options = options;
+    m_locations.Parse(options.locations);
+    m_locations.subfolders = options.subfolders;
+    m_patterns.Parse(options.names);
+    if (m_locations.folders.empty()) {
+        error = L"No folder to look in is given.";
+        return false;
+    }
+    m_expression = CSearchExpression::Compile(options.text, options.type, options.ignoreCase, error);
+    return m_expression || error.empty();
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& data, uint64_t limit)
+{
+    HANDLE h = CreateFileW(ToLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(h, &size) && uint64_t(size.QuadPart) <= limit;
+    if (ok) {
+        data.resize(size_t(size.QuadPart));
+        size_t done = 0;
+        while (ok && done < data.size()) {
+            DWORD want = DWORD(std::min<size_t>(data.size() - done, 1u << 30)), got = 0;
+            ok = ReadFile(h, data.data() + done, want, &got, nullptr) != 0;
+            if (got == 0)
+                break;
+            done += got;
+        }
+        data.resize(done);
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+void CFileSearch::Deliver(const FoundItem& item)
+{
+    m_counts.found.fetch_add(1);
+    std::lock_guard<std::mutex> hold(m_deliverLock);
+    if (m_onResult)
+        m_onResult(item);
+}
+
+void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer)
+{
+    m_counts.files.fetch_add(1, std::memory_order_relaxed);
+    if (!m_expression) {
+        Deliver(item);
+        return;
+    }
+    if (item.size > kMaxContentBytes) {
+        m_counts.skipped.fetch_add(1);
+        return;
+    }
+    if (!ReadWholeFile(item.path, buffer, kMaxContentBytes)) {
+        m_counts.errors.fetch_add(1);
+        return;
+    }
+    m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
+    ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
+    if (match.binary) {
+        m_counts.skipped.fetch_add(1);
+        return;
+    }
+    if (match.matched && !m_cancel.load()) {
+        FoundItem hit = item;
+        hit.hits = match.hits;
+        Deliver(hit);
+    }
+}
+
+void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer)
+{
+    TREEWALK::CZipArchive zip;
+    if (!zip.Open(archive.path)) {
+        m_counts.errors.fetch_add(1);
+        return;
+    }
+    const std::vector<TREEWALK::ZipEntry>& entries = zip.Entries();
+    for (size_t i = 0; i < entries.size() && !m_cancel.load(); ++i) {
+        const TREEWALK::ZipEntry& e = entries[i];
+        if (e.folder)
+            continue;
+        size_t slash = e.name.find_last_of(L'\\');
+        if (!m_patterns.Matches(slash == std::wstring::npos ? e.name : e.name.substr(slash + 1)))
+            continue;
+        m_counts.files.fetch_add(1, std::memory_order_relaxed);
+        FoundItem item = archive;
+        item.entry = e.name;
+        item.size = e.size;
+        item.modified = e.modified;
+        item.attributes = FILE_ATTRIBUTE_READONLY;
+        if (!m_expression) {
+            Deliver(item);
+            continue;
+        }
+        if (e.size > kMaxContentBytes) {
+            m_counts.skipped.fetch_add(1);
+            continue;
+        }
+        if (!zip.Read(i, buffer, kMaxContentBytes)) {
+            m_counts.errors.fetch_add(1);
+            continue;
+        }
+        m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
+        ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
+        if (match.binary) {
+            m_counts.skipped.fetch_add(1);
+        } else if (match.matched && !m_cancel.load()) {
+            item.hits = match.hits;
+            Deliver(item);
+        }
+    }
+}
+
+void CFileSearch::Work(Queue& queue)
+{
+    std::vector<uint8_t> buffer;
+    FoundItem item;
+    while (queue.Pop(item)) {
+        if (m_cancel.load())
+            continue;  // drain without work so the walker never blocks
+        size_t slash = item.path.find_last_of(L'\\');
+        std::wstring name = item.path.substr(slash + 1);
+        bool zip = m_options.archives && TREEWALK::IsZipName(name);
+        if (m_patterns.Matches(name))
+            SearchFile(item, buffer);
+        if (zip)
+            SearchArchive(item, buffer);
+        // A very large buffer is not kept for the next small file.
+        if (buffer.capacity() > (64u << 20))
+            std::vector<uint8_t>().swap(buffer);
+    }
+}
+
+void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressSink& onProgress, DWORD& lastTick)
+{
+    if (m_cancel.load() || m_locations.IsExcluded(folder))
+        return;
+    m_counts.folders.fetch_add(1, std::memory_order_relaxed);
+    DWORD now = GetTickCount();
+    if (onProgress && now - lastTick >= kProgressInterval) {
+        lastTick = now;
+        onProgress(m_counts, folder);
+    }
+    std::wstring base = folder;
+    if (base.back() != L'\\')
+        base += L'\\';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(ToLongPath(base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        m_counts.errors.fetch_add(1);
+        return;
+    }
+    std::vector<std::wstring> subfolders;
+    do {
+        const wchar_t* name = data.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            // Links to folders are not followed: they can loop.
+            if (m_locations.subfolders && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(base + name);
+            continue;
+        }
+        bool zip = m_options.archives && TREEWALK::IsZipName(name);
+        if (!zip && !m_patterns.Matches(name)) {
+            m_counts.files.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        FoundItem item;
+        item.path = base + name;
+        item.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        item.modified = data.ftLastWriteTime;
+        item.attributes = data.dwFileAttributes;
+        queue.Push(std::move(item), m_cancel);
+    } while (!m_cancel.load() && FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& sub : subfolders)
+        Walk(sub, queue, onProgress, lastTick);
+}
+
+void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress)
+{
+    m_onResult = onResult;
+    Queue queue;
+    unsigned count = m_options.threads;
+    if (count == 0)
+        count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < count; ++i)
+        workers.emplace_back([this, &queue] { Work(queue); });
+    DWORD lastTick = GetTickCount() - kProgressInterval;
+    for (const std::wstring& folder : m_locations.folders) {
+        DWORD attributes = GetFileAttributesW(ToLongPath(folder).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            m_counts.errors.fetch_add(1);
+            continue;
+        }
+        Walk(folder, queue, onProgress, lastTick);
+    }
+    queue.Close();
+    for (std::thread& t : workers)
+        t.join();
+    if (onProgress)
+        onProgress(m_counts, std::wstring());
+    m_onResult = ResultSink();
+}
+
+} // namespace SEEKWELL
