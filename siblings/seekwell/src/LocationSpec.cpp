@@ -28,10 +28,11 @@ std::wstring NormalizeFolder(const std::wstring& path)
     for (wchar_t& c : p)
         if (c == L'/')
             c = L'\\';
-    DWORD n = GetFullPathNameW(ToLongPath(p).c_str(), 0, nullptr, nullptr);
-    if (n > 0 && (p.size() < 2 || p[1] == L':' || p.compare(0, 2, L"\\\\") == 0)) {
+    // Relative folders are taken from the current folder.
+    DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+    if (n > 0) {
         std::wstring full(n, L'\0');
-        DWORD got = GetFullPathNameW(ToLongPath(p).c_str(), n, &full[0], nullptr);
+        DWORD got = GetFullPathNameW(p.c_str(), n, &full[0], nullptr);
         if (got > 0 && got < n) {
             full.resize(got);
             p = FromLongPath(full);
