@@ -1,5 +1,6 @@
 #include "FileSearch.h"
 #include "ZipArchive.h"
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -93,6 +94,33 @@ bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& data, uint64_
     return ok;
 }
 
+void CFileSearch::AddError(const std::wstring& what, const std::wstring& path)
+{
+    DWORD code = GetLastError();
+    m_counts.errors.fetch_add(1);
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    if (m_errors.size() >= 100)
+        return;
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::wstring text = what + L" " + path;
+    if (message) {
+        std::wstring m = message;
+        while (!m.empty() && (m.back() == L'\n' || m.back() == L'\r' || m.back() == L' '))
+            m.pop_back();
+        text += L": " + m;
+        LocalFree(message);
+    }
+    m_errors.push_back(text);
+}
+
+std::vector<std::wstring> CFileSearch::Errors() const
+{
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    return m_errors;
+}
+
 void CFileSearch::Deliver(const FoundItem& item)
 {
     m_counts.found.fetch_add(1);
@@ -113,7 +141,7 @@ void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer
         return;
     }
     if (!ReadWholeFile(item.path, buffer, kMaxContentBytes)) {
-        m_counts.errors.fetch_add(1);
+        AddError(L"Cannot read", item.path);
         return;
     }
     m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
@@ -125,6 +153,7 @@ void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer
     if (match.matched && !m_cancel.load()) {
         FoundItem hit = item;
         hit.hits = match.hits;
+        hit.codePage = match.codePage;
         Deliver(hit);
     }
 }
@@ -133,7 +162,7 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
 {
     TREEWALK::CZipArchive zip;
     if (!zip.Open(archive.path)) {
-        m_counts.errors.fetch_add(1);
+        AddError(L"Cannot open the archive", archive.path);
         return;
     }
     const std::vector<TREEWALK::ZipEntry>& entries = zip.Entries();
@@ -159,7 +188,7 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
             continue;
         }
         if (!zip.Read(i, buffer, kMaxContentBytes)) {
-            m_counts.errors.fetch_add(1);
+            AddError(L"Cannot read", archive.path + kArchiveSeparator + e.name);
             continue;
         }
         m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
@@ -168,6 +197,7 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
             m_counts.skipped.fetch_add(1);
         } else if (match.matched && !m_cancel.load()) {
             item.hits = match.hits;
+            item.codePage = match.codePage;
             Deliver(item);
         }
     }
@@ -210,7 +240,7 @@ void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressS
     HANDLE find = FindFirstFileExW(ToLongPath(base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
-        m_counts.errors.fetch_add(1);
+        AddError(L"Cannot list the folder", folder);
         return;
     }
     std::vector<std::wstring> subfolders;
@@ -249,18 +279,40 @@ void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress
     if (count == 0)
         count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
+    unsigned running = count;
     for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([this, &queue] { Work(queue); });
+        workers.emplace_back([&, this] {
+            Work(queue);
+            std::lock_guard<std::mutex> hold(doneLock);
+            --running;
+            doneChanged.notify_all();
+        });
     DWORD lastTick = GetTickCount() - kProgressInterval;
     for (const std::wstring& folder : m_locations.folders) {
         DWORD attributes = GetFileAttributesW(ToLongPath(folder).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            m_counts.errors.fetch_add(1);
+            if (attributes != INVALID_FILE_ATTRIBUTES)
+                SetLastError(ERROR_DIRECTORY);
+            AddError(L"Cannot search the folder", folder);
             continue;
         }
         Walk(folder, queue, onProgress, lastTick);
     }
     queue.Close();
+    // The caller keeps hearing of progress (and can cancel through it) while the workers finish.
+    {
+        std::unique_lock<std::mutex> hold(doneLock);
+        while (running > 0) {
+            doneChanged.wait_for(hold, std::chrono::milliseconds(kProgressInterval));
+            if (running > 0 && onProgress) {
+                hold.unlock();
+                onProgress(m_counts, std::wstring());
+                hold.lock();
+            }
+        }
+    }
     for (std::thread& t : workers)
         t.join();
     if (onProgress)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace SEEKWELL {
 
@@ -35,6 +36,7 @@ struct FoundItem {
     FILETIME modified = {};
     DWORD attributes = 0;
     size_t hits = 0;              // content hits; 0 for a name search
+    int codePage = -1;            // how the contents were read; -1 when they were not
     // path, or path, the separator and entry.
     std::wstring DisplayPath() const;
 };
@@ -63,6 +65,9 @@ public:
     void Cancel() { m_cancel.store(true); }
     bool IsCancelled() const { return m_cancel.load(); }
     const SearchCounts& Counts() const { return m_counts; }
+    // Readable texts of what could not be read (the first hundred).
+    std::vector<std::wstring> Errors() const;
+    bool HasContentsText() const { return static_cast<bool>(m_expression); }
     const std::shared_ptr<CSearchExpression>& Expression() const { return m_expression; }
 
 private:
@@ -72,6 +77,7 @@ private:
     void SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer);
     void SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer);
     void Deliver(const FoundItem& item);
+    void AddError(const std::wstring& what, const std::wstring& path);
 
     SearchOptions m_options;
     CLocationSpec m_locations;
@@ -80,6 +86,8 @@ private:
     std::atomic<bool> m_cancel{false};
     SearchCounts m_counts;
     std::mutex m_deliverLock;
+    mutable std::mutex m_errorLock;
+    std::vector<std::wstring> m_errors;
     ResultSink m_onResult;
 };
 

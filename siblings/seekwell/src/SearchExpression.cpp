@@ -1,6 +1,7 @@
 #include "SearchExpression.h"
 #include "ExpressionTypes.h"
 #include "SearchTerm.h"
+#include <windows.h>
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -163,6 +164,12 @@ ByteMatch CSearchExpression::MatchBytes(const uint8_t* data, size_t size, const 
                      });
         if (check && !IsValidUtf8(data, size))
             layout.encoding = TextEncoding::Ansi;
+    }
+    switch (layout.encoding) {
+    case TextEncoding::Utf16LE: result.codePage = 1200; break;
+    case TextEncoding::Utf16BE: result.codePage = 1201; break;
+    case TextEncoding::Ansi: result.codePage = int(GetACP()); break;
+    default: result.codePage = 65001; break;
     }
     std::vector<size_t> counts(m_terms.size(), 0);
     std::vector<bool> pending(m_terms.size(), false);

@@ -18,6 +18,7 @@ struct TextHit {
 
 struct ByteMatch {
     bool binary = false;
+    int codePage = -1;     // how the text was read: 65001, 1200 (UTF-16 LE), 1201 (BE) or the ANSI code page
     bool matched = false;
     size_t hits = 0;
 };
