@@ -7,6 +7,11 @@
 #include <boost/shared_ptr.hpp>
 #include "UnknownIfc.h"
 
+// The code for an index outside a list (the toolchain's headers lack it).
+#ifndef E_BOUNDS
+#define E_BOUNDS ((HRESULT)0x8000000BL)
+#endif
+
 class IItemPropertyCache;
 class IAccessToken;
 class ITextLineList;

@@ -8,6 +8,11 @@
 #include <boost/shared_ptr.hpp>
 #include "SearchTerms.h"
 
+// The code for an index outside a list (the toolchain's headers lack it).
+#ifndef E_BOUNDS
+#define E_BOUNDS ((HRESULT)0x8000000BL)
+#endif
+
 class ITextLineList;
 
 // One place in one text line where a search term matched.
