@@ -184,3 +184,42 @@ TEST(ResultMgr, CancelledThroughItsProgressStopsAndReportsWhatItFound)
     mgr->GetResults(&results);
     EXPECT_EQ(sink.received.size(), results.size());
 }
+
+TEST(ContentSearcher, GivesOneBasedLinesWithUtf16HitColumnsForEveryTerm)
+{
+    boost::shared_ptr<ISearchParms> parms;
+    SEEKWELL::CreateSearchParms(nullptr, 1, &parms, false, false);
+    parms->SetSearchText(L"needle pin");
+    parms->SetFlags(5);  // any of the words
+    boost::shared_ptr<IResultMgr> mgr;
+    SEEKWELL::CreateResultMgr(nullptr, &mgr);
+    ASSERT_EQ(S_OK, mgr->Initialize(parms, true, 0));
+    boost::shared_ptr<IContentSearcher> searcher;
+    ASSERT_EQ(S_OK, mgr->CreateContentSearcher(&searcher));
+    boost::shared_ptr<ITextLineList> lines;
+    ASSERT_EQ(S_OK, searcher->SearchText(L"first\r\n\U0001F600 needle and pin\r\nnothing\r\npin", &lines));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(2, lines->GetCount());
+    EXPECT_TRUE(lines->IsComplete());
+    ITextLineList::LinePtr line;
+    ASSERT_EQ(S_OK, lines->GetAt(&line, 0));
+    EXPECT_EQ(2, line->GetLineNumber());
+    boost::shared_ptr<ITextLineHitSource> source;
+    line->GetHitSource(&source);
+    ASSERT_TRUE(source);
+    CTextLineHits hits;
+    source->GetHits(&hits);
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ(3, hits[0]->m_start);
+    EXPECT_EQ(6, hits[0]->m_length);
+    EXPECT_EQ(1, hits[0]->m_termNumber);
+    EXPECT_EQ(14, hits[1]->m_start);
+    EXPECT_EQ(2, hits[1]->m_termNumber);
+    ASSERT_EQ(S_OK, lines->GetAt(&line, 1));
+    EXPECT_EQ(4, line->GetLineNumber());
+
+    searcher->Cancel(true);
+    EXPECT_TRUE(searcher->IsCancelled());
+    EXPECT_EQ(S_FALSE, searcher->SearchText(L"needle", &lines));
+    EXPECT_FALSE(lines->IsComplete());
+}
