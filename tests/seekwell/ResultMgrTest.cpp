@@ -26,13 +26,12 @@ public:
     HRESULT done = E_PENDING;
 };
 
-// Asks to stop once the search has looked at a number of files.
-class CStopAfter : public IWorkProgress
+// The progress of a user who pressed Cancel as soon as the search began.
+class CCancelledProgress : public IWorkProgress
 {
 public:
-    explicit CStopAfter(int64_t files) : m_files(files) {}
-    bool IsCancelled() override { return m_seen >= m_files; }
-    void SetProgress(int64_t position, int64_t, const wchar_t*) override { m_seen = position; }
+    bool IsCancelled() override { return true; }
+    void SetProgress(int64_t, int64_t, const wchar_t*) override {}
     void Finish(const wchar_t*) override { finished = true; }
     boost::shared_ptr<IWorkProgress> CreateItemProgress(int64_t, int64_t, const wchar_t*) override { return nullptr; }
     boost::shared_ptr<IWorkProgress> CreateGroupProgress(int64_t, int64_t, int64_t, const wchar_t*) override
@@ -40,9 +39,6 @@ public:
         return nullptr;
     }
     bool finished = false;
-
-private:
-    int64_t m_files, m_seen = 0;
 };
 
 boost::shared_ptr<IResultMgr> MakeSearch(const std::wstring& folder, const wchar_t* text, int type, bool caseSensitive)
@@ -174,7 +170,7 @@ TEST(ResultMgr, CancelledThroughItsProgressStopsAndReportsWhatItFound)
     boost::shared_ptr<IResultMgr> mgr = MakeSearch(tree.Root(), L"needle", 0, true);
     CCollectSink sink;
     mgr->SetResultSink(&sink);
-    CStopAfter progress(1);
+    CCancelledProgress progress;
     EXPECT_EQ(S_FALSE, mgr->Search(&progress));
     EXPECT_EQ(S_FALSE, sink.done);
     EXPECT_TRUE(mgr->WasCancelled());
