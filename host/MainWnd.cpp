@@ -32,8 +32,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
-    ON_MESSAGE(HOST::WM_APP_SEARCH_UPDATE, OnSearchUpdate)
-    ON_MESSAGE(HOST::WM_APP_SEARCH_DONE, OnSearchDone)
+    ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_NOTIFY(LVN_GETDISPINFOW, 1100, OnGetDispInfo)
 END_MESSAGE_MAP()
 
@@ -71,6 +70,11 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    // The document over the results, the search that fills it and the host the viewer talks to.
+    m_document.reset(new HOST::CHostDocument(m_config));
+    m_document->SetNotifyWindow(GetSafeHwnd());
+    m_session.reset(new HOST::CSearchSession(m_document));
+    m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
     CreateSearchBar();
     CreateResultList();
     UpdateStatus();
@@ -106,12 +110,16 @@ void CMainWnd::StartScreenshotTour(const std::wstring& folder)
     SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
     StartSearch();
     // Without a search (no samples folder), the pictures are taken after a moment for the display.
-    if (!m_session.IsRunning())
+    if (!m_session->IsRunning())
         SetTimer(kScreenshotTimer, 400, nullptr);
 }
 
 void CMainWnd::OnTimer(UINT_PTR id)
 {
+    if (id == kStatusTimer) {
+        UpdateStatus();
+        return;
+    }
     if (id != kScreenshotTimer) {
         CWnd::OnTimer(id);
         return;
@@ -166,8 +174,12 @@ void CMainWnd::OnClose()
 void CMainWnd::OnDestroy()
 {
     // The search thread posts to this window: it ends before the window does.
-    m_session.Stop();
-    m_session.Wait();
+    if (m_session) {
+        m_session->Stop();
+        m_session->Wait();
+    }
+    if (m_document)
+        m_document->SetNotifyWindow(nullptr);
     CWnd::OnDestroy();
     if (m_font)
         DeleteObject(m_font);

@@ -8,6 +8,8 @@
 #include "ConfigDataMgr.h"
 #include "HostOptions.h"
 #include "SearchSession.h"
+#include "ViewerApp.h"
+#include <memory>
 
 class CMainWnd : public CWnd
 {
@@ -36,13 +38,14 @@ protected:
     afx_msg void OnCountFiles();
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
-    afx_msg LRESULT OnSearchUpdate(WPARAM, LPARAM);
-    afx_msg LRESULT OnSearchDone(WPARAM, LPARAM);
+    afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
     afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
     static const UINT_PTR kScreenshotTimer = 1;
+    static const UINT_PTR kStatusTimer = 2;
+    void OnSearchEnded();
     void CreateSearchBar();
     void CreateResultList();
     void LayoutChildren(int cx, int cy);
@@ -59,8 +62,11 @@ private:
     std::wstring m_screenshotFolder;
     HFONT m_font = nullptr;
     HWND m_list = nullptr, m_status = nullptr;
-    HOST::CSearchSession m_session;
-    std::vector<SEEKWELL::FoundItem> m_results;
+    boost::shared_ptr<HOST::CHostDocument> m_document;
+    std::unique_ptr<HOST::CSearchSession> m_session;
+    boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
+    std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
+    bool m_searchEndSeen = true;
     long long m_synthetic = -1;      // >= 0: the list shows that many generated rows
     std::wstring m_lastError;
 };

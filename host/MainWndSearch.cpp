@@ -89,17 +89,16 @@ void CMainWnd::CreateResultList()
                              AfxGetInstanceHandle(), nullptr);
     ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    struct Column { std::wstring text; int width; int format; };
-    const Column columns[] = {{Text(371, L"Name"), 220, LVCFMT_LEFT}, {L"In folder", 330, LVCFMT_LEFT},
-                              {Text(291, L"Size"), 90, LVCFMT_RIGHT}, {L"Modified", 130, LVCFMT_LEFT},
-                              {Text(634, L"Hits"), 60, LVCFMT_RIGHT}};
-    for (int i = 0; i < 5; ++i) {
+    // The search library's columns, as the document keeps them.
+    m_document->GetAllColumns(&m_columns);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        CString name = m_columns[i]->GetName();
         LVCOLUMNW c{};
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        c.pszText = const_cast<wchar_t*>(columns[i].text.c_str());
-        c.cx = columns[i].width;
-        c.fmt = columns[i].format;
-        ListView_InsertColumn(m_list, i, &c);
+        c.pszText = const_cast<wchar_t*>((LPCWSTR)name);
+        c.cx = m_columns[i]->GetWidth();
+        c.fmt = m_columns[i]->GetAlignment() == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        ListView_InsertColumn(m_list, int(i), &c);
     }
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 10, 10,
                                GetSafeHwnd(), reinterpret_cast<HMENU>(INT_PTR(IDC_STATUS)), AfxGetInstanceHandle(),
@@ -185,16 +184,18 @@ void CMainWnd::StartSearch()
     o.text = FieldText(IDC_TEXT);
     o.type = SelectedType();
     o.ignoreCase = ::IsDlgButtonChecked(GetSafeHwnd(), IDC_MATCH_CASE) != BST_CHECKED;
-    m_session.Stop();
-    m_session.Wait();
-    m_results.clear();
+    m_session->Stop();
+    m_session->Wait();
     m_synthetic = -1;
     ListView_SetItemCountEx(m_list, 0, 0);
     m_lastError.clear();
-    if (!m_session.Start(o, GetSafeHwnd(), m_lastError)) {
+    if (!m_session->Start(o, m_config, m_lastError)) {
         LogMessage((L"Search refused: " + m_lastError).c_str());
         if (m_screenshotFolder.empty())
             ::MessageBoxW(GetSafeHwnd(), m_lastError.c_str(), L"Vantrel", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        m_searchEndSeen = false;
+        SetTimer(kStatusTimer, 250, nullptr);
     }
     UpdateStatus();
     UpdateButtons();
@@ -202,7 +203,7 @@ void CMainWnd::StartSearch()
 
 void CMainWnd::StopSearch()
 {
-    m_session.Stop();
+    m_session->Stop();
 }
 
 void CMainWnd::OnSearchClicked()
@@ -215,26 +216,30 @@ void CMainWnd::OnStopClicked()
     StopSearch();
 }
 
-LRESULT CMainWnd::OnSearchUpdate(WPARAM, LPARAM)
+LRESULT CMainWnd::OnResultsArrived(WPARAM, LPARAM)
 {
-    size_t before = m_results.size();
-    m_session.TakeResults(m_results);
-    if (m_results.size() != before)
-        ListView_SetItemCountEx(m_list, int(m_results.size()), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    m_document->AcknowledgeArrival();
+    int count = m_document->GetResultList()->GetCount();
+    if (m_synthetic < 0 && count != ListView_GetItemCount(m_list))
+        ListView_SetItemCountEx(m_list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     UpdateStatus();
+    if (!m_searchEndSeen && !m_document->IsSearchRunning())
+        OnSearchEnded();
     return 0;
 }
 
-LRESULT CMainWnd::OnSearchDone(WPARAM, LPARAM)
+void CMainWnd::OnSearchEnded()
 {
-    m_session.Wait();
-    OnSearchUpdate(0, 0);
+    m_searchEndSeen = true;
+    m_session->Wait();
+    KillTimer(kStatusTimer);
+    ListView_SetItemCountEx(m_list, m_document->GetResultList()->GetCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    UpdateStatus();
     UpdateButtons();
     LogMessage((L"Search done: " + StatusText()).c_str());
     // The tour pictures the window once the search has ended.
     if (!m_screenshotFolder.empty())
         SetTimer(kScreenshotTimer, 400, nullptr);
-    return 0;
 }
 
 std::wstring CMainWnd::StatusText() const
@@ -246,13 +251,12 @@ std::wstring CMainWnd::StatusText() const
         swprintf(text, 128, Text(635, L"%s items in total").c_str(), Grouped(uint64_t(m_synthetic)).c_str());
         return std::wstring(text) + L" (generated)";
     }
-    HOST::SearchTotals t = m_session.Totals();
+    HOST::SearchTotals t = m_session->Totals();
     wchar_t found[128];
     swprintf(found, 128, Text(635, L"%s items in total").c_str(), Grouped(t.found).c_str());
     std::wstring s = found;
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
-    s += L"    " + Text(118, L"Files skipped") + L": " + Grouped(t.skipped);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);
     wchar_t time[64];
     swprintf(time, 64, L"    %.1f s", t.seconds);
@@ -272,7 +276,7 @@ void CMainWnd::UpdateStatus()
 
 void CMainWnd::UpdateButtons()
 {
-    bool running = m_session.IsRunning();
+    bool running = m_session->IsRunning();
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDOK), !running);
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), running);
 }
@@ -292,23 +296,22 @@ void CMainWnd::CellText(int row, int column, wchar_t* out, int size) const
         modified = r.modified;
         hits = r.hits;
     } else {
-        if (row < 0 || size_t(row) >= m_results.size())
+        INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
+        if (!item || column < 0 || size_t(column) >= m_columns.size())
             return;
-        const SEEKWELL::FoundItem& item = m_results[size_t(row)];
-        std::wstring full = item.entry.empty() ? item.path : item.path + L"\\" + item.entry;
-        size_t slash = full.find_last_of(L'\\');
-        name = full.substr(slash + 1);
-        folder = full.substr(0, slash);
-        bytes = item.size;
-        modified = item.modified;
-        hits = item.hits;
+        CString text;
+        m_columns[size_t(column)]->GetCellText(item, &text);
+        wcsncpy(out, text, size_t(size - 1));
+        out[size - 1] = 0;
+        return;
     }
     switch (column) {
     case 0: wcsncpy(out, name.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
     case 1: wcsncpy(out, folder.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
     case 2: swprintf(out, size_t(size), L"%ls KB", Grouped((bytes + 1023) / 1024).c_str()); break;
     case 3: FormatTime(modified, out, size); break;
-    case 4: if (hits) swprintf(out, size_t(size), L"%llu", (unsigned long long)hits); break;
+    case 4: wcsncpy(out, name.substr(name.find_last_of(L'.') + 1).c_str(), size_t(size - 1)); out[size - 1] = 0; break;
+    case 5: if (hits) swprintf(out, size_t(size), L"%llu", (unsigned long long)hits); break;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SearchSession.h"
 #include <algorithm>
+#include <mutex>
+#include "Seekwell.h"
 
 namespace HOST {
 
@@ -9,48 +11,49 @@ CSearchSession::~CSearchSession()
     Wait();
 }
 
-bool CSearchSession::Start(const SEEKWELL::SearchOptions& options, HWND notify, std::wstring& error)
+bool CSearchSession::Start(const SEEKWELL::SearchOptions& options,
+                           const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, std::wstring& error)
 {
     Stop();
     Wait();
-    std::unique_ptr<SEEKWELL::CFileSearch> search(new SEEKWELL::CFileSearch);
-    if (!search->Prepare(options, error))
+    boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> search;
+    boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
+    if (FAILED(SEEKWELL::CreateSearchParms(config, 0, &parms, false, false)) ||
+        FAILED(SEEKWELL::CreateResultMgr(config, &search)) || FAILED(ODDMENTS::CreateLocationList(&locations, false))) {
+        error = L"The search could not be prepared.";
         return false;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_pending.clear();
     }
-    m_search = std::move(search);
-    m_notify = notify;
-    m_start = GetTickCount();
-    m_end = 0;
+    parms->SetSearchText(options.text.c_str());
+    parms->SetFlags(options.type);
+    parms->SetCaseSensitive(!options.ignoreCase);
+    CString message;
+    if (!parms->Validate(&message, 0)) {
+        error = (LPCWSTR)message;
+        return false;
+    }
+    if (FAILED(locations->Parse(options.locations.c_str())) || locations->GetCount() == 0) {
+        error = L"No folder to look in is given.";
+        return false;
+    }
+    search->Initialize(parms, true, 0);
+    search->SetLocations(locations);
+    search->SetNamePatterns(options.names.c_str());
+    search->SetResultSink(m_document.get());
+    // One term for each searched text, as the expression reads the text.
+    std::vector<std::wstring> terms;
+    std::wstring why;
+    if (auto e = SEEKWELL::CSearchExpression::Compile(options.text, options.type, options.ignoreCase, why))
+        for (size_t i = 0; i < e->TermCount(); ++i)
+            terms.push_back(e->TermText(i));
+    m_document->BeginSearch(search, terms, !options.ignoreCase, options.type);
+    m_search = search;
     m_running.store(true);
-    m_thread = std::thread([this] {
-        m_search->Run(
-            [this](const SEEKWELL::FoundItem& item) {
-                {
-                    std::lock_guard<std::mutex> hold(m_lock);
-                    m_pending.push_back(item);
-                }
-                Notify(WM_APP_SEARCH_UPDATE);
-            },
-            [this](const SEEKWELL::SearchCounts&, const std::wstring&) { Notify(WM_APP_SEARCH_UPDATE); });
-        m_end = GetTickCount();
+    m_thread = std::thread([this, search] {
+        search->Search(nullptr);
         m_running.store(false);
-        if (m_notify)
-            PostMessageW(m_notify, WM_APP_SEARCH_DONE, 0, 0);
     });
     return true;
-}
-
-void CSearchSession::Notify(UINT message)
-{
-    // One update message at a time and at most every 100 ms: the UI takes everything new when it comes.
-    DWORD now = GetTickCount();
-    if (!m_notify || now - m_lastPost.load() < 100 || m_updatePosted.exchange(true))
-        return;
-    m_lastPost.store(now);
-    PostMessageW(m_notify, message, 0, 0);
 }
 
 void CSearchSession::Stop()
@@ -65,38 +68,19 @@ void CSearchSession::Wait()
         m_thread.join();
 }
 
-void CSearchSession::TakeResults(std::vector<SEEKWELL::FoundItem>& into)
-{
-    m_updatePosted.store(false);
-    std::lock_guard<std::mutex> hold(m_lock);
-    into.insert(into.end(), std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
-    m_pending.clear();
-}
-
 SearchTotals CSearchSession::Totals() const
 {
     SearchTotals t;
     if (!m_search)
         return t;
-    const SEEKWELL::SearchCounts& c = m_search->Counts();
-    t.found = c.found.load();
-    t.folders = c.folders.load();
-    t.files = c.files.load();
-    t.skipped = c.skipped.load();
-    t.errors = c.errors.load();
+    t.found = uint64_t(m_document->GetResultList()->GetCount());
+    t.folders = uint64_t(m_search->GetFolderCount());
+    t.files = uint64_t(m_search->GetFileCount());
+    t.errors = uint64_t(m_search->GetErrorCount());
     t.running = m_running.load();
     t.cancelled = m_search->IsCancelled();
-    t.seconds = double((t.running ? GetTickCount() : m_end) - m_start) / 1000.0;
+    t.seconds = double(m_search->GetElapsedMilliseconds()) / 1000.0;
     return t;
-}
-
-std::vector<std::wstring> CSearchSession::Terms() const
-{
-    std::vector<std::wstring> terms;
-    if (m_search && m_search->Expression())
-        for (size_t i = 0; i < m_search->Expression()->TermCount(); ++i)
-            terms.push_back(m_search->Expression()->TermText(i));
-    return terms;
 }
 
 bool RunSearchToEnd(const SEEKWELL::SearchOptions& options, std::vector<SEEKWELL::FoundItem>& results,

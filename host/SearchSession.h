@@ -1,22 +1,19 @@
 #pragma once
-// The host's running search: the search runs on a thread of its own, its results are gathered for the UI
-// thread, and the window hears of new results (at most every 100 ms) and of the end by posted messages.
+// The host's running search: a result manager of the search library runs on a thread of its own and
+// delivers its items to the host document; the window hears of them by posted messages.
 #include <windows.h>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include "FileSearch.h"
+#include "HostDocument.h"
 
 namespace HOST {
 
-const UINT WM_APP_SEARCH_UPDATE = WM_APP + 40;
-const UINT WM_APP_SEARCH_DONE = WM_APP + 41;
-
 struct SearchTotals {
-    uint64_t found = 0, folders = 0, files = 0, skipped = 0, errors = 0;
+    uint64_t found = 0, folders = 0, files = 0, errors = 0;
     bool running = false, cancelled = false;
     double seconds = 0;
 };
@@ -24,31 +21,22 @@ struct SearchTotals {
 class CSearchSession
 {
 public:
+    explicit CSearchSession(const boost::shared_ptr<CHostDocument>& document) : m_document(document) {}
     ~CSearchSession();
-    // Starts a search; false with a readable message when the options cannot be searched.
-    bool Start(const SEEKWELL::SearchOptions& options, HWND notify, std::wstring& error);
+    // Starts a search into the document; false with a readable message when the options cannot be searched.
+    bool Start(const SEEKWELL::SearchOptions& options, const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+               std::wstring& error);
     void Stop();
     // Waits for the search thread to end.
     void Wait();
     bool IsRunning() const { return m_running.load(); }
-    // Moves the results found since the last call to the end of into.
-    void TakeResults(std::vector<SEEKWELL::FoundItem>& into);
     SearchTotals Totals() const;
-    // The terms of the search's expression (one per searched text); empty for a name search.
-    std::vector<std::wstring> Terms() const;
 
 private:
-    void Notify(UINT message);
-
-    std::unique_ptr<SEEKWELL::CFileSearch> m_search;
+    boost::shared_ptr<CHostDocument> m_document;
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> m_search;
     std::thread m_thread;
-    HWND m_notify = nullptr;
     std::atomic<bool> m_running{false};
-    std::atomic<bool> m_updatePosted{false};
-    std::atomic<DWORD> m_lastPost{0};
-    mutable std::mutex m_lock;
-    std::vector<SEEKWELL::FoundItem> m_pending;
-    DWORD m_start = 0, m_end = 0;
 };
 
 // Runs a search to its end on the calling thread; the results sorted by their printed path.

@@ -23,10 +23,10 @@ struct ColumnInfo {
 
 const ColumnInfo kColumns[] = {
     {COLUMN::CT_NAME, L"Name", 371, L"Name", 220, 0, true},
-    {COLUMN::CT_LOCATION, L"Location", 0, L"In folder", 320, 0, true},
+    {COLUMN::CT_LOCATION, L"Location", 0, L"In folder", 280, 0, true},
     {COLUMN::CT_SIZE, L"Size", 291, L"Size", 90, 1, false},
     {COLUMN::CT_MODIFIED, L"Modified", 0, L"Modified", 130, 0, false},
-    {COLUMN::CT_TYPE, L"Type", 654, L"Type", 140, 0, true},
+    {COLUMN::CT_TYPE, L"Type", 654, L"Type", 110, 0, true},
     {COLUMN::CT_HITS, L"Hits", 634, L"Hits", 60, 1, false},
     {COLUMN::CT_FILLER, L"Filler", 0, L"", 0, 0, true},
 };
