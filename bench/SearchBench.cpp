@@ -168,6 +168,33 @@ double BestOpenClose(const std::wstring& root)
     return best;
 }
 
+// The matching alone: every file's bytes already in memory, scanned on one thread. What the search
+// costs once the platform has handed over the bytes.
+double BestScanOnly(const std::wstring& root, const wchar_t* text, int type, uint64_t& hits)
+{
+    std::vector<std::vector<uint8_t>> files;
+    for (int f = 0; f < kFolders; ++f) {
+        std::wstring folder = root + L"\\d" + std::to_wstring(f / 10) + L"\\s" + std::to_wstring(f % 10);
+        for (int i = 0; i < kFilesPerFolder; ++i) {
+            files.emplace_back();
+            ReadWholeFile(folder + L"\\file" + std::to_wstring(i) + L".txt", files.back(), 1u << 30);
+        }
+    }
+    std::wstring error;
+    auto e = CSearchExpression::Compile(text, type, false, error);
+    double best = 1e9;
+    for (int round = 0; round < 3 && e; ++round) {
+        LARGE_INTEGER t0, t1;
+        hits = 0;
+        QueryPerformanceCounter(&t0);
+        for (const auto& bytes : files)
+            hits += e->MatchBytes(bytes.data(), bytes.size()).hits;
+        QueryPerformanceCounter(&t1);
+        best = std::min(best, Seconds(t0, t1));
+    }
+    return best;
+}
+
 int Measure(const std::wstring& root, const std::wstring& grepFile)
 {
     double grepLiteral = 0, grepRegex = 0;
@@ -185,11 +212,18 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
     double floor = BestReadOnly(root);
     double openClose = BestOpenClose(root);
     RunFigures names = BestSearch(root, L"", EXPR_PLAIN_TEXT, 0);
+    uint64_t scanHits = 0, scanRegexHits = 0;
+    double scan = BestScanOnly(root, kLiteral, EXPR_PLAIN_TEXT, scanHits);
+    double scanRegex = BestScanOnly(root, kRegex, EXPR_REGEX, scanRegexHits);
     double mb = double(literal.bytes) / 1e6;
     printf("tree: %.1f MB in %d files\n", mb, kFolders * kFilesPerFolder);
     printf("read only (open + read, 1 thread): %.3f s, %.0f MB/s\n", floor, mb / floor);
     printf("open + close only (1 thread): %.3f s, %.1f us a file\n", floor > 0 ? openClose : 0, openClose * 1e6 / (kFolders * kFilesPerFolder));
     printf("walk and names only: %.3f s\n", names.seconds);
+    printf("literal scan of the bytes in memory (1 thread): %.3f s, %.0f MB/s, %llu hits\n", scan, mb / scan,
+           (unsigned long long)scanHits);
+    printf("regex scan of the bytes in memory (1 thread): %.3f s, %.0f MB/s, %llu hits\n", scanRegex, mb / scanRegex,
+           (unsigned long long)scanRegexHits);
     printf("literal \"%ls\" (%u threads): %.3f s, %.0f MB/s, %llu files\n", kLiteral, cores, literal.seconds,
            mb / literal.seconds, (unsigned long long)literal.found);
     printf("literal \"%ls\" (1 thread): %.3f s, %.0f MB/s\n", kLiteral, literal1.seconds, mb / literal1.seconds);
@@ -208,6 +242,8 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
     printf("RESULT search.literal_vs_grep %.2f x\n", literal.seconds / grepLiteral);
     printf("RESULT search.regex_vs_grep %.2f x\n", regex.seconds / grepRegex);
     printf("RESULT search.read_floor_vs_grep %.2f x\n", floor / grepLiteral);
+    printf("RESULT search.literal_scan_vs_grep %.2f x\n", scan / grepLiteral);
+    printf("RESULT search.regex_scan_vs_grep %.2f x\n", scanRegex / grepRegex);
     return 0;
 }
 } // namespace

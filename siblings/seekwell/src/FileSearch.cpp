@@ -94,6 +94,29 @@ bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& data, uint64_
     return ok;
 }
 
+namespace {
+// Reads a file whose size the folder listing gave: one read of a byte more than expected, so that the size
+// needs no call of its own; a file that changed meanwhile is read the general way.
+bool ReadListedFile(const std::wstring& path, uint64_t listedSize, std::vector<uint8_t>& data, uint64_t limit)
+{
+    if (listedSize >= (64u << 20))
+        return ReadWholeFile(path, data, limit);
+    HANDLE h = CreateFileW(ToLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    data.resize(size_t(listedSize) + 1);
+    DWORD got = 0;
+    bool ok = ReadFile(h, data.data(), DWORD(data.size()), &got, nullptr) != 0;
+    CloseHandle(h);
+    if (ok && got <= listedSize) {
+        data.resize(got);
+        return true;
+    }
+    return ok && ReadWholeFile(path, data, limit);
+}
+} // namespace
+
 void CFileSearch::AddError(const std::wstring& what, const std::wstring& path)
 {
     DWORD code = GetLastError();
@@ -140,7 +163,7 @@ void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer
         m_counts.skipped.fetch_add(1);
         return;
     }
-    if (!ReadWholeFile(item.path, buffer, kMaxContentBytes)) {
+    if (!ReadListedFile(item.path, item.size, buffer, kMaxContentBytes)) {
         AddError(L"Cannot read", item.path);
         return;
     }
