@@ -20,36 +20,47 @@ std::wstring FoundItem::DisplayPath() const
     return entry.empty() ? path : path + kArchiveSeparator + entry;
 }
 
+// The walker hands files to the workers in batches, through Windows' own slim lock and condition variable:
+// they wait in the process, where the C runtime's condition variables ask the system for every wait and wake,
+// which under Wine costs a server round trip per file.
 struct CFileSearch::Queue {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<FoundItem> items;
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE notEmpty = CONDITION_VARIABLE_INIT, notFull = CONDITION_VARIABLE_INIT;
+    std::deque<std::vector<FoundItem>> batches;
     bool closed = false;
-    static const size_t kLimit = 4096;
+    static const size_t kLimit = 256;      // batches waiting
+    static const size_t kBatch = 32;       // files a batch
 
-    void Push(FoundItem&& item, const std::atomic<bool>& cancel)
+    void Push(std::vector<FoundItem>&& batch, const std::atomic<bool>& cancel)
     {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return items.size() < kLimit || cancel.load(); });
-        items.push_back(std::move(item));
-        changed.notify_all();
+        AcquireSRWLockExclusive(&lock);
+        while (batches.size() >= kLimit && !cancel.load())
+            SleepConditionVariableSRW(&notFull, &lock, 50, 0);
+        batches.push_back(std::move(batch));
+        ReleaseSRWLockExclusive(&lock);
+        WakeConditionVariable(&notEmpty);
     }
-    bool Pop(FoundItem& item)
+    bool Pop(std::vector<FoundItem>& batch)
     {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return !items.empty() || closed; });
-        if (items.empty())
-            return false;
-        item = std::move(items.front());
-        items.pop_front();
-        changed.notify_all();
-        return true;
+        AcquireSRWLockExclusive(&lock);
+        while (batches.empty() && !closed)
+            SleepConditionVariableSRW(&notEmpty, &lock, INFINITE, 0);
+        bool got = !batches.empty();
+        if (got) {
+            batch = std::move(batches.front());
+            batches.pop_front();
+        }
+        ReleaseSRWLockExclusive(&lock);
+        if (got)
+            WakeConditionVariable(&notFull);
+        return got;
     }
     void Close()
     {
-        std::lock_guard<std::mutex> hold(lock);
+        AcquireSRWLockExclusive(&lock);
         closed = true;
-        changed.notify_all();
+        ReleaseSRWLockExclusive(&lock);
+        WakeAllConditionVariable(&notEmpty);
     }
 };
 
@@ -147,9 +158,10 @@ std::vector<std::wstring> CFileSearch::Errors() const
 void CFileSearch::Deliver(const FoundItem& item)
 {
     m_counts.found.fetch_add(1);
-    std::lock_guard<std::mutex> hold(m_deliverLock);
+    AcquireSRWLockExclusive(&m_deliverLock);
     if (m_onResult)
         m_onResult(item);
+    ReleaseSRWLockExclusive(&m_deliverLock);
 }
 
 void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer)
@@ -229,20 +241,22 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
 void CFileSearch::Work(Queue& queue)
 {
     std::vector<uint8_t> buffer;
-    FoundItem item;
-    while (queue.Pop(item)) {
-        if (m_cancel.load())
-            continue;  // drain without work so the walker never blocks
-        size_t slash = item.path.find_last_of(L'\\');
-        std::wstring name = item.path.substr(slash + 1);
-        bool zip = m_options.archives && TREEWALK::IsZipName(name);
-        if (m_patterns.Matches(name))
-            SearchFile(item, buffer);
-        if (zip)
-            SearchArchive(item, buffer);
-        // A very large buffer is not kept for the next small file.
-        if (buffer.capacity() > (64u << 20))
-            std::vector<uint8_t>().swap(buffer);
+    std::vector<FoundItem> batch;
+    while (queue.Pop(batch)) {
+        for (const FoundItem& item : batch) {
+            if (m_cancel.load())
+                break;  // drain without work so the walker never blocks
+            size_t slash = item.path.find_last_of(L'\\');
+            std::wstring name = item.path.substr(slash + 1);
+            bool zip = m_options.archives && TREEWALK::IsZipName(name);
+            if (m_patterns.Matches(name))
+                SearchFile(item, buffer);
+            if (zip)
+                SearchArchive(item, buffer);
+            // A very large buffer is not kept for the next small file.
+            if (buffer.capacity() > (64u << 20))
+                std::vector<uint8_t>().swap(buffer);
+        }
     }
 }
 
@@ -267,6 +281,7 @@ void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressS
         return;
     }
     std::vector<std::wstring> subfolders;
+    std::vector<FoundItem> batch;
     do {
         const wchar_t* name = data.cFileName;
         if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
@@ -287,9 +302,15 @@ void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressS
         item.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         item.modified = data.ftLastWriteTime;
         item.attributes = data.dwFileAttributes;
-        queue.Push(std::move(item), m_cancel);
+        batch.push_back(std::move(item));
+        if (batch.size() >= Queue::kBatch) {
+            queue.Push(std::move(batch), m_cancel);
+            batch.clear();
+        }
     } while (!m_cancel.load() && FindNextFileW(find, &data));
     FindClose(find);
+    if (!batch.empty())
+        queue.Push(std::move(batch), m_cancel);
     for (const std::wstring& sub : subfolders)
         Walk(sub, queue, onProgress, lastTick);
 }
@@ -302,15 +323,16 @@ void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress
     if (count == 0)
         count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
-    std::mutex doneLock;
-    std::condition_variable doneChanged;
+    SRWLOCK doneLock = SRWLOCK_INIT;
+    CONDITION_VARIABLE doneChanged = CONDITION_VARIABLE_INIT;
     unsigned running = count;
     for (unsigned i = 0; i < count; ++i)
         workers.emplace_back([&, this] {
             Work(queue);
-            std::lock_guard<std::mutex> hold(doneLock);
+            AcquireSRWLockExclusive(&doneLock);
             --running;
-            doneChanged.notify_all();
+            ReleaseSRWLockExclusive(&doneLock);
+            WakeAllConditionVariable(&doneChanged);
         });
     DWORD lastTick = GetTickCount() - kProgressInterval;
     for (const std::wstring& folder : m_locations.folders) {
@@ -325,17 +347,16 @@ void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress
     }
     queue.Close();
     // The caller keeps hearing of progress (and can cancel through it) while the workers finish.
-    {
-        std::unique_lock<std::mutex> hold(doneLock);
-        while (running > 0) {
-            doneChanged.wait_for(hold, std::chrono::milliseconds(kProgressInterval));
-            if (running > 0 && onProgress) {
-                hold.unlock();
-                onProgress(m_counts, std::wstring());
-                hold.lock();
-            }
+    AcquireSRWLockExclusive(&doneLock);
+    while (running > 0) {
+        SleepConditionVariableSRW(&doneChanged, &doneLock, kProgressInterval, 0);
+        if (running > 0 && onProgress) {
+            ReleaseSRWLockExclusive(&doneLock);
+            onProgress(m_counts, std::wstring());
+            AcquireSRWLockExclusive(&doneLock);
         }
     }
+    ReleaseSRWLockExclusive(&doneLock);
     for (std::thread& t : workers)
         t.join();
     if (onProgress)

@@ -85,7 +85,7 @@ private:
     std::shared_ptr<CSearchExpression> m_expression;
     std::atomic<bool> m_cancel{false};
     SearchCounts m_counts;
-    std::mutex m_deliverLock;
+    SRWLOCK m_deliverLock = SRWLOCK_INIT;
     mutable std::mutex m_errorLock;
     std::vector<std::wstring> m_errors;
     ResultSink m_onResult;
