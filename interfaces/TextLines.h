@@ -62,6 +62,7 @@ public:
 private:
     boost::shared_ptr<CTextLineHit> m_hit;
 };
+static_assert(sizeof(CTextLineHitPtr) == sizeof(boost::shared_ptr<CTextLineHit>), "a hit handle is its pointer alone");
 
 // The hits of one text line, ascending and not overlapping. A plain value used by one thread at a time.
 template <class THit>

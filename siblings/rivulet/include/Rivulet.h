@@ -1,6 +1,6 @@
 #pragma once
-// Rivulet: file streams and the product's temporary folder. Paths may be of any length: paths of
-// MAX_PATH characters and more are opened through their "\\?\" forms.
+// Rivulet: file streams and the product's temporary folder. Paths may be of any length: long paths are
+// opened through their "\\?\" forms (MakeLongPath).
 #include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <cstdint>
@@ -24,9 +24,9 @@ HRESULT OpenRead(const std::wstring& path, int mode, boost::shared_ptr<INTERNAL_
 HRESULT OpenFileStream(const std::wstring& path, int write, int create, int append, int shareRead, int buffered,
                        boost::shared_ptr<INTERNAL_IFC::IFileStream>* stream);
 
-// The form of a path the file functions accept at any length: "\\?\" before a drive path and "\\?\UNC\"
-// before a share path of MAX_PATH characters or more; shorter, relative and prefixed paths come back as
-// given.
+// The form of a path that the file functions accept at any length. A path of 248 characters or more (the
+// limit of a folder's path) becomes its full path led by "\\?\" (a drive path) or "\\?\UNC\" (a share
+// path), with "/" as "\" and "." and ".." resolved; shorter and already prefixed paths come back as given.
 std::wstring MakeLongPath(const std::wstring& path);
 
 // Reads a whole file, at most maxBytes of it (0: no limit; a longer file gives its first maxBytes and

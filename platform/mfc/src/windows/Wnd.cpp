@@ -1,5 +1,5 @@
 // CWnd: handle maps, creation hook, the window procedure, message dispatch and reflection.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 #include <afxcmn.h>
 #include <windowsx.h>
 #undef SubclassWindow
