@@ -21,6 +21,8 @@ struct AFX_THREAD_STATE {
     // the message being dispatched (Default, reflection)
     MSG m_lastSentMsg = {};
     CWinThread* m_pCurrentWinThread = nullptr;
+    // the window whose data UpdateData is moving: its control notifications are ignored meanwhile
+    HWND m_hLockoutNotifyWindow = nullptr;
     // temporary CWnd objects made by FromHandle
     std::unordered_map<HWND, CWnd*> m_tempWnds;
     int m_nTempMapLock = 0;

@@ -317,6 +317,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
             LRESULT lResult = 0;
             if (pChild->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult)) return TRUE;
         }
+        if (AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd) return TRUE;  // UpdateData is running
         if (nID == 0) return FALSE;
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
