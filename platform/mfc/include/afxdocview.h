@@ -194,7 +194,7 @@ public:
     virtual CScrollBar* GetScrollBarCtrl(int nBar) const override;
     virtual void PostNcDestroy() override;
 
-    // ID_FILE_PRINT: OnPreparePrinting, then the job into the DC it provided.
+    // For a view's map (ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)): OnPreparePrinting, then the job.
     afx_msg void OnFilePrint();
 
 protected:

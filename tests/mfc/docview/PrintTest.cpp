@@ -48,8 +48,12 @@ public:
         m_pageCenters.push_back(::GetPixel(pDC->m_hDC, kPageWidth / 2, kPageHeight / 2));
     }
     void OnEndPrinting(CDC*, CPrintInfo*) override { Log().push_back("end"); }
+    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CPagesView, CView)
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+END_MESSAGE_MAP()
 
 CPagesView* MakeView(CWnd* pParent) {
     CPagesView* pView = new CPagesView;
