@@ -2,6 +2,7 @@
 // Per-thread state of the framework: window layer, GDI wrappers, menus and image lists.
 #include <afxwin.h>
 #include <unordered_map>
+#include <vector>
 #include <atomic>
 #include "controls/Internal.h"
 
@@ -32,6 +33,8 @@ struct AFX_THREAD_STATE {
     // menu and image list wrappers of this thread
     CCtlHandleMap<CMenu, HMENU> m_menuMap;
     CCtlHandleMap<CImageList, HIMAGELIST> m_imageListMap;
+    // frame windows made on this thread and not yet destroyed: each gets the idle command-state pass
+    std::vector<CFrameWnd*> m_frames;
     // tooltips of EnableToolTips
     HWND m_hWndToolTip = nullptr;
     HWND m_hWndToolOwner = nullptr;
@@ -56,6 +59,8 @@ extern std::atomic<UINT> g_afxMsgMapGeneration;
 LRESULT AfxDispatchWndMsg(CWnd* pWnd, const AFX_MSGMAP_ENTRY* pEntry, UINT nMsg, WPARAM wParam, LPARAM lParam);
 BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra, UINT_PTR nSig,
                        AFX_CMDHANDLERINFO* pHandlerInfo);
+// The idle command-state pass of the thread's visible frames that are not the main window or inside it.
+void AfxIdleUpdateFrames(CWnd* pMainWnd);
 // Window-side cleanups run when a window goes away.
 void AfxToolTipWindowGone(CWnd* pWnd);
 void AfxAccessibilityWindowGone(CWnd* pWnd);

@@ -179,6 +179,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
         }
+        AfxIdleUpdateFrames(pMainWnd);
     } else if (lCount >= 0) {
         AFX_THREAD_STATE* ts = AfxGetThreadState();
         if (ts->m_nTempMapLock == 0) {
