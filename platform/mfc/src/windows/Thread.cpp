@@ -92,8 +92,8 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
     return pThread;
 }
 
+// Ends the calling thread: nothing after the call runs, so a deleted thread object is never touched again.
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
-    (void)nExitCode;
     AFX_THREAD_STATE* ts = AfxGetThreadState();
     CWinThread* pThread = ts->m_pCurrentWinThread;
     if (pThread != NULL && pThread != (CWinThread*)AfxGetApp()) {
@@ -106,6 +106,7 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
     CDC::DeleteTempMap();
     CMenu::DeleteTempMap();
     CImageList::DeleteTempMap();
+    _endthreadex(nExitCode);
 }
 
 void CWinThread::Delete() {
