@@ -133,8 +133,14 @@ public:
     // Destroys every frame that shows the document, then deletes it when auto-delete is on.
     virtual void OnCloseDocument();
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    // A modified document asks "Save changes to <name>?": Yes saves (FALSE when that fails or is cancelled),
+    // No drops the changes, Cancel answers FALSE.
     virtual BOOL SaveModified();
     virtual void PreCloseFrame(CFrameWnd* pFrame);
+    // Saves to its path, or asks for one (Save As) when it has none; FALSE when not saved.
+    virtual BOOL DoFileSave();
+    // Saves to lpszPathName, or to a name the user picks when it is NULL; bReplace makes that the path.
+    virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
     virtual void UpdateFrameCounts();
 
     // Its own command map first, then its template's.
@@ -150,8 +156,13 @@ protected:
     std::vector<CView*> m_viewList;
     BOOL m_bModified;
 
+    afx_msg void OnFileClose();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+
     friend class CDocTemplate;
     friend class CSingleDocTemplate;
+    DECLARE_MESSAGE_MAP()
 };
 
 // ---- CView ---------------------------------------------------------------------------------------------------
