@@ -463,7 +463,14 @@ BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCm
     return TRUE;
 }
 
+void(AFXAPI* g_pfnAfxOleTermAtExit)(BOOL) = NULL;
+
 void AFXAPI AfxWinTerm() {
+    if (g_pfnAfxOleTermAtExit != NULL) {
+        void(AFXAPI * pfnTerm)(BOOL) = g_pfnAfxOleTermAtExit;
+        g_pfnAfxOleTermAtExit = NULL;
+        pfnTerm(FALSE);
+    }
     AfxLockTempMaps();
     AfxUnlockTempMaps(TRUE);
 }
