@@ -58,6 +58,11 @@ TEST_F(ViewsTest, ScrollPositionsGoThroughTheHook) {
     EXPECT_TRUE(pView->OnScrollBy(CSize(0, -10), FALSE)) << "it could scroll";
     EXPECT_EQ(2, pView->m_nHook) << "but without bDoScroll no position is set";
     EXPECT_FALSE(pView->OnScrollBy(CSize(0, 0)));
+    // a jump to a position goes through the same hook
+    pView->ScrollToPosition(CPoint(0, 400));
+    EXPECT_EQ(3, pView->m_nHook);
+    EXPECT_EQ(400, pView->m_lastPos);
+    EXPECT_EQ(400, pView->GetScrollPosition().y);
     pView->DestroyWindow();
 }
 

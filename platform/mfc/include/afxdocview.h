@@ -250,6 +250,9 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
     virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    // Sets a bar's position (the view's own bar or a splitter's shared one); every scroll of the view sets
+    // its new positions through it. Returns the previous position.
+    virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
 
 protected:
     // Shows, hides and sets the scroll bars for the client size; keeps the position in range.
