@@ -25,6 +25,7 @@ class CView;
 class CFrameWnd;
 class CDocTemplate;
 class CPreviewView;
+struct CPrintPreviewState;
 class CSplitterWnd;
 
 // ---- CCreateContext ------------------------------------------------------------------------------------------
@@ -197,6 +198,10 @@ public:
     // Asks for a printer (the print dialog, or the default printer when printing directly);
     // FALSE when the user cancels or the machine has no printer.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Shows pPrintView's pages in a preview view of pPreviewViewClass in place of the frame's pane, with the
+    // preview toolbar; takes pState. FALSE (nothing shown) when the view's preparation fails.
+    BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                        CPrintPreviewState* pState);
 
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Its own command map first, then its document's.
@@ -207,6 +212,8 @@ public:
 
     // For a view's map (ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)): OnPreparePrinting, then the job.
     afx_msg void OnFilePrint();
+    // For a view's map (ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)).
+    afx_msg void OnFilePrintPreview();
 
 protected:
     // Runs one print job into the DC that pInfo holds (OnBeginPrinting, each page, OnEndPrinting).
