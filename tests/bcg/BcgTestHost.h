@@ -17,6 +17,8 @@ public:
         HWND from;
     };
     std::vector<Command> m_commands;
+    // the control a WM_COMMAND came from (NULL for a menu command or an accelerator)
+    HWND m_hLastCommandFrom = (HWND)-1;
     int m_nRun = 0;
     BOOL m_bStopEnabled = FALSE;
     int CountOf(UINT id, UINT code) const {
@@ -26,6 +28,10 @@ public:
     }
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        m_hLastCommandFrom = (HWND)lParam;
+        return CTestHostWnd::OnCommand(wParam, lParam);
+    }
     // Commands and control notifications that reach the host's own routing (a notification that its
     // control consumed through reflection does not).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {

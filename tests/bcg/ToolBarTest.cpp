@@ -257,3 +257,64 @@ TEST_F(ToolBarTest, MenuButtonOpensItsPopupAndSendsTheChosenCommand) {
 }
 
 } // namespace
+
+// A menu button whose popup records its items' states as the menu opens.
+class CStateMenuButton : public CBCGPToolbarMenuButton {
+    DECLARE_SERIAL(CStateMenuButton)
+public:
+    CStateMenuButton() {}
+    CStateMenuButton(UINT id, HMENU hMenu, LPCTSTR text) : CBCGPToolbarMenuButton(id, hMenu, -1, text) {}
+    void OnAfterCreatePopupMenu() override {
+        s_styles.clear();
+        CBCGPPopupMenuBar* pBar = GetPopupMenu()->GetMenuBar();
+        for (int i = 0; i < pBar->GetCount(); ++i) s_styles.push_back(pBar->GetButton(i)->m_nStyle);
+    }
+    static std::vector<UINT> s_styles;
+};
+IMPLEMENT_SERIAL(CStateMenuButton, CBCGPToolbarMenuButton, 1)
+std::vector<UINT> CStateMenuButton::s_styles;
+
+namespace {
+
+// A popup menu asks the owner for its items' states when it opens, takes the keyboard (mnemonics, arrows),
+// opens a cascade for an item with items of its own, and sends the chosen command as a menu command.
+TEST_F(ToolBarTest, PopupMenuUpdatesItsItemsCascadesAndSendsAMenuCommand) {
+    HMENU hMenu = ::CreatePopupMenu();
+    HMENU hMore = ::CreatePopupMenu();
+    ::AppendMenuW(hMenu, MF_STRING, ID_TB_RUN, L"&Run");
+    ::AppendMenuW(hMenu, MF_STRING, ID_TB_STOP, L"&Stop");  // the host's update handler disables it
+    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, NULL);
+    ::AppendMenuW(hMore, MF_STRING, ID_MENU_FIRST, L"&First");
+    ::AppendMenuW(hMore, MF_STRING, ID_MENU_SECOND, L"S&econd");
+    ::AppendMenuW(hMenu, MF_POPUP, (UINT_PTR)hMore, L"&More");
+    CStateMenuButton button((UINT)-1, hMenu, _T("Menu"));
+    button.m_bText = TRUE;
+    ::DestroyMenu(hMenu);
+    ASSERT_EQ(1, m_bar.ReplaceButton(ID_TB_MENU, button));
+    Layout();
+    int index = m_bar.CommandToIndex((UINT)-1);
+    ASSERT_GE(index, 0);
+
+    ModalDriver driver;
+    driver.Expect(CBCGPPopupMenu::GetClassName(), [](const SeenWindow& w) {
+        TestSupport::SaveWindowPng(w.hwnd, TestSupport::PngPath(L"bcg_popup_states.png"));
+        ::PostMessageW(w.hwnd, WM_CHAR, L'm', 0);  // "More" opens its cascade
+    });
+    driver.Expect(CBCGPPopupMenu::GetClassName(), [](const SeenWindow& w) {
+        TestSupport::SaveWindowPng(w.hwnd, TestSupport::PngPath(L"bcg_popup_cascade.png"));
+        ::PostMessageW(w.hwnd, WM_KEYDOWN, VK_DOWN, 0);  // from "First", under the keyboard, to "Second"
+        ::PostMessageW(w.hwnd, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    m_host.m_commands.clear();
+    ClickButton(index);
+    EXPECT_EQ(2u, driver.HandledCount());
+    EXPECT_EQ(0u, driver.UnexpectedCount());
+    ASSERT_EQ(4u, CStateMenuButton::s_styles.size());
+    EXPECT_FALSE(CStateMenuButton::s_styles[0] & TBBS_DISABLED) << "Run is enabled by its update handler";
+    EXPECT_TRUE(CStateMenuButton::s_styles[1] & TBBS_DISABLED) << "Stop is disabled by its update handler";
+    EXPECT_EQ(1, m_host.CountOf(ID_MENU_SECOND, 0));
+    EXPECT_EQ(0, m_host.CountOf(ID_MENU_FIRST, 0));
+    EXPECT_EQ(NULL, m_host.m_hLastCommandFrom) << "a menu command names no control";
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // and the print preview on a machine without a printer.
 #include <gtest/gtest.h>
 #include "BcgTestHost.h"
+#include <afxpriv.h>
 
 using TestSupport::ModalDriver;
 using TestSupport::SeenWindow;
@@ -24,6 +25,30 @@ public:
     void OnDraw(CDC*) override {}
 };
 IMPLEMENT_DYNCREATE(CHookScrollView, CBCGPScrollView)
+
+// A view that prints onto a memory DC standing for a printer, and records which DC each page went to.
+class CMemoryPrinterView : public CBCGPScrollView {
+    DECLARE_DYNCREATE(CMemoryPrinterView)
+public:
+    HBITMAP m_hPage = nullptr;
+    int m_nPrinted = 0;    // pages drawn onto the printer itself
+    int m_nPreviewed = 0;  // pages drawn through the preview
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+        HDC hScreen = ::GetDC(NULL);
+        HDC hdc = ::CreateCompatibleDC(hScreen);
+        m_hPage = ::CreateCompatibleBitmap(hScreen, 400, 500);
+        ::ReleaseDC(NULL, hScreen);
+        ::SelectObject(hdc, m_hPage);
+        pInfo->m_pPD->m_pd.hDC = hdc;
+        pInfo->SetMaxPage(2);
+        return TRUE;
+    }
+    void OnPrint(CDC* pDC, CPrintInfo*) override {
+        if (pDC->IsKindOf(RUNTIME_CLASS(CPreviewDC))) ++m_nPreviewed; else ++m_nPrinted;
+    }
+};
+IMPLEMENT_DYNCREATE(CMemoryPrinterView, CBCGPScrollView)
 
 class CTestFormView : public CBCGPFormView {
 public:
@@ -58,6 +83,11 @@ TEST_F(ViewsTest, ScrollPositionsGoThroughTheHook) {
     EXPECT_TRUE(pView->OnScrollBy(CSize(0, -10), FALSE)) << "it could scroll";
     EXPECT_EQ(2, pView->m_nHook) << "but without bDoScroll no position is set";
     EXPECT_FALSE(pView->OnScrollBy(CSize(0, 0)));
+    // a jump to a position goes through the same hook
+    pView->ScrollToPosition(CPoint(0, 400));
+    EXPECT_EQ(3, pView->m_nHook);
+    EXPECT_EQ(400, pView->m_lastPos);
+    EXPECT_EQ(400, pView->GetScrollPosition().y);
     pView->DestroyWindow();
 }
 
@@ -95,23 +125,54 @@ TEST_F(ViewsTest, SplitterBarsTakeTheThemeColours) {
     splitter.DestroyWindow();
 }
 
+// A view outside a frame has nowhere to show a preview; in a frame without a printer the system says so
+// and nothing is shown or printed.
 TEST_F(ViewsTest, PrintPreviewWithoutAPrinterSaysSoAndReturns) {
     CHookScrollView* pView = new CHookScrollView;
     ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, AFX_IDW_PANE_FIRST, NULL));
+    EXPECT_FALSE(BCGPPrintPreview((CView*)pView));
+    EXPECT_FALSE(BCGPPrintPreview(NULL));
+    pView->DestroyWindow();
     if (BCGPIsPrinterAvailable()) {
         GTEST_SKIP() << "this machine has a printer";
     }
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CHookScrollView);
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, _T("frame"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &m_host, NULL, 0,
+                               &context));
+    CView* pFramed = DYNAMIC_DOWNCAST(CView, CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
+    ASSERT_NE(nullptr, pFramed);
     ModalDriver driver;
-    SeenWindow seen;
-    driver.ExpectDialog([&](const SeenWindow& w) {
-        seen = w;
-        ModalDriver::Press(IDOK)(w);
-    });
-    EXPECT_FALSE(BCGPPrintPreview((CView*)pView));
+    driver.ExpectDialog(ModalDriver::Press(IDOK));  // the system's notice that there is no printer
+    EXPECT_FALSE(BCGPPrintPreview(pFramed));
     EXPECT_EQ(1u, driver.HandledCount());
-    EXPECT_NE(std::wstring::npos, seen.AllText().find(L"No printer is installed"));
-    EXPECT_FALSE(BCGPPrintPreview(NULL));
-    pView->DestroyWindow();
+    EXPECT_EQ(pFramed->m_hWnd, ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)) << "no preview took the pane";
+    pFrame->DestroyWindow();
+}
+
+// The toolkit's preview shows the view's pages in the frame and never prints them; Close gives the view back.
+TEST_F(ViewsTest, PrintPreviewShowsAPreviewAndNeverPrints) {
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CMemoryPrinterView);
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, _T("frame"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 400), &m_host, NULL, 0,
+                               &context));
+    auto* pView = DYNAMIC_DOWNCAST(CMemoryPrinterView,
+                                   CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
+    ASSERT_NE(nullptr, pView);
+    pFrame->SetActiveView(pView);
+    ASSERT_TRUE(BCGPPrintPreview(pView));
+    auto* pPreview = DYNAMIC_DOWNCAST(CPreviewView, pFrame->GetActiveView());
+    ASSERT_NE(nullptr, pPreview);
+    pPreview->UpdateWindow();
+    EXPECT_GE(pView->m_nPreviewed, 1);
+    EXPECT_EQ(0, pView->m_nPrinted);
+    pPreview->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+    EXPECT_EQ(pView, pFrame->GetActiveView());
+    EXPECT_EQ(0, pView->m_nPrinted);
+    ::DeleteObject(pView->m_hPage);
+    pFrame->DestroyWindow();
 }
 
 } // namespace

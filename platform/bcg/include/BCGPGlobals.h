@@ -119,9 +119,8 @@ int BCGPMessageBoxIndirect(BCGP_MSGBOXPARAMS* pMsgBoxParams);
 int BCGPMessageBox(HWND hWnd, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT uType);
 int BCGPMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 
-// Print preview of a view. On a machine without a printer it tells the user so (a message box) and
-// returns FALSE; otherwise it runs the view's print preview command (ID_FILE_PRINT_PREVIEW), or its
-// print command when the view has no preview.
+// Print preview of a view in its frame (CPreviewView with the preview toolbar); it never prints. FALSE when
+// the view has no frame or its preparation fails (no printer: the system says so).
 BOOL BCGPPrintPreview(CView* pView);
 // Whether a printer is installed (a default printer or any local/connected one).
 BOOL BCGPIsPrinterAvailable();

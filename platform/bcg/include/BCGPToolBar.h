@@ -307,8 +307,13 @@ public:
     // The item under the keyboard (-1 none).
     int GetHotItem() const { return m_iHighlighted; }
     void SetHotItem(int iItem);
-    // Chooses item iIndex (when it is a command): closes the menu and sends the command.
-    void ChooseItem(int iIndex);
+    // Chooses item iIndex: a command closes the menu with it; an item with its own items opens them as a
+    // cascade beside it (with its first item under the keyboard when bKeyboard).
+    void ChooseItem(int iIndex, BOOL bKeyboard = FALSE);
+    // The item whose mnemonic (the letter after '&') is ch, -1 when none.
+    int FindMnemonic(TCHAR ch) const;
+    // TRUE when item iIndex opens a cascade of its own items.
+    BOOL HasSubItems(int iIndex) const;
 
 protected:
     BOOL IsHorizontal() const override { return FALSE; }
@@ -336,6 +341,8 @@ public:
     // Shows the window and runs until it closes; the chosen command, 0 when none.
     UINT Track();
     void CloseMenu(UINT nCmd = 0);
+    // The menu this one cascades from, NULL for the first.
+    CBCGPPopupMenu* GetParentPopup() const { return m_pParentPopup; }
     BOOL IsClosing() const { return m_bClosing; }
     // The window that receives the chosen command.
     CWnd* GetMessageWnd() const { return m_pMessageWnd; }
@@ -346,7 +353,12 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // Asks the command target for each item's state (CCmdUI), as a menu does when it opens.
+    void UpdateItems();
+    // Opens item iIndex's items beside it and waits for that menu; a command chosen there closes this one.
+    void OpenCascade(int iIndex, BOOL bKeyboard);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
@@ -357,6 +369,10 @@ protected:
     HMENU m_hMenu;
     BOOL m_bClosing;
     UINT m_nChosen;
+    CBCGPPopupMenu* m_pParentPopup;
+    // Set when a menu closed because the user went elsewhere: every cascade above it closes too.
+    BOOL m_bDismissed;
+    bool RouteTrackMessage(HWND hSelf, const MSG& msg);
 
     static CBCGPPopupMenu* s_pActive;
     friend class CBCGPToolbarMenuButton;

@@ -41,10 +41,9 @@ protected:
 public:
     ~CBCGPScrollView() override;
 
-    // The position setter of the view's scroll bars (its own or a splitter's shared one): every scroll
-    // that OnScrollBy makes sets the new positions through it. Returns the previous position.
-    virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
-    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    // The position setter of the view's scroll bars (its own or a splitter's shared one): every scroll of
+    // the view (OnScrollBy, ScrollToPosition) sets the new positions through it. Returns the previous one.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE) override;
 
 protected:
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);

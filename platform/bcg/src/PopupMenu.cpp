@@ -10,13 +10,15 @@ CBCGPPopupMenu* CBCGPPopupMenu::s_pActive = NULL;
 BEGIN_MESSAGE_MAP(CBCGPPopupMenu, CWnd)
     ON_WM_CREATE()
     ON_WM_KEYDOWN()
+    ON_WM_CHAR()
     ON_WM_ACTIVATE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CBCGPPopupMenu::CBCGPPopupMenu()
-    : m_pParentBtn(NULL), m_pMessageWnd(NULL), m_hMenu(NULL), m_bClosing(FALSE), m_nChosen(0) {}
+    : m_pParentBtn(NULL), m_pMessageWnd(NULL), m_hMenu(NULL), m_bClosing(FALSE), m_nChosen(0), m_pParentPopup(NULL),
+      m_bDismissed(FALSE) {}
 
 CBCGPPopupMenu::~CBCGPPopupMenu() {
     if (s_pActive == this) s_pActive = NULL;
@@ -70,7 +72,56 @@ int CBCGPPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (pList)
         for (POSITION pos = pList->GetHeadPosition(); pos;)
             m_wndMenuBar.InsertButton(*(CBCGPToolbarButton*)pList->GetNext(pos));
+    UpdateItems();
     return 0;
+}
+
+void CBCGPPopupMenu::UpdateItems() {
+    // A toolbar's menu asks the toolbar's owner, as the toolbar's own buttons do.
+    CWnd* pTarget = m_pMessageWnd;
+    if (pTarget && DYNAMIC_DOWNCAST(CBCGPToolBar, pTarget) && pTarget->GetOwner()) pTarget = pTarget->GetOwner();
+    if (!pTarget) return;
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pTarget);
+    BOOL bDisableIfNoHandler = pFrame != NULL && pFrame->m_bAutoMenuEnable;
+    m_wndMenuBar.OnUpdateCmdUI(reinterpret_cast<CFrameWnd*>(pTarget), bDisableIfNoHandler);
+}
+
+void CBCGPPopupMenu::OpenCascade(int iIndex, BOOL bKeyboard) {
+    CBCGPToolbarMenuButton* pItem = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, m_wndMenuBar.GetButton(iIndex));
+    if (!pItem || pItem->GetCommands().IsEmpty()) return;
+    m_wndMenuBar.SetHotItem(iIndex);
+    CRect rItem = pItem->Rect();
+    m_wndMenuBar.ClientToScreen(&rItem);
+    CBCGPPopupMenu sub;
+    sub.m_pParentBtn = pItem;
+    sub.m_pParentPopup = this;
+    if (!sub.Create(m_pMessageWnd, rItem.right, rItem.top - 2, NULL)) return;
+    if (bKeyboard) {
+        for (int i = 0; i < sub.m_wndMenuBar.GetCount(); ++i) {
+            CBCGPToolbarButton* p = sub.m_wndMenuBar.GetButton(i);
+            if (p && !p->IsSeparator()) {
+                sub.m_wndMenuBar.SetHotItem(i);
+                break;
+            }
+        }
+    }
+    UINT nCmd = sub.Track();
+    BOOL bDismissed = sub.m_bDismissed;
+    if (sub.GetSafeHwnd()) sub.DestroyWindow();
+    if (nCmd != 0 || bDismissed) {
+        m_bDismissed = bDismissed;
+        CloseMenu(nCmd);
+    }
+}
+
+void CBCGPPopupMenu::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    int i = m_wndMenuBar.FindMnemonic((TCHAR)nChar);
+    if (i >= 0) {
+        m_wndMenuBar.SetHotItem(i);
+        m_wndMenuBar.ChooseItem(i, TRUE);
+        return;
+    }
+    CWnd::OnChar(nChar, nRepCnt, nFlags);
 }
 
 void CBCGPPopupMenu::OnPaint() {
@@ -109,7 +160,9 @@ void CBCGPPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_ESCAPE: CloseMenu(0); break;
     case VK_DOWN: if (n) { if (hot < 0) hot = -1; step(1); } break;
     case VK_UP: if (n) { if (hot < 0) hot = 0; step(-1); } break;
-    case VK_RETURN: case VK_SPACE: if (hot >= 0) m_wndMenuBar.ChooseItem(hot); break;
+    case VK_RETURN: case VK_SPACE: if (hot >= 0) m_wndMenuBar.ChooseItem(hot, TRUE); break;
+    case VK_RIGHT: if (hot >= 0 && m_wndMenuBar.HasSubItems(hot)) OpenCascade(hot, TRUE); break;
+    case VK_LEFT: if (m_pParentPopup) CloseMenu(0); break;
     default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags); break;
     }
 }
@@ -130,17 +183,22 @@ void PlaceMenuWindow(CWnd* pMenu, CWnd* pBar, CSize size) {
     pBar->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+}  // namespace
+
 // What the menu's loop does with a message before it is dispatched, as the system's popup menus do: keys
 // go to the menu, a click elsewhere closes it. False when the message is used up here.
-bool RouteMenuMessage(CBCGPPopupMenu* pMenu, HWND hSelf, const MSG& msg) {
+bool CBCGPPopupMenu::RouteTrackMessage(HWND hSelf, const MSG& msg) {
     BOOL bOurs = msg.hwnd == hSelf || ::IsChild(hSelf, msg.hwnd);
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        pMenu->SendMessage(WM_KEYDOWN, msg.wParam, msg.lParam);
+        SendMessage(WM_KEYDOWN, msg.wParam, msg.lParam);
         return false;
     case WM_CHAR:
     case WM_SYSCHAR:
+        // the menu has the keyboard: letters choose items by their mnemonics
+        SendMessage(WM_CHAR, msg.wParam, msg.lParam);
+        return false;
     case WM_KEYUP:
     case WM_SYSKEYUP:
         return bOurs != FALSE;
@@ -150,15 +208,18 @@ bool RouteMenuMessage(CBCGPPopupMenu* pMenu, HWND hSelf, const MSG& msg) {
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
         if (bOurs) return true;
-        pMenu->CloseMenu(0);
+        m_bDismissed = TRUE;
+        CloseMenu(0);
         return false;
     case WM_ACTIVATEAPP:
-        if (!msg.wParam) pMenu->CloseMenu(0);
+        if (!msg.wParam) {
+            m_bDismissed = TRUE;
+            CloseMenu(0);
+        }
         return true;
     }
     return true;
 }
-}  // namespace
 
 UINT CBCGPPopupMenu::Track() {
     if (!GetSafeHwnd()) return 0;
@@ -169,6 +230,7 @@ UINT CBCGPPopupMenu::Track() {
     CBCGPPopupMenu* pPrev = s_pActive;
     s_pActive = this;
     m_bClosing = FALSE;
+    m_bDismissed = FALSE;
     m_nChosen = 0;
     HWND hSelf = m_hWnd;
     HWND hOwnerTop = ::GetWindow(m_hWnd, GW_OWNER);
@@ -179,7 +241,7 @@ UINT CBCGPPopupMenu::Track() {
             break;
         }
         if (hOwnerTop && !::IsWindow(hOwnerTop)) break;
-        if (!RouteMenuMessage(this, hSelf, msg)) continue;
+        if (!RouteTrackMessage(hSelf, msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

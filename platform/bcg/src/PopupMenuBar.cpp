@@ -53,7 +53,6 @@ void CBCGPPopupMenuBar::DrawSeparator(CDC* pDC, const CRect& rect, BOOL) {
 }
 
 void CBCGPPopupMenuBar::DrawButton(CDC* pDC, CBCGPToolbarButton* pButton, int iIndex, BOOL bHighlight) {
-    UNUSED(iIndex);
     CRect rect = pButton->Rect();
     if (pButton->IsSeparator()) {
         DrawSeparator(pDC, rect, FALSE);
@@ -85,6 +84,19 @@ void CBCGPPopupMenuBar::DrawButton(CDC* pDC, CBCGPToolbarButton* pButton, int iI
         text = text.Left(tab);
     }
     ::DrawTextW(pDC->GetSafeHdc(), text, -1, &rt, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (HasSubItems(iIndex)) {
+        // the cascade's arrow, in the item's text colour
+        CRect ra(rect.right - 16, rect.top, rect.right - 2, rect.bottom);
+        POINT pts[3] = {{ra.left + 5, ra.CenterPoint().y - 4}, {ra.left + 9, ra.CenterPoint().y}, {ra.left + 5, ra.CenterPoint().y + 4}};
+        HBRUSH hbr = ::CreateSolidBrush(vm->GetMenuItemTextColor(bHighlight, bDisabled));
+        HPEN hpen = ::CreatePen(PS_SOLID, 1, vm->GetMenuItemTextColor(bHighlight, bDisabled));
+        HGDIOBJ ob = ::SelectObject(pDC->GetSafeHdc(), hbr), op = ::SelectObject(pDC->GetSafeHdc(), hpen);
+        ::Polygon(pDC->GetSafeHdc(), pts, 3);
+        ::SelectObject(pDC->GetSafeHdc(), ob);
+        ::SelectObject(pDC->GetSafeHdc(), op);
+        ::DeleteObject(hbr);
+        ::DeleteObject(hpen);
+    }
     if (!accel.IsEmpty()) ::DrawTextW(pDC->GetSafeHdc(), accel, -1, &rt, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
 }
 
@@ -95,11 +107,39 @@ void CBCGPPopupMenuBar::SetHotItem(int iItem) {
     InvalidateButton(m_iHighlighted);
 }
 
-void CBCGPPopupMenuBar::ChooseItem(int iIndex) {
+BOOL CBCGPPopupMenuBar::HasSubItems(int iIndex) const {
+    CBCGPToolbarMenuButton* p = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, GetButton(iIndex));
+    return p && !p->IsSeparator() && !(p->m_nStyle & TBBS_DISABLED) && !p->GetCommands().IsEmpty();
+}
+
+void CBCGPPopupMenuBar::ChooseItem(int iIndex, BOOL bKeyboard) {
     CBCGPToolbarButton* p = GetButton(iIndex);
-    if (!p || p->IsSeparator() || (p->m_nStyle & TBBS_DISABLED) || p->m_nID == 0) return;
     CBCGPPopupMenu* pPopup = DYNAMIC_DOWNCAST(CBCGPPopupMenu, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
-    if (pPopup) pPopup->CloseMenu(p->m_nID);
+    if (!p || !pPopup || p->IsSeparator() || (p->m_nStyle & TBBS_DISABLED)) return;
+    if (HasSubItems(iIndex)) {
+        pPopup->OpenCascade(iIndex, bKeyboard);
+        return;
+    }
+    if (p->m_nID != 0) pPopup->CloseMenu(p->m_nID);
+}
+
+int CBCGPPopupMenuBar::FindMnemonic(TCHAR ch) const {
+    TCHAR want = (TCHAR)(UINT_PTR)::CharUpperW((LPWSTR)(UINT_PTR)ch);
+    for (int i = 0; i < GetCount(); ++i) {
+        CBCGPToolbarButton* p = GetButton(i);
+        if (!p || p->IsSeparator()) continue;
+        const CString& t = p->m_strText;
+        for (int k = 0; k + 1 < t.GetLength(); ++k) {
+            if (t[k] != _T('&')) continue;
+            if (t[k + 1] == _T('&')) {
+                ++k;
+                continue;
+            }
+            if ((TCHAR)(UINT_PTR)::CharUpperW((LPWSTR)(UINT_PTR)t[k + 1]) == want) return i;
+            break;
+        }
+    }
+    return -1;
 }
 
 void CBCGPPopupMenuBar::OnClickButton(int iIndex) { ChooseItem(iIndex); }

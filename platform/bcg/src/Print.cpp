@@ -1,15 +1,10 @@
 // Print preview of a view, and whether the machine has a printer at all.
 #include "BCGPInternal.h"
+#include <afxpriv.h>
 #include <winspool.h>
 #include <string>
 #include <vector>
 
-#ifndef ID_FILE_PRINT_PREVIEW
-#define ID_FILE_PRINT_PREVIEW 0xE109
-#endif
-#ifndef ID_FILE_PRINT
-#define ID_FILE_PRINT 0xE107
-#endif
 
 BOOL BCGPIsPrinterAvailable() {
     DWORD cch = 0;
@@ -30,16 +25,10 @@ BOOL BCGPIsPrinterAvailable() {
 BOOL BCGPPrintPreview(CView* pView) {
     // A view is a window through single inheritance (CView : CWnd).
     CWnd* pWnd = reinterpret_cast<CWnd*>(pView);
-    HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : NULL;
-    if (hwnd == NULL) return FALSE;
-    if (!BCGPIsPrinterAvailable()) {
-        BCGPMessageBox(::GetAncestor(hwnd, GA_ROOT),
-                       _T("No printer is installed. Install a printer to print or to see a print preview."),
-                       _T("Print Preview"), MB_OK | MB_ICONINFORMATION);
-        return FALSE;
-    }
-    // The view's own preview command when it has one, else its print command.
-    UINT nCmd = pWnd->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, NULL, NULL) ? 0 : ID_FILE_PRINT;
-    if (nCmd != 0) ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
-    return TRUE;
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL || pWnd->GetParentFrame() == NULL) return FALSE;
+    // Always a preview, never a print: the view's preparation picks the printer (or says there is none).
+    CPrintPreviewState* pState = new CPrintPreviewState;
+    if (pView->DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, pView, RUNTIME_CLASS(CPreviewView), pState)) return TRUE;
+    delete pState;
+    return FALSE;
 }

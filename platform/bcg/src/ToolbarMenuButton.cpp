@@ -154,7 +154,8 @@ BOOL CBCGPToolbarMenuButton::OpenPopupMenu(CWnd* pWnd) {
         if (nCmd != 0) {
             CWnd* pOwner = pWnd->GetOwner();
             if (!pOwner) pOwner = pWnd->GetParent();
-            if (pOwner) pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nCmd, 0), (LPARAM)pWnd->GetSafeHwnd());
+            // a menu command, as a menu sends it (no control), so its update state is checked first
+            if (pOwner) pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nCmd, 0), 0);
         }
     }
     return TRUE;

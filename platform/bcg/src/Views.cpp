@@ -81,34 +81,7 @@ CBCGPScrollView::CBCGPScrollView() {}
 CBCGPScrollView::~CBCGPScrollView() {}
 
 int CBCGPScrollView::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
-    CScrollBar* pBar = GetScrollBarCtrl(nBar);
-    if (pBar != NULL && pBar->GetSafeHwnd()) return ::SetScrollPos(pBar->GetSafeHwnd(), SB_CTL, nPos, bRedraw);
-    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
-}
-
-BOOL CBCGPScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
-    BOOL bHasH, bHasV;
-    CheckScrollBars(bHasH, bHasV);
-    if (!bHasH) sizeScroll.cx = 0;
-    if (!bHasV) sizeScroll.cy = 0;
-    const int xOrig = BarPos(SB_HORZ), yOrig = BarPos(SB_VERT);
-    auto limit = [this](int nBar) {
-        SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE};
-        CScrollBar* pBar = GetScrollBarCtrl(nBar);
-        BOOL ok = pBar && pBar->GetSafeHwnd() ? ::GetScrollInfo(pBar->GetSafeHwnd(), SB_CTL, &si)
-                                              : ::GetScrollInfo(m_hWnd, nBar, &si);
-        if (!ok) return 0;
-        return std::max(0, si.nMax - std::max(0, (int)si.nPage - 1));
-    };
-    int x = std::max(0, std::min(xOrig + (int)sizeScroll.cx, limit(SB_HORZ)));
-    int y = std::max(0, std::min(yOrig + (int)sizeScroll.cy, limit(SB_VERT)));
-    if (x == xOrig && y == yOrig) return FALSE;
-    if (bDoScroll) {
-        ::ScrollWindow(m_hWnd, xOrig - x, yOrig - y, NULL, NULL);
-        if (x != xOrig) SetScrollPos(SB_HORZ, x, TRUE);
-        if (y != yOrig) SetScrollPos(SB_VERT, y, TRUE);
-    }
-    return TRUE;
+    return CScrollView::SetScrollPos(nBar, nPos, bRedraw);
 }
 
 LRESULT CBCGPScrollView::OnChangeVisualManager(WPARAM, LPARAM) {

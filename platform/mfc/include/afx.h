@@ -147,6 +147,10 @@ typedef __POSITION* POSITION;
 // -fno-delete-null-pointer-checks so that these checks stay.
 inline bool AfxIsNullThis(const void* p) noexcept { return p == nullptr; }
 
+// Allocates nSize bytes; out of memory it throws the preallocated CMemoryException* (AfxThrowMemoryException).
+void* AFXAPI AfxAllocMemory(size_t nSize);
+[[noreturn]] void AFXAPI AfxThrowMemoryException();
+
 // ---- strings and geometry ------------------------------------------------------------------------------
 #include <afxstr.h>
 #include <atltypes.h>
@@ -301,11 +305,12 @@ public:
     virtual CRuntimeClass* GetRuntimeClass() const;
     virtual ~CObject() = 0;
 
-    void* PASCAL operator new(size_t nSize) { return ::operator new(nSize); }
+    // A failing allocation throws the framework's CMemoryException*, as MFC code catches it.
+    void* PASCAL operator new(size_t nSize) { return AfxAllocMemory(nSize); }
     void* PASCAL operator new(size_t, void* p) { return p; }
     void PASCAL operator delete(void* p) { ::operator delete(p); }
     void PASCAL operator delete(void*, void*) {}
-    void* PASCAL operator new(size_t nSize, LPCSTR, int) { return ::operator new(nSize); }
+    void* PASCAL operator new(size_t nSize, LPCSTR, int) { return AfxAllocMemory(nSize); }
     void PASCAL operator delete(void* p, LPCSTR, int) { ::operator delete(p); }
 
 protected:

@@ -25,6 +25,7 @@ class CView;
 class CFrameWnd;
 class CDocTemplate;
 class CPreviewView;
+struct CPrintPreviewState;
 class CSplitterWnd;
 
 // ---- CCreateContext ------------------------------------------------------------------------------------------
@@ -133,8 +134,14 @@ public:
     // Destroys every frame that shows the document, then deletes it when auto-delete is on.
     virtual void OnCloseDocument();
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    // A modified document asks "Save changes to <name>?": Yes saves (FALSE when that fails or is cancelled),
+    // No drops the changes, Cancel answers FALSE.
     virtual BOOL SaveModified();
     virtual void PreCloseFrame(CFrameWnd* pFrame);
+    // Saves to its path, or asks for one (Save As) when it has none; FALSE when not saved.
+    virtual BOOL DoFileSave();
+    // Saves to lpszPathName, or to a name the user picks when it is NULL; bReplace makes that the path.
+    virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
     virtual void UpdateFrameCounts();
 
     // Its own command map first, then its template's.
@@ -150,8 +157,13 @@ protected:
     std::vector<CView*> m_viewList;
     BOOL m_bModified;
 
+    afx_msg void OnFileClose();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+
     friend class CDocTemplate;
     friend class CSingleDocTemplate;
+    DECLARE_MESSAGE_MAP()
 };
 
 // ---- CView ---------------------------------------------------------------------------------------------------
@@ -186,6 +198,10 @@ public:
     // Asks for a printer (the print dialog, or the default printer when printing directly);
     // FALSE when the user cancels or the machine has no printer.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Shows pPrintView's pages in a preview view of pPreviewViewClass in place of the frame's pane, with the
+    // preview toolbar; takes pState. FALSE (nothing shown) when the view's preparation fails.
+    BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                        CPrintPreviewState* pState);
 
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Its own command map first, then its document's.
@@ -194,8 +210,10 @@ public:
     virtual CScrollBar* GetScrollBarCtrl(int nBar) const override;
     virtual void PostNcDestroy() override;
 
-    // ID_FILE_PRINT: OnPreparePrinting, then the job into the DC it provided.
+    // For a view's map (ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)): OnPreparePrinting, then the job.
     afx_msg void OnFilePrint();
+    // For a view's map (ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)).
+    afx_msg void OnFilePrintPreview();
 
 protected:
     // Runs one print job into the DC that pInfo holds (OnBeginPrinting, each page, OnEndPrinting).
@@ -239,6 +257,9 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
     virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    // Sets a bar's position (the view's own bar or a splitter's shared one); every scroll of the view sets
+    // its new positions through it. Returns the previous position.
+    virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
 
 protected:
     // Shows, hides and sets the scroll bars for the client size; keeps the position in range.
@@ -350,6 +371,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 
     CView* m_pViewActive;

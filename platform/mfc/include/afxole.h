@@ -51,6 +51,54 @@ private:
     friend struct XDropSource;
 };
 
+// ---- drop target ---------------------------------------------------------------------------------------
+class COleDataObject;
+
+// Makes a window a target of OLE drag and drop: OLE's calls arrive at the overridables with the window, the
+// dragged data and the point in the window's client coordinates. The object lives as long as the window
+// (usually a member of it); OLE must be initialised on the window's thread.
+class COleDropTarget : public CCmdTarget {
+    DECLARE_DYNAMIC(COleDropTarget)
+public:
+    COleDropTarget();
+    virtual ~COleDropTarget();
+
+    // FALSE when the window is already a target or OLE refuses it.
+    BOOL Register(CWnd* pWnd);
+    virtual void Revoke();
+
+    // The defaults accept nothing; OnDrop is asked when OnDropEx answers (DROPEFFECT)-1.
+    virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                DROPEFFECT dropList, CPoint point);
+    virtual void OnDragLeave(CWnd* pWnd);
+    virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
+
+    // The IDropTarget that OLE calls, without a new reference.
+    LPDROPTARGET GetDropTarget() { return &m_xDropTarget; }
+    virtual LPUNKNOWN GetInterfaceHook(const void* iid) override;
+
+protected:
+    HWND m_hWnd;               // the registered window
+    LPDATAOBJECT m_lpDataObject; // the data of the drag in progress (one reference), NULL between drags
+
+private:
+    CPoint ClientPoint(POINTL pt) const;
+    struct XDropTarget : public IDropTarget {
+        COleDropTarget* m_pOuter;
+        STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+        STDMETHOD_(ULONG, AddRef)() override;
+        STDMETHOD_(ULONG, Release)() override;
+        STDMETHOD(DragEnter)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+        STDMETHOD(DragOver)(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+        STDMETHOD(DragLeave)() override;
+        STDMETHOD(Drop)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+    } m_xDropTarget;
+    friend struct XDropTarget;
+};
+
 // ---- data source ---------------------------------------------------------------------------------------
 // An IDataObject over a table of formats, each either cached (data held by the source) or delayed (rendered
 // on request by the OnRender* overridables). Create with new: the object lives while a reference to it or

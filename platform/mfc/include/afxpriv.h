@@ -62,3 +62,82 @@ struct AFX_SIZEPARENTPARAMS {
     BOOL bStretch;
 };
 #endif
+
+// ---- print preview ----------------------------------------------------------------------------------------
+// What a frame had before its preview took the pane.
+struct CPrintPreviewState {
+    CPrintPreviewState() : nIDMainPane(AFX_IDW_PANE_FIRST), pViewActiveOld(NULL), hWndMainPane(NULL) {}
+    UINT nIDMainPane;
+    CView* pViewActiveOld;
+    HWND hWndMainPane;
+};
+
+// The preview's DC: it draws into m_hDC (a page bitmap, scaled) while answering for the printer
+// (m_hAttribDC: device caps, mapping of the printed view); IsPrinting is TRUE.
+class CPreviewDC : public CDC {
+    DECLARE_DYNAMIC(CPreviewDC)
+public:
+    CPreviewDC();
+    void SetPrinting(BOOL bPrinting) { m_bPrinting = bPrinting; }
+};
+
+// Gives the frame its pane back and destroys the preview with its toolbar and job (the end of
+// CView::OnEndPrintPreview).
+class CPreviewView;
+void AFXAPI AfxEndPreview(CPreviewView* pView);
+// The page size of a printer DC in device units (a memory DC used as a printer: its bitmap's size).
+CSize AFXAPI AfxGetPrinterPageSize(HDC hdc);
+
+class CPreviewView : public CScrollView {
+    DECLARE_DYNCREATE(CPreviewView)
+public:
+    CPreviewView();
+    virtual ~CPreviewView();
+
+    // The page shown (1-based) and the number of pages of the job (0 until known).
+    UINT GetCurrentPage() const { return m_nCurrentPage; }
+    UINT GetPageCount() const;
+    // 0 shows the whole page; each step in doubles it.
+    UINT GetZoomState() const { return m_nZoomState; }
+    CPrintInfo* GetPrintInfo() const { return m_pPreviewInfo; }
+    CView* GetPrintView() const { return m_pPrintView; }
+    CWnd* GetToolBar() const { return m_pToolBar; }
+    // Renders page nPage into a bitmap of the given size (white paper, as the printer would print it).
+    HBITMAP RenderPage(UINT nPage, CSize size);
+
+    void OnDraw(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    afx_msg void OnPreviewClose();
+    afx_msg void OnNextPage();
+    afx_msg void OnPrevPage();
+    afx_msg void OnZoomIn();
+    afx_msg void OnZoomOut();
+    afx_msg void OnPreviewPrint();
+    afx_msg void OnUpdateNextPage(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // The size of one page on the screen at the current zoom.
+    CSize DisplayPageSize() const;
+    void UpdateLayout();
+
+    CView* m_pPrintView;
+    CView* m_pOrigView;
+    CPrintInfo* m_pPreviewInfo;
+    CPreviewDC* m_pPreviewDC;
+    CPrintPreviewState* m_pPreviewState;
+    CWnd* m_pToolBar;
+    UINT m_nCurrentPage;
+    UINT m_nZoomState;
+    CSize m_sizePrinter;  // the page in printer device units
+
+    friend class CView;
+    friend void AFXAPI AfxEndPreview(CPreviewView* pView);
+    DECLARE_MESSAGE_MAP()
+};
+

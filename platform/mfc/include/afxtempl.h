@@ -109,7 +109,7 @@ protected:
 template<class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::Reserve(INT_PTR nNewMax) {
     if (nNewMax <= m_nMaxSize) return;
-    TYPE* pNew = static_cast<TYPE*>(::operator new(sizeof(TYPE) * (size_t)nNewMax));
+    TYPE* pNew = static_cast<TYPE*>(AfxAllocMemory(sizeof(TYPE) * (size_t)nNewMax));
     for (INT_PTR i = 0; i < m_nSize; ++i) {
         ::new ((void*)(pNew + i)) TYPE(std::move(m_pData[i]));
         m_pData[i].~TYPE();
@@ -142,7 +142,7 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy) {
 template<class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::FreeExtra() {
     if (m_nSize == m_nMaxSize) return;
-    TYPE* pNew = m_nSize ? static_cast<TYPE*>(::operator new(sizeof(TYPE) * (size_t)m_nSize)) : NULL;
+    TYPE* pNew = m_nSize ? static_cast<TYPE*>(AfxAllocMemory(sizeof(TYPE) * (size_t)m_nSize)) : NULL;
     for (INT_PTR i = 0; i < m_nSize; ++i) {
         ::new ((void*)(pNew + i)) TYPE(std::move(m_pData[i]));
         m_pData[i].~TYPE();

@@ -136,4 +136,40 @@ TEST(MenuTest, PopupReturnsTheChosenCommand) {
     }
 }
 
+// An owner-drawn item of a popup is measured by the menu object that holds it, as its owner window gets
+// WM_MEASUREITEM while the popup opens, and drawn by it.
+class COwnerDrawnMenu : public CMenu {
+public:
+    int measures = 0;
+    int draws = 0;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override {
+        ++measures;
+        lpMIS->itemWidth = 160;
+        lpMIS->itemHeight = 48;
+    }
+    void DrawItem(LPDRAWITEMSTRUCT) override { ++draws; }
+};
+
+TEST(MenuTest, OwnerDrawnItemsAreMeasuredByTheirMenuObject) {
+    CCtlTestHost host;
+    host.SetForegroundWindow();
+    COwnerDrawnMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_OWNERDRAW, IDM_CTL_FIRST, (LPCTSTR)1));
+    CRect rc;
+    host.GetWindowRect(rc);
+    CRect menuRect;
+    TestSupport::ModalDriver driver;
+    driver.Expect(L"#32768", [&](const TestSupport::SeenWindow& w) {
+        ::GetWindowRect(w.hwnd, &menuRect);
+        ::PostMessageW(w.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, rc.left + 50, rc.top + 50, &host);
+    EXPECT_EQ(1u, driver.HandledCount());
+    EXPECT_GE(menu.measures, 1);
+    EXPECT_GE(menuRect.Height(), 48) << "the popup takes the measured height";
+    EXPECT_GE(menu.draws, 1);
+}
+
 } // namespace
+

@@ -135,3 +135,17 @@ TEST(CommandRouting, UpdateStateComesFromFirstUpdateHandler) {
         EXPECT_EQ(Log(), c.asked) << "command " << c.nID;
     }
 }
+
+// Print belongs to the views that map it: a view that does not leaves the command to its document and frame,
+// and shows it disabled when nobody handles it.
+TEST(CommandRouting, ViewsThatDoNotPrintLeavePrintToTheDocumentAndFrame) {
+    HostWindow host;
+    RoutedFrame routed(host.wnd());
+    CView* pView = routed.pFrame->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_FALSE(pView->OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, NULL, NULL));
+    CTestCmdUI ui;
+    ui.m_nID = ID_FILE_PRINT;
+    ui.DoUpdate(routed.pFrame, TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);
+}

@@ -170,3 +170,87 @@ TEST(Document, OpeningAMissingFileFailsAndTellsTheUser) {
     EXPECT_NE(driver.Seen()[0].AllText().find(L"docview_no_such_file.bin"), std::wstring::npos);
     EXPECT_EQ(doc.m_strNote, CString(_T("kept"))) << "the contents stay when the file cannot be read";
 }
+
+namespace DocumentTestCases {
+
+// Records the saves instead of writing a file.
+class CSaveDoc : public CDocument {
+public:
+    std::vector<CString> saves;
+    int closes = 0;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override {
+        saves.push_back(lpszPathName);
+        SetModifiedFlag(FALSE);
+        return TRUE;
+    }
+    void OnCloseDocument() override { ++closes; }
+};
+
+} // namespace DocumentTestCases
+
+// A modified document asks the user before its changes can go: Yes saves to its path, No drops them, Cancel
+// keeps the document open; an untitled one asks for a name first.
+TEST(Document, SaveModifiedAsksTheUserAndDoesWhatTheAnswerSays) {
+    using TestSupport::ModalDriver;
+    struct Case {
+        LPCTSTR path;
+        int answer;
+        BOOL result;
+        size_t saves;
+        bool saveAsShown;
+    };
+    const Case cases[] = {
+        {_T("C:\\notes\\plan.txt"), IDYES, TRUE, 1, false},
+        {_T("C:\\notes\\plan.txt"), IDNO, TRUE, 0, false},
+        {_T("C:\\notes\\plan.txt"), IDCANCEL, FALSE, 0, false},
+        {_T(""), IDYES, FALSE, 0, true},  // Save As is cancelled: not saved, the document stays
+    };
+    for (const Case& c : cases) {
+        CSaveDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        if (*c.path) doc.SetPathName(c.path);
+        doc.SetModifiedFlag(TRUE);
+        ModalDriver driver;
+        driver.ExpectDialog(ModalDriver::Press(c.answer));
+        if (c.saveAsShown) driver.ExpectDialog(ModalDriver::Press(IDCANCEL));
+        EXPECT_EQ(doc.SaveModified(), c.result) << c.path << " " << c.answer;
+        EXPECT_EQ(doc.saves.size(), c.saves) << c.path << " " << c.answer;
+        EXPECT_EQ(driver.HandledCount(), c.saveAsShown ? 2u : 1u) << c.path << " " << c.answer;
+        ASSERT_FALSE(driver.Seen().empty());
+        std::wstring expected = *c.path ? L"Save changes to plan.txt?" : L"Save changes to Untitled?";
+        EXPECT_NE(driver.Seen()[0].AllText().find(expected), std::wstring::npos) << driver.Seen()[0].AllText();
+        if (c.saves) {
+            EXPECT_EQ(doc.saves[0], CString(c.path));
+        }
+    }
+    CSaveDoc clean;
+    clean.m_bAutoDelete = FALSE;
+    EXPECT_TRUE(clean.SaveModified()) << "an unmodified document asks nothing";
+}
+
+// The document handles Save and Close itself: Save writes to its path, Close asks first and closes unless
+// the user cancels.
+TEST(Document, SaveAndCloseCommandsReachTheDocument) {
+    using TestSupport::ModalDriver;
+    CSaveDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetPathName(_T("C:\\notes\\plan.txt"));
+    doc.SetModifiedFlag(TRUE);
+    EXPECT_TRUE(doc.OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, NULL, NULL));
+    ASSERT_EQ(doc.saves.size(), 1u);
+    EXPECT_FALSE(doc.IsModified());
+
+    doc.SetModifiedFlag(TRUE);
+    {
+        ModalDriver driver;
+        driver.ExpectDialog(ModalDriver::Press(IDCANCEL));
+        EXPECT_TRUE(doc.OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, NULL, NULL));
+        EXPECT_EQ(doc.closes, 0) << "cancelled: the document stays open";
+    }
+    {
+        ModalDriver driver;
+        driver.ExpectDialog(ModalDriver::Press(IDNO));
+        EXPECT_TRUE(doc.OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, NULL, NULL));
+        EXPECT_EQ(doc.closes, 1);
+    }
+}

@@ -99,3 +99,64 @@ TEST(FormView, SplitterRowTakesTheFormsTemplateHeight) {
     EXPECT_EQ(EditText(pForm->m_hWnd), CString(_T("initial name")));
     splitter.DestroyWindow();
 }
+
+namespace FormViewTestCases {
+
+// A form's object is attached before its dialog exists, so the creation messages reach its own map and a derived
+// form's OnCreate runs with its document already joined.
+class CCreationForm : public CNameForm {
+    DECLARE_DYNCREATE(CCreationForm)
+public:
+    int creates = 0, fonts = 0, inits = 0;
+    bool docAtCreate = false;
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CFormView::OnCreate(lpcs) == -1) return -1;
+        ++creates;
+        docAtCreate = GetDocument() != NULL;
+        return 0;
+    }
+    afx_msg LRESULT OnSetFontMsg(WPARAM, LPARAM) {
+        ++fonts;
+        return Default();
+    }
+    afx_msg LRESULT OnInitDialogMsg(WPARAM, LPARAM) {
+        ++inits;
+        return Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CCreationForm, CNameForm)
+BEGIN_MESSAGE_MAP(CCreationForm, CNameForm)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
+    ON_MESSAGE(WM_INITDIALOG, OnInitDialogMsg)
+END_MESSAGE_MAP()
+
+} // namespace FormViewTestCases
+
+TEST(FormView, CreationMessagesReachTheFormObject) {
+    HostWindow host;
+    CFormDoc* pDoc = new CFormDoc;
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCreationForm);
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, _T("form"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), host.wnd(), NULL, 0,
+                               &context));
+    auto* pForm =
+        dynamic_cast<CCreationForm*>(CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
+    ASSERT_NE(pForm, nullptr);
+    EXPECT_EQ(pForm->creates, 1);
+    EXPECT_TRUE(pForm->docAtCreate);
+    EXPECT_EQ(pForm->fonts, 1);
+    EXPECT_EQ(pForm->inits, 1);
+    // joined once, not again after creation
+    int views = 0;
+    for (POSITION pos = pDoc->GetFirstViewPosition(); pos != NULL;) {
+        pDoc->GetNextView(pos);
+        ++views;
+    }
+    EXPECT_EQ(views, 1);
+    pFrame->DestroyWindow();
+}

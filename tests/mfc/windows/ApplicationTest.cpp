@@ -1,6 +1,7 @@
 // The application object: AfxWinMain runs it, its loop pre-translates along the parent chain, idles, and
 // ends when the main window closes.
 #include "WindowsTestUtil.h"
+#include <afxole.h>
 
 namespace {
 
@@ -99,6 +100,32 @@ TEST(Application, MessageBoxesCarryTheApplicationsName) {
     EXPECT_TRUE(driver.WaitAllHandled());
     EXPECT_EQ(caption, L"Test Application");
     EXPECT_NE(text.find(L"Keep the results?"), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// OLE that the application started with AfxOleInit is ended when the application ends.
+class COleApp : public CWinApp {
+public:
+    COleApp() : CWinApp(_T("OLE application")) {}
+    BOOL oleStarted = FALSE;
+    BOOL InitInstance() override {
+        oleStarted = AfxOleInit();
+        return FALSE;  // no main window: the application ends at once
+    }
+};
+
+TEST(Application, OleStartedByTheApplicationEndsWithIt) {
+    COleApp app;
+    wchar_t cmdLine[] = L"";
+    AfxWinMain(::GetModuleHandle(NULL), NULL, cmdLine, SW_HIDE);
+    ASSERT_TRUE(app.oleStarted);
+    // S_OK, not S_FALSE: nothing of the application's OLE is left on this thread
+    HRESULT hr = ::OleInitialize(NULL);
+    EXPECT_EQ(hr, S_OK);
+    if (SUCCEEDED(hr)) ::OleUninitialize();
 }
 
 }  // namespace

@@ -233,3 +233,60 @@ TEST_F(DialogFixture, DialogTemplateUsesTheShellDialogFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modeless dialog created with no parent is owned by the main window, as a tool window of the application.
+TEST_F(DialogFixture, ModelessDialogWithoutParentIsOwnedByTheMainWindow) {
+    CWinApp app(_T("Owner test"));
+    app.m_pMainWnd = &owner;
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SIMPLE));
+    EXPECT_EQ(::GetWindow(dlg.m_hWnd, GW_OWNER), owner.m_hWnd);
+    dlg.DestroyWindow();
+    app.m_pMainWnd = NULL;
+}
+
+// While UpdateData moves members into controls, the controls' change notifications reach no handler: a handler
+// that reads the dialog back would see it half loaded. After the load they are handled again.
+class CLockoutDialog : public CDialog {
+public:
+    CLockoutDialog(CWnd* pParent) : CDialog(IDD_DDX, pParent) {}
+    CString m_name = _T("first");
+    int m_comboIndex = 1;
+    int editChanges = 0;
+    int comboChanges = 0;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDX_CBIndex(pDX, IDC_COMBO, m_comboIndex);
+        // what a combo sends when its selection moves under a handler of its own
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMBO, CBN_SELCHANGE), (LPARAM)::GetDlgItem(m_hWnd, IDC_COMBO));
+    }
+    void OnNameChange() { editChanges++; }
+    void OnComboChange() { comboChanges++; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLockoutDialog, CDialog)
+    ON_EN_CHANGE(IDC_NAME, OnNameChange)
+    ON_CBN_SELCHANGE(IDC_COMBO, OnComboChange)
+END_MESSAGE_MAP()
+
+TEST_F(DialogFixture, UpdateDataLocksOutControlNotificationsWhileItLoads) {
+    CLockoutDialog dlg(&owner);
+    ASSERT_TRUE(dlg.Create(IDD_DDX, &owner));
+    dlg.m_name = _T("second");
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    CString text;
+    dlg.GetDlgItemText(IDC_NAME, text);
+    EXPECT_EQ(text, _T("second"));
+    EXPECT_EQ(dlg.editChanges, 0);
+    EXPECT_EQ(dlg.comboChanges, 0);
+    dlg.SetDlgItemText(IDC_NAME, _T("typed"));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMBO, CBN_SELCHANGE), (LPARAM)dlg.GetDlgItem(IDC_COMBO)->m_hWnd);
+    EXPECT_EQ(dlg.editChanges, 1);
+    EXPECT_EQ(dlg.comboChanges, 1);
+    dlg.DestroyWindow();
+}
+
+}  // namespace

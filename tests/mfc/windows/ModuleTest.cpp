@@ -104,7 +104,7 @@ TEST(ExtensionModules, ResourceHandleIsSearchedFirstAndCanBeChanged) {
     ::FreeLibrary(hExt);
 }
 
-TEST(ExtensionModules, LibrariesJoinTheChainInOrderAndLeaveIt) {
+TEST(ExtensionModules, LibrariesJoinAtTheHeadOfTheChainAndLeaveIt) {
     AFX_EXTENSION_MODULE a = {FALSE, NULL}, b = {FALSE, NULL};
     HMODULE hSelf = ::GetModuleHandle(NULL);
     ASSERT_TRUE(AfxInitExtensionModule(a, hSelf));
@@ -113,14 +113,36 @@ TEST(ExtensionModules, LibrariesJoinTheChainInOrderAndLeaveIt) {
     CDynLinkLibrary* pA = new CDynLinkLibrary(a);
     CDynLinkLibrary* pB = new CDynLinkLibrary(b, TRUE);
     EXPECT_EQ(ChainLength(), before + 2);
-    CDynLinkLibrary* last = NULL;
-    for (CDynLinkLibrary* p = AfxGetModuleState()->m_pFirstDLL; p != NULL; p = p->m_pNextDLL) last = p;
-    EXPECT_EQ(last, pB);
+    EXPECT_EQ(AfxGetModuleState()->m_pFirstDLL, pB);
+    EXPECT_EQ(pB->m_pNextDLL, pA);
     EXPECT_TRUE(pB->m_bSystem);
     delete pA;
     EXPECT_EQ(ChainLength(), before + 1);
     delete pB;
     EXPECT_EQ(ChainLength(), before);
+}
+
+// Two libraries with the same resource ids: the one that joined last is found first, and once it leaves the
+// earlier one is found again.
+TEST(ExtensionModules, DuplicateResourceIdsResolveToTheNewestLibrary) {
+    WCHAR self[MAX_PATH] = L"", copy[MAX_PATH] = L"";
+    ::GetModuleFileNameW(NULL, self, MAX_PATH);
+    std::wstring dir(self);
+    dir = dir.substr(0, dir.find_last_of(L"\\/") + 1);
+    ::GetTempPathW(MAX_PATH, copy);
+    lstrcatW(copy, L"MfcWindowsTestExtCopy.dll");
+    ASSERT_TRUE(::CopyFileW((dir + L"MfcWindowsTestExt.dll").c_str(), copy, FALSE));
+    HMODULE hFirst = ::LoadLibraryW(L"MfcWindowsTestExt.dll");
+    HMODULE hSecond = ::LoadLibraryW(copy);
+    ASSERT_NE(hFirst, (HMODULE)NULL);
+    ASSERT_NE(hSecond, (HMODULE)NULL);
+    for (const ResourceCase& c : kExtResources)
+        EXPECT_EQ(AfxFindResourceHandle(c.name, c.type), (HINSTANCE)hSecond) << c.what;
+    ::FreeLibrary(hSecond);
+    for (const ResourceCase& c : kExtResources)
+        EXPECT_EQ(AfxFindResourceHandle(c.name, c.type), (HINSTANCE)hFirst) << c.what;
+    ::FreeLibrary(hFirst);
+    ::DeleteFileW(copy);
 }
 
 }  // namespace

@@ -90,3 +90,42 @@ TEST(Threads, UserInterfaceThreadRunsItsLoopAndDeletesItselfAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EndingData {
+    BOOL bDelete;
+    std::atomic<int> after{0};
+};
+
+UINT AFX_CDECL EndingProc(LPVOID pParam) {
+    EndingData* d = (EndingData*)pParam;
+    AfxEndThread(77, d->bDelete);
+    d->after++;  // never reached: the thread has ended
+    return 1;
+}
+
+// AfxEndThread ends the calling thread at once with the given exit code; with bDelete the thread object is
+// deleted first and nothing of the thread runs after it.
+TEST(Threads, EndThreadEndsTheThreadWithItsExitCode) {
+    for (BOOL bDelete : {FALSE, TRUE}) {
+        EndingData data;
+        data.bDelete = bDelete;
+        CWinThread* pThread = AfxBeginThread(EndingProc, &data, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(pThread, (CWinThread*)NULL);
+        pThread->m_bAutoDelete = bDelete;
+        HANDLE hThread = NULL;
+        ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread, ::GetCurrentProcess(), &hThread, 0,
+                                      FALSE, DUPLICATE_SAME_ACCESS));
+        pThread->ResumeThread();
+        ASSERT_EQ(::WaitForSingleObject(hThread, 10000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        EXPECT_TRUE(::GetExitCodeThread(hThread, &code));
+        EXPECT_EQ(code, 77u) << "bDelete " << bDelete;
+        EXPECT_EQ(data.after.load(), 0) << "bDelete " << bDelete;
+        ::CloseHandle(hThread);
+        if (!bDelete) delete pThread;
+    }
+}
+
+}  // namespace

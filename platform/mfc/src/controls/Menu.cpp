@@ -71,14 +71,49 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
     return h ? FromHandle(h) : NULL;
 }
 
+namespace {
+// Remembers the menu being tracked for the owner's WM_MEASUREITEM; nested tracking restores the outer one.
+struct TrackingMenu {
+    AFX_THREAD_STATE* ts;
+    HWND hOldWnd;
+    HMENU hOldMenu;
+    TrackingMenu(HWND hWnd, HMENU hMenu)
+        : ts(AfxGetThreadState()), hOldWnd(ts->m_hTrackingWindow), hOldMenu(ts->m_hTrackingMenu) {
+        ts->m_hTrackingWindow = hWnd;
+        ts->m_hTrackingMenu = hMenu;
+    }
+    ~TrackingMenu() {
+        ts->m_hTrackingWindow = hOldWnd;
+        ts->m_hTrackingMenu = hOldMenu;
+    }
+};
+}  // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
     HWND hwnd = pWnd ? pWnd->m_hWnd : NULL;
+    TrackingMenu tracking(hwnd, m_hMenu);
     return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, hwnd, lpRect);
 }
 
 BOOL CMenu::TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS lptpm) {
     HWND hwnd = pWnd ? pWnd->m_hWnd : NULL;
+    TrackingMenu tracking(hwnd, m_hMenu);
     return ::TrackPopupMenuEx(m_hMenu, fuFlags, x, y, hwnd, lptpm);
+}
+
+// The menu object of the popup, in hMenu or below it, that holds the item nID: the one whose MeasureItem
+// measures it.
+CMenu* AfxFindMenuOfItem(HMENU hMenu, UINT nID) {
+    if (hMenu == NULL) return NULL;
+    int n = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            if (CMenu* p = AfxFindMenuOfItem(hSub, nID)) return p;
+        } else if (::GetMenuItemID(hMenu, i) == nID) {
+            return CMenu::FromHandle(hMenu);
+        }
+    }
+    return NULL;
 }
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const CBitmap* pBmp) {

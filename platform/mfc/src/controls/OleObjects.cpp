@@ -1,5 +1,6 @@
 // AfxOleInit, the reference counting of the OLE objects, COleDropSource and COleDataObject.
 #include <afxole.h>
+#include "windows/Internal.h"
 
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 
@@ -14,6 +15,9 @@ BOOL AFXAPI AfxOleInit() {
     HRESULT hr = ::OleInitialize(NULL);
     if (FAILED(hr)) return FALSE;
     t_oleInitialized = true;
+    // OLE started by the application's thread ends with the application (AfxWinTerm)
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL && pApp->m_nThreadID == ::GetCurrentThreadId()) g_pfnAfxOleTermAtExit = AfxOleTerm;
     return TRUE;
 }
 

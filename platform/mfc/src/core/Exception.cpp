@@ -1,4 +1,5 @@
 // CException and its kinds, the AfxThrow functions.
+#include <new>
 #include <afx.h>
 
 IMPLEMENT_DYNAMIC(CException, CObject)
@@ -220,7 +221,18 @@ SCODE PASCAL COleException::Process(const CException* pAnyException) {
 }
 
 // ---- throwing ----------------------------------------------------------------------------------------------
-void AFXAPI AfxThrowMemoryException() { throw new CMemoryException(); }
+// Out of memory nothing more may be allocated: the one object made at load is thrown, and Delete keeps it.
+static CMemoryException g_memoryException(FALSE);
+
+void AFXAPI AfxThrowMemoryException() { throw &g_memoryException; }
+
+void* AFXAPI AfxAllocMemory(size_t nSize) {
+    try {
+        return ::operator new(nSize);
+    } catch (std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
 void AFXAPI AfxThrowNotSupportedException() { throw new CNotSupportedException(); }
 void AFXAPI AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
 void AFXAPI AfxThrowUserException() { throw new CUserException(); }

@@ -1,8 +1,15 @@
 // CDocument: the views of one document, its modified flag and its command routing.
 #include <afxwin.h>
+#include <afxdlgs.h>
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
 
 CDocument::CDocument()
     : m_bAutoDelete(TRUE), m_bEmbedded(FALSE), m_pDocTemplate(NULL), m_bModified(FALSE) {}
@@ -166,7 +173,62 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg) {
     return SaveModified();
 }
 
-BOOL CDocument::SaveModified() { return TRUE; }
+BOOL CDocument::SaveModified() {
+    if (!IsModified()) return TRUE;
+    CString name = m_strPathName;
+    if (name.IsEmpty()) {
+        name = m_strTitle.IsEmpty() ? CString(_T("Untitled")) : m_strTitle;
+    } else {
+        int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
+        name = name.Mid(slash + 1);
+    }
+    switch (AfxMessageBox(_T("Save changes to ") + name + _T("?"), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;  // No: the changes are dropped
+    }
+}
+
+BOOL CDocument::DoFileSave() {
+    DWORD attrs = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(m_strPathName);
+    // no path yet, or a read-only file: ask for a name
+    if (m_strPathName.IsEmpty() || (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)))
+        return DoSave(NULL);
+    return DoSave(m_strPathName);
+}
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+    CString newName = lpszPathName;
+    if (newName.IsEmpty()) {
+        CString filter, ext;
+        if (m_pDocTemplate != NULL) {
+            CString filterName;
+            m_pDocTemplate->GetDocString(filterName, CDocTemplate::filterName);
+            m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt);
+            if (!filterName.IsEmpty() && !ext.IsEmpty()) filter = filterName + _T("|*") + ext + _T("||");
+        }
+        CString suggested = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+        CFileDialog dlg(FALSE, ext.IsEmpty() ? NULL : (LPCTSTR)ext.Mid(ext[0] == _T('.') ? 1 : 0), suggested,
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.IsEmpty() ? NULL : (LPCTSTR)filter);
+        if (dlg.DoModal() != IDOK) return FALSE;
+        newName = dlg.GetPathName();
+    }
+    if (!OnSaveDocument(newName)) return FALSE;
+    if (bReplace) SetPathName(newName);
+    return TRUE;
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified()) return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(NULL); }
 
 void CDocument::PreCloseFrame(CFrameWnd* /*pFrame*/) {}
 

@@ -48,15 +48,18 @@ BOOL CFormView::Create(LPCTSTR /*lpszClassName*/, LPCTSTR /*lpszWindowName*/, DW
     if (pTemplate == NULL) return FALSE;
     std::vector<BYTE> tmpl = ChildTemplate(pTemplate, ::SizeofResource(hInst, hRes));
 
+    // Attached from the first message on, so WM_CREATE, WM_SETFONT and WM_INITDIALOG reach this object;
+    // OnCreate hands the create context to the view, which joins its document there.
     HWND hParent = pParentWnd != NULL ? pParentWnd->m_hWnd : NULL;
+    m_pCreateContext = pContext;
+    AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParam(hInst, (LPCDLGTEMPLATE)tmpl.data(), hParent, FormDialogProc, 0);
-    if (hWnd == NULL) return FALSE;
-    if (!SubclassWindow(hWnd)) {
-        ::DestroyWindow(hWnd);
+    AfxUnhookWindowCreate();
+    m_pCreateContext = NULL;
+    if (hWnd == NULL) {
+        if (m_hWnd != NULL && !::IsWindow(m_hWnd)) Detach();
         return FALSE;
     }
-    // The dialog was created before this object owned it: join the document now, as WM_CREATE would have.
-    if (pContext != NULL && pContext->m_pCurrentDoc != NULL) pContext->m_pCurrentDoc->AddView(this);
 
     // The template's style, with the border the caller asked for.
     LONG style = ::GetWindowLong(hWnd, GWL_STYLE);
@@ -77,7 +80,7 @@ BOOL CFormView::Create(LPCTSTR /*lpszClassName*/, LPCTSTR /*lpszWindowName*/, DW
 }
 
 int CFormView::OnCreate(LPCREATESTRUCT lpcs) {
-    // A dialog's creation carries no create context; Create joins the document after subclassing.
+    // A dialog's creation carries no create context: Create keeps it for this moment.
     lpcs->lpCreateParams = m_pCreateContext;
     return CScrollView::OnCreate(lpcs);
 }

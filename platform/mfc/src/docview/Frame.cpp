@@ -1,6 +1,8 @@
 // CFrameWnd: a window that holds a view (or a splitter of views), knows the active one and routes commands.
 #include <afxwin.h>
 #include <afxpriv.h>
+#include <algorithm>
+#include "windows/Internal.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -11,6 +13,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
+    ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
@@ -102,6 +105,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
     if (Default() == -1) return -1;
+    AfxGetThreadState()->m_frames.push_back(this);
     return OnCreateHelper(lpcs, (CCreateContext*)lpcs->lpCreateParams) ? 0 : -1;
 }
 
@@ -276,8 +280,56 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+    std::vector<CFrameWnd*>& frames = AfxGetThreadState()->m_frames;
+    frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
     m_pViewActive = NULL;
     Default();
 }
 
 void CFrameWnd::PostNcDestroy() { delete this; }
+
+// Each item's state comes from its update handler; with m_bAutoMenuEnable an item nobody handles is disabled.
+// A cascading popup is asked under its first item's command, but CCmdUI leaves its own state alone.
+void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT /*nIndex*/, BOOL bSysMenu) {
+    if (bSysMenu || pMenu == NULL) return;
+    CCmdUI state;
+    state.m_pMenu = pMenu;
+    state.m_nIndexMax = pMenu->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = pMenu->GetMenuItemID(state.m_nIndex);
+        if (state.m_nID == 0) continue;  // a separator
+        if (state.m_nID == (UINT)-1) {
+            state.m_pSubMenu = pMenu->GetSubMenu(state.m_nIndex);
+            if (state.m_pSubMenu == NULL) continue;
+            state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
+            if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = NULL;
+            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        }
+        // a handler may have removed items: go on after the ones that are gone
+        UINT nCount = pMenu->GetMenuItemCount();
+        if (nCount < state.m_nIndexMax) {
+            state.m_nIndex -= (state.m_nIndexMax - nCount);
+            while (state.m_nIndex < nCount && pMenu->GetMenuItemID(state.m_nIndex) == state.m_nID) ++state.m_nIndex;
+        }
+        state.m_nIndexMax = nCount;
+    }
+}
+
+void AfxIdleUpdateFrames(CWnd* pMainWnd) {
+    // a copy: an update handler may make or destroy frames
+    std::vector<CFrameWnd*> frames = AfxGetThreadState()->m_frames;
+    HWND hMain = pMainWnd != NULL ? pMainWnd->m_hWnd : NULL;
+    for (CFrameWnd* pFrame : frames) {
+        const std::vector<CFrameWnd*>& live = AfxGetThreadState()->m_frames;
+        if (std::find(live.begin(), live.end(), pFrame) == live.end()) continue;
+        HWND hFrame = pFrame->m_hWnd;
+        // the main window and its descendants have had their pass already
+        if (hFrame == NULL || hFrame == hMain || (hMain != NULL && ::IsChild(hMain, hFrame))) continue;
+        if (!::IsWindowVisible(hFrame)) continue;
+        AfxCallWndProc(pFrame, hFrame, WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0);
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
+    }
+}

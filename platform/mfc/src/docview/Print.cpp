@@ -1,5 +1,6 @@
 // Printing: the print dialog, the job state and the view's print loop.
 #include <afxwin.h>
+#include <afxpriv.h>
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
 
@@ -98,8 +99,9 @@ void CView::OnPrint(CDC* pDC, CPrintInfo* /*pInfo*/) { OnDraw(pDC); }
 
 void CView::OnEndPrinting(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
 
-void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT /*point*/, CPreviewView* /*pView*/) {
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT /*point*/, CPreviewView* pView) {
     OnEndPrinting(pDC, pInfo);
+    AfxEndPreview(pView);
 }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
@@ -136,16 +138,16 @@ public:
     CPrintingDC() { m_bPrinting = TRUE; }
 };
 
+} // namespace
+
 // The page in device units: a memory DC's page is its bitmap, a printer's its printable area.
-CSize PageSize(HDC hdc) {
+CSize AFXAPI AfxGetPrinterPageSize(HDC hdc) {
     if (::GetObjectType(hdc) == OBJ_MEMDC) {
         BITMAP bm = {};
         if (::GetObject(::GetCurrentObject(hdc, OBJ_BITMAP), sizeof(bm), &bm)) return CSize(bm.bmWidth, bm.bmHeight);
     }
     return CSize(::GetDeviceCaps(hdc, HORZRES), ::GetDeviceCaps(hdc, VERTRES));
 }
-
-} // namespace
 
 void CView::PrintPages(CPrintInfo* pInfo) {
     HDC hdc = pInfo->m_pPD->m_pd.hDC;
@@ -171,7 +173,7 @@ void CView::PrintPages(CPrintInfo* pInfo) {
             bOk = false;
             break;
         }
-        CSize page = PageSize(hdc);
+        CSize page = AfxGetPrinterPageSize(hdc);
         pInfo->m_rectDraw.SetRect(0, 0, page.cx, page.cy);
         ::DPtoLP(hdc, (POINT*)(RECT*)&pInfo->m_rectDraw, 2);
         OnPrint(&dcPrint, pInfo);

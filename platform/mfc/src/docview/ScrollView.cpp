@@ -92,14 +92,14 @@ int CScrollView::BarPos(int nBar) const {
     return ::GetScrollInfo(hWnd, nKind, &si) ? si.nPos : 0;
 }
 
-void CScrollView::SetBarPos(int nBar, int nPos) {
+int CScrollView::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
     HWND hWnd;
     int nKind;
     BarOf(this, nBar, hWnd, nKind);
-    SCROLLINFO si = {sizeof(si), SIF_POS};
-    si.nPos = nPos;
-    ::SetScrollInfo(hWnd, nKind, &si, TRUE);
+    return ::SetScrollPos(hWnd, nKind, nPos, bRedraw);
 }
+
+void CScrollView::SetBarPos(int nBar, int nPos) { SetScrollPos(nBar, nPos, TRUE); }
 
 CPoint CScrollView::GetDeviceScrollPosition() const { return CPoint(BarPos(SB_HORZ), BarPos(SB_VERT)); }
 

@@ -52,6 +52,13 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     return TRUE;
 }
 
+// A modeless dialog given no parent is owned by the main window, so it stays above it and minimises with it.
+static CWnd* ModelessOwner(CWnd* pDialog, CWnd* pParentWnd) {
+    if (pParentWnd != NULL) return pParentWnd;
+    CWnd* pMain = AfxGetMainWnd();
+    return pMain != pDialog ? pMain : NULL;
+}
+
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
     m_lpszTemplateName = lpszTemplateName;
     if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0) m_nIDHelp = LOWORD((DWORD_PTR)lpszTemplateName);
@@ -62,7 +69,7 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
     if (hTemplate == NULL) return FALSE;
     if (pParentWnd == NULL) pParentWnd = m_pParentWnd;
     m_pParentWnd = pParentWnd;
-    return CreateDlgIndirect((LPCDLGTEMPLATE)::LockResource(hTemplate), pParentWnd, hInst);
+    return CreateDlgIndirect((LPCDLGTEMPLATE)::LockResource(hTemplate), ModelessOwner(this, pParentWnd), hInst);
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd); }
@@ -71,7 +78,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
     m_lpDialogInit = lpDialogInit;
     if (pParentWnd == NULL) pParentWnd = m_pParentWnd;
     m_pParentWnd = pParentWnd;
-    return CreateDlgIndirect(lpDialogTemplate, pParentWnd, AfxGetResourceHandle());
+    return CreateDlgIndirect(lpDialogTemplate, ModelessOwner(this, pParentWnd), AfxGetResourceHandle());
 }
 
 BOOL CDialog::CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd) {
@@ -197,16 +204,22 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 // ---- data exchange ------------------------------------------------------------------------------------------
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
+    // setting a control's text sends EN_CHANGE and CBN_*: handlers must not see the half-loaded dialog
+    AFX_THREAD_STATE* ts = AfxGetThreadState();
+    HWND hWndOldLockout = ts->m_hLockoutNotifyWindow;
+    ts->m_hLockoutNotifyWindow = m_hWnd;
+    BOOL bOK = FALSE;
     try {
         DoDataExchange(&dx);
-        return TRUE;
+        bOK = TRUE;
     } catch (CUserException* e) {
         e->Delete();  // the user has already been told
     } catch (CException* e) {
         e->ReportError(MB_ICONEXCLAMATION);
         e->Delete();
     }
-    return FALSE;
+    ts->m_hLockoutNotifyWindow = hWndOldLockout;
+    return bOK;
 }
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)

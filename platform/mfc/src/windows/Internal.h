@@ -2,6 +2,7 @@
 // Per-thread state of the framework: window layer, GDI wrappers, menus and image lists.
 #include <afxwin.h>
 #include <unordered_map>
+#include <vector>
 #include <atomic>
 #include "controls/Internal.h"
 
@@ -21,6 +22,11 @@ struct AFX_THREAD_STATE {
     // the message being dispatched (Default, reflection)
     MSG m_lastSentMsg = {};
     CWinThread* m_pCurrentWinThread = nullptr;
+    // the popup menu CMenu::TrackPopupMenu shows and its owner, for measuring its owner-drawn items
+    HWND m_hTrackingWindow = nullptr;
+    HMENU m_hTrackingMenu = nullptr;
+    // the window whose data UpdateData is moving: its control notifications are ignored meanwhile
+    HWND m_hLockoutNotifyWindow = nullptr;
     // temporary CWnd objects made by FromHandle
     std::unordered_map<HWND, CWnd*> m_tempWnds;
     int m_nTempMapLock = 0;
@@ -30,6 +36,8 @@ struct AFX_THREAD_STATE {
     // menu and image list wrappers of this thread
     CCtlHandleMap<CMenu, HMENU> m_menuMap;
     CCtlHandleMap<CImageList, HIMAGELIST> m_imageListMap;
+    // frame windows made on this thread and not yet destroyed: each gets the idle command-state pass
+    std::vector<CFrameWnd*> m_frames;
     // tooltips of EnableToolTips
     HWND m_hWndToolTip = nullptr;
     HWND m_hWndToolOwner = nullptr;
@@ -54,6 +62,12 @@ extern std::atomic<UINT> g_afxMsgMapGeneration;
 LRESULT AfxDispatchWndMsg(CWnd* pWnd, const AFX_MSGMAP_ENTRY* pEntry, UINT nMsg, WPARAM wParam, LPARAM lParam);
 BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra, UINT_PTR nSig,
                        AFX_CMDHANDLERINFO* pHandlerInfo);
+// Set by AfxOleInit on the application's thread; AfxWinTerm calls it so OLE ends with the application.
+extern void(AFXAPI* g_pfnAfxOleTermAtExit)(BOOL bJustRevoke);
+// The menu object (permanent when there is one) of hMenu or a popup below it that holds item nID.
+CMenu* AfxFindMenuOfItem(HMENU hMenu, UINT nID);
+// The idle command-state pass of the thread's visible frames that are not the main window or inside it.
+void AfxIdleUpdateFrames(CWnd* pMainWnd);
 // Window-side cleanups run when a window goes away.
 void AfxToolTipWindowGone(CWnd* pWnd);
 void AfxAccessibilityWindowGone(CWnd* pWnd);

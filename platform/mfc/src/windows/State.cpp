@@ -169,10 +169,9 @@ IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
 static void JoinChain(CDynLinkLibrary* pLib) {
     AFX_MODULE_STATE* s = AfxGetModuleState();
     ::EnterCriticalSection(&s->m_lock);
-    pLib->m_pNextDLL = NULL;
-    CDynLinkLibrary** pp = &s->m_pFirstDLL;
-    while (*pp != NULL) pp = &(*pp)->m_pNextDLL;
-    *pp = pLib;
+    // a newly joined library goes in front of those already there: its resources win over theirs
+    pLib->m_pNextDLL = s->m_pFirstDLL;
+    s->m_pFirstDLL = pLib;
     ::LeaveCriticalSection(&s->m_lock);
 }
 
@@ -199,8 +198,8 @@ CDynLinkLibrary::~CDynLinkLibrary() {
 }
 
 // ---- resources ----------------------------------------------------------------------------------------------
-// Order: the resource handle, the extension libraries in the order they joined (system ones last), the
-// program, then this library itself.
+// Order: the resource handle, the extension libraries from the newest joined to the oldest (system ones
+// last), the program, then this library itself.
 template<typename Pred> static HINSTANCE SearchModules(Pred has) {
     HINSTANCE hRes = AfxGetResourceHandle();
     if (hRes != NULL && has(hRes)) return hRes;

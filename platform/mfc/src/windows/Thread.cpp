@@ -92,8 +92,8 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
     return pThread;
 }
 
+// Ends the calling thread: nothing after the call runs, so a deleted thread object is never touched again.
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
-    (void)nExitCode;
     AFX_THREAD_STATE* ts = AfxGetThreadState();
     CWinThread* pThread = ts->m_pCurrentWinThread;
     if (pThread != NULL && pThread != (CWinThread*)AfxGetApp()) {
@@ -106,6 +106,7 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete) {
     CDC::DeleteTempMap();
     CMenu::DeleteTempMap();
     CImageList::DeleteTempMap();
+    _endthreadex(nExitCode);
 }
 
 void CWinThread::Delete() {
@@ -179,6 +180,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
         }
+        AfxIdleUpdateFrames(pMainWnd);
     } else if (lCount >= 0) {
         AFX_THREAD_STATE* ts = AfxGetThreadState();
         if (ts->m_nTempMapLock == 0) {
@@ -461,7 +463,14 @@ BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCm
     return TRUE;
 }
 
+void(AFXAPI* g_pfnAfxOleTermAtExit)(BOOL) = NULL;
+
 void AFXAPI AfxWinTerm() {
+    if (g_pfnAfxOleTermAtExit != NULL) {
+        void(AFXAPI * pfnTerm)(BOOL) = g_pfnAfxOleTermAtExit;
+        g_pfnAfxOleTermAtExit = NULL;
+        pfnTerm(FALSE);
+    }
     AfxLockTempMaps();
     AfxUnlockTempMaps(TRUE);
 }

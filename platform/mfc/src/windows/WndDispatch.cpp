@@ -317,6 +317,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
             LRESULT lResult = 0;
             if (pChild->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult)) return TRUE;
         }
+        if (AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd) return TRUE;  // UpdateData is running
         if (nID == 0) return FALSE;
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
@@ -441,7 +442,13 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDIS) {
 }
 void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMIS) {
     if (lpMIS->CtlType == ODT_MENU) {
-        // menus measured by their owner window's menu objects are not tracked here
+        // the item belongs to the popup this window tracks, or to its menu bar
+        AFX_THREAD_STATE* ts = AfxGetThreadState();
+        HMENU hMenu = ts->m_hTrackingWindow == m_hWnd ? ts->m_hTrackingMenu : ::GetMenu(m_hWnd);
+        if (CMenu* pMenu = AfxFindMenuOfItem(hMenu, lpMIS->itemID)) {
+            pMenu->MeasureItem(lpMIS);
+            return;
+        }
     } else {
         HWND hWndChild = ::GetDlgItem(m_hWnd, nIDCtl);
         if (hWndChild == NULL) {
