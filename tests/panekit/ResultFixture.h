@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <algorithm>
 #include <atomic>
+#include <cwctype>
+#include <string>
+#include <unordered_map>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -207,8 +210,20 @@ public:
     }
     void SetItems(const std::vector<ItemPtr>& items)
     {
-        all->Assign(items);
-        shown->Assign(items);
+        Replace(all.get(), items);
+        Replace(shown.get(), items);
+    }
+    // Assign keeps the list's row index up to date item by item; emptied by Truncate the list indexes its
+    // rows again only when asked, which makes replacing a million rows several times cheaper.
+    static void Replace(INTERNAL_RESULT_LIST::IResultList* list, const std::vector<ItemPtr>& items)
+    {
+        if (list->GetCount() == 0)
+        {
+            list->Assign(items);
+            return;
+        }
+        list->Truncate(0);
+        list->AddItems(items);
     }
     std::vector<ItemPtr> Rows()
     {
@@ -236,34 +251,23 @@ public:
     void SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerItem*>&) override {}
     CString GetStatusText() override { return CString(); }
 
+    // The key of a text column: the text lower-cased once, so that the sort compares code units only.
+    static std::wstring FoldedKey(const CString& text)
+    {
+        std::wstring key(text, text.GetLength());
+        for (wchar_t& c : key)
+            c = c < 0x80 ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c) : towlower(c);
+        return key;
+    }
+
     HRESULT PrepareSort(COLUMN::ColumnType type, INTERNAL_IFC::IWorkProgress* progress) override
     {
         ++prepareCount;
         std::vector<ItemPtr> rows = Rows();
-        const size_t count = rows.size();
-        // Keys first, so the comparisons touch no interfaces.
-        std::vector<CString> texts;
-        std::vector<uint64_t> numbers;
-        if (type == COLUMN::CT_SIZE)
-        {
-            numbers.resize(count);
-            for (size_t i = 0; i < count; ++i)
-                numbers[i] = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(rows[i].get())->GetSize();
-        }
-        else
-        {
-            texts.resize(count);
-            for (size_t i = 0; i < count; ++i)
-            {
-                auto attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(rows[i].get());
-                texts[i] = type == COLUMN::CT_LOCATION ? rows[i]->GetContainer()->GetLocationText()
-                                                       : attributes->GetName();
-            }
-        }
-        std::vector<uint32_t> order(count);
-        std::iota(order.begin(), order.end(), 0);
-        std::atomic<size_t> compared(0);
+        const uint32_t count = static_cast<uint32_t>(rows.size());
+        size_t compared = 0;
         bool cancelled = false;
+        // Checked every 256 comparisons; the row index breaks ties, so equal keys keep their order.
         auto check = [&]() {
             if ((++compared & 0xFF) == 0 && progress && progress->IsCancelled())
                 cancelled = true;
@@ -272,20 +276,90 @@ public:
             return cancelled;
         };
         struct CCancelled {};
+        std::vector<uint32_t> order;
+        order.reserve(count);
         try
         {
+            // The rows are this host's own items, so their fields are read directly.
             if (type == COLUMN::CT_SIZE)
-                std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            {
+                std::vector<std::pair<uint64_t, uint32_t>> keyed(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    keyed[i] = {static_cast<CItem*>(rows[i].get())->size, i};
+                std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
                     if (check())
                         throw CCancelled();
-                    return numbers[a] < numbers[b];
+                    return a < b;
                 });
+                for (const auto& entry : keyed)
+                    order.push_back(entry.second);
+            }
+            else if (type == COLUMN::CT_LOCATION)
+            {
+                // Few distinct folders: each is ranked once, then the rows sort by rank.
+                std::unordered_map<INTERNAL_IFC::IContainer*, uint32_t> rankOf;
+                std::vector<std::pair<std::wstring, INTERNAL_IFC::IContainer*>> folders;
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    INTERNAL_IFC::IContainer* folder = static_cast<CItem*>(rows[i].get())->container.get();
+                    if (rankOf.emplace(folder, 0).second)
+                        folders.push_back({FoldedKey(folder->GetLocationText()), folder});
+                }
+                std::sort(folders.begin(), folders.end());
+                for (uint32_t r = 0; r < folders.size(); ++r)
+                    rankOf[folders[r].second] = r;
+                std::vector<std::pair<uint32_t, uint32_t>> keyed(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    keyed[i] = {rankOf[static_cast<CItem*>(rows[i].get())->container.get()], i};
+                std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+                    if (check())
+                        throw CCancelled();
+                    return a < b;
+                });
+                for (const auto& entry : keyed)
+                    order.push_back(entry.second);
+            }
             else
-                std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            {
+                // The folded names back to back in one buffer, each row a view into it: one allocation
+                // instead of one per row, and comparisons that stay inline.
+                std::vector<wchar_t> arena;
+                arena.reserve(static_cast<size_t>(count) * 20);
+                struct CKey
+                {
+                    size_t offset;
+                    uint32_t length;
+                    uint32_t row;
+                };
+                std::vector<CKey> keyed(count);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    const CString& name = static_cast<CItem*>(rows[i].get())->name;
+                    const wchar_t* text = name;
+                    const uint32_t length = static_cast<uint32_t>(name.GetLength());
+                    keyed[i] = {arena.size(), length, i};
+                    for (uint32_t k = 0; k < length; ++k)
+                    {
+                        wchar_t c = text[k];
+                        arena.push_back(c < 0x80 ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c)
+                                                 : static_cast<wchar_t>(towlower(c)));
+                    }
+                }
+                const wchar_t* base = arena.data();
+                std::sort(keyed.begin(), keyed.end(), [&](const CKey& a, const CKey& b) {
                     if (check())
                         throw CCancelled();
-                    return texts[a].CompareNoCase(texts[b]) < 0;
+                    const wchar_t* x = base + a.offset;
+                    const wchar_t* y = base + b.offset;
+                    const uint32_t shorter = a.length < b.length ? a.length : b.length;
+                    for (uint32_t k = 0; k < shorter; ++k)
+                        if (x[k] != y[k])
+                            return x[k] < y[k];
+                    return a.length != b.length ? a.length < b.length : a.row < b.row;
                 });
+                for (const CKey& entry : keyed)
+                    order.push_back(entry.row);
+            }
         }
         catch (const CCancelled&)
         {
@@ -310,24 +384,27 @@ public:
         all->GetItems(&rows);
         if (!on || filterText.IsEmpty())
         {
-            shown->Assign(rows);
+            Replace(shown.get(), rows);
             return S_OK;
         }
-        CString wanted = filterText;
-        wanted.MakeLower();
+        const std::wstring wanted = FoldedKey(filterText);
         std::vector<ItemPtr> kept;
+        std::wstring name;
         for (size_t i = 0; i < rows.size(); ++i)
         {
             if ((i & 0xFF) == 0 && progress && progress->IsCancelled())
                 return S_FALSE;
             if (onCompare)
                 onCompare();
-            CString name = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(rows[i].get())->GetName();
-            name.MakeLower();
-            if (name.Find(wanted) >= 0)
+            // This host's own items: the name is folded into one reused buffer.
+            const CString& text = static_cast<CItem*>(rows[i].get())->name;
+            name.assign(text, text.GetLength());
+            for (wchar_t& c : name)
+                c = c < 0x80 ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c) : towlower(c);
+            if (name.find(wanted) != std::wstring::npos)
                 kept.push_back(rows[i]);
         }
-        shown->Assign(kept);
+        Replace(shown.get(), kept);
         return S_OK;
     }
     bool IsFilterBarVisible() override { return false; }
@@ -338,14 +415,14 @@ public:
         {
             std::vector<ItemPtr> rows;
             all->GetItems(&rows);
-            shown->Assign(rows);
+            Replace(shown.get(), rows);
             return;
         }
         if (preparedType == order->GetColumnType() && prepared.size() == static_cast<size_t>(shown->GetCount()))
         {
             if (!order->IsAscending())
                 std::reverse(prepared.begin(), prepared.end());
-            shown->Assign(prepared);
+            Replace(shown.get(), prepared);
         }
         prepared.clear();
         preparedType = COLUMN::CT_NONE;
