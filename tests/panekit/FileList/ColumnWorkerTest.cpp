@@ -128,6 +128,31 @@ TEST(ColumnWorker, StockIconFirstThenTheTypeIconAndOneImagePerShellIcon)
     ASSERT_TRUE(PumpUntil([&] { return f.doc->LookupItemIcon(more.front().get()) == txt; }, 10000));
     EXPECT_EQ(images, list->GetImageCount());
     EXPECT_EQ(txt, f.doc->GetIconIndex(w1, f.notices.hwnd));
+
+    // The images as the grid draws them, for a person to look at: stock file, stock folder, the types.
+    const int size = list->GetIconWidth();
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, (size + 4) * 4, size + 4);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, (size + 4) * 4, size + 4};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    int x = 2;
+    for (int image : {fileStock, folderStock, txt, f.doc->LookupItemIcon(program.get())})
+    {
+        EXPECT_TRUE(list->DrawImage(dc, image, x, 2, ILD_NORMAL));
+        x += size + 4;
+    }
+    TestSupport::Image drawn = TestSupport::CaptureDc(dc, all);
+    TestSupport::SavePng(drawn, TestSupport::PngPath(L"FileListIcons.png"));
+    int inked = 0;
+    for (uint32_t pixel : drawn.pixels)
+        inked += (pixel & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, size * 2);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 // The type icon of a link and of a plain file may share the shell's index; the link bit keeps them apart.

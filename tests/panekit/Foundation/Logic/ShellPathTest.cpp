@@ -232,3 +232,51 @@ TEST(ShellPath, InstallFilePathIsInTheApplicationFolder)
 }
 
 } // namespace
+
+namespace {
+
+CString FileSystemPath(IShellItem* item)
+{
+    wchar_t* text = nullptr;
+    CString path;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &text)))
+        path = text;
+    CoTaskMemFree(text);
+    return path;
+}
+
+TEST(ShellPath, ShellItemsForPathsWalkTheNamespace)
+{
+    CoInitialize(nullptr);
+    {
+        DialogTest::CLogCapture log;
+        CTempTree tree;
+        tree.Folder(L"walk");
+        std::wstring target = tree.root + L"\\walk";
+        std::wstring forward = target;
+        for (wchar_t& c : forward)
+            if (c == L'\\')
+                c = L'/';
+        for (const std::wstring& path : {target, forward})
+        {
+            IShellItem* item = nullptr;
+            HRESULT hr = GetShellItemForPath(path.c_str(), &item);
+            if (FAILED(hr) && path == target)
+            {
+                CoUninitialize();
+                GTEST_SKIP() << "this shell cannot walk its namespace from the Computer folder: " << std::hex << hr;
+            }
+            ASSERT_EQ(S_OK, SUCCEEDED(hr) ? S_OK : hr) << path.c_str();
+            ASSERT_NE(nullptr, item);
+            EXPECT_EQ(0, FileSystemPath(item).CompareNoCase(target.c_str()));
+            item->Release();
+        }
+        // A missing part fails with the child's code, logged by the search and by the walk.
+        size_t before = log->Errors().size();
+        EXPECT_EQ(static_cast<HRESULT>(0x80040607), GetShellItemForPath((target + L"\\missing").c_str(), nullptr));
+        EXPECT_EQ(before + 2, log->Errors().size());
+    }
+    CoUninitialize();
+}
+
+} // namespace
