@@ -1,0 +1,399 @@
+// The shell and path helpers.
+#include "shellfunc.h"
+
+#include <afxwin.h>
+#include <shlobj.h>
+#include <shellapi.h>
+#include <cwctype>
+#include <locale>
+#include <boost/make_shared.hpp>
+
+#include "ErrorReport.h"
+#include "Settler.h"
+#include "TextHelpers.h"
+
+namespace {
+
+const HRESULT E_CHILD_NOT_FOUND = static_cast<HRESULT>(0x80040607);
+const HRESULT E_EXECUTE_FAILED = static_cast<HRESULT>(0x8004060D);
+const HRESULT E_NO_PATH_PARTS = static_cast<HRESULT>(0x80040612);
+
+const wchar_t kLongPrefix[] = L"\\\\?\\";
+const wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+
+boost::shared_ptr<IDisplayErr> LogSink()
+{
+    return boost::make_shared<CDisplayToLog>();
+}
+
+HWND ThreadMainWindow()
+{
+    CWinThread* thread = AfxGetThread();
+    if (!thread)
+        return NULL;
+    CWnd* main = thread->GetMainWnd();
+    return main ? main->GetSafeHwnd() : NULL;
+}
+
+bool StartsWith(const wchar_t* text, const wchar_t* prefix)
+{
+    return wcsncmp(text, prefix, wcslen(prefix)) == 0;
+}
+
+// Holds a window disabled while the shell runs its modal dialogs over it.
+class CDisabledWindow
+{
+public:
+    explicit CDisabledWindow(HWND window) : m_window(IsWindow(window) ? window : NULL)
+    {
+        if (m_window)
+            EnableWindow(m_window, FALSE);
+    }
+    ~CDisabledWindow()
+    {
+        if (m_window)
+            EnableWindow(m_window, TRUE);
+    }
+
+private:
+    HWND m_window;
+};
+
+template <class T> struct CReleaser
+{
+    T* p = nullptr;
+    ~CReleaser()
+    {
+        if (p)
+            p->Release();
+    }
+};
+
+} // namespace
+
+CString StripLongPathPrefix(const CString& path)
+{
+    if (path.Find(kLongPrefix) != 0)
+        return path;
+    if (path.Find(kLongUncPrefix) == 0)
+        return CString(L"\\\\") + path.Mid(8);
+    return path.Mid(4);
+}
+
+void MakeDoubleNulList(const std::vector<CString>& paths, std::vector<BYTE>& out)
+{
+    size_t chars = 1;
+    for (const CString& path : paths)
+        chars += static_cast<size_t>(path.GetLength()) + 1;
+    out.assign(chars * sizeof(wchar_t), 0);
+    size_t offset = 0;
+    for (const CString& path : paths)
+    {
+        memcpy(out.data() + offset * sizeof(wchar_t), static_cast<const wchar_t*>(path),
+               path.GetLength() * sizeof(wchar_t));
+        offset += static_cast<size_t>(path.GetLength()) + 1;
+    }
+}
+
+HRESULT ShellDeleteFiles(const std::vector<BYTE>& doubleNulList, bool allowUndo)
+{
+    HRESULT hr = S_OK;
+    HWND owner = ThreadMainWindow();
+    CDisabledWindow disabled(owner);
+    try
+    {
+        SHFILEOPSTRUCTW operation = {};
+        operation.hwnd = owner;
+        operation.wFunc = FO_DELETE;
+        operation.pFrom = reinterpret_cast<const wchar_t*>(doubleNulList.data());
+        operation.pTo = nullptr;
+        operation.fFlags = allowUndo ? (FOF_SIMPLEPROGRESS | FOF_ALLOWUNDO) : FOF_SIMPLEPROGRESS;
+        int result = SHFileOperationW(&operation);
+        if (result == 0x75 || result == ERROR_CANCELLED)
+            hr = S_FALSE;
+        else if (result != 0)
+            throw CCP_Exception(E_FAIL, L"Delete File Operation", GetLastError(), false, __LINE__);
+        else if (operation.fAnyOperationsAborted)
+            hr = S_FALSE;
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    return hr;
+}
+
+HRESULT ExecuteIdList(HWND owner, PCIDLIST_ABSOLUTE idList)
+{
+    HRESULT hr = S_OK;
+    try
+    {
+        SHELLEXECUTEINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.hwnd = owner;
+        info.lpIDList = const_cast<ITEMIDLIST*>(reinterpret_cast<const ITEMIDLIST*>(idList));
+        info.nShow = SW_SHOWNORMAL;
+        info.fMask = SEE_MASK_IDLIST | SEE_MASK_UNICODE;
+        OSVERSIONINFOEXW version = {};
+        version.dwOSVersionInfoSize = sizeof(version);
+        version.dwMajorVersion = 5;
+        version.dwMinorVersion = 1;
+        version.wServicePackMajor = 0;
+        DWORDLONG condition = 0;
+        VER_SET_CONDITION(condition, VER_MAJORVERSION, VER_GREATER_EQUAL);
+        VER_SET_CONDITION(condition, VER_MINORVERSION, VER_GREATER_EQUAL);
+        VER_SET_CONDITION(condition, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
+        if (VerifyVersionInfoW(&version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, condition))
+            info.fMask |= SEE_MASK_NOASYNC;
+        if (!ShellExecuteExW(&info))
+            throw CCP_Exception(E_EXECUTE_FAILED, L"Executing item", GetLastError(), false, __LINE__);
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    return hr;
+}
+
+void ShellExecutePath(HWND owner, const wchar_t* path)
+{
+    PIDLIST_ABSOLUTE idList = nullptr;
+    HRESULT hr = S_OK;
+    try
+    {
+        CString name = StripLongPathPrefix(CString(path ? path : L""));
+        SFGAOF attributes = 0;
+        HRESULT parsed = SHParseDisplayName(name, nullptr, &idList, SFGAO_FOLDER | SFGAO_FILESYSTEM, &attributes);
+        if (FAILED(parsed))
+        {
+            idList = nullptr;
+            CReleaser<IShellItem> item;
+            if (FAILED(GetShellItemForPath(name, &item.p)))
+                ThrowIfFailed(parsed, L"Parsing item", __LINE__);
+            ThrowIfFailed(SHGetIDListFromObject(item.p, &idList), L"Getting id list from shell item", __LINE__);
+            SFGAOF itemAttributes = 0;
+            ThrowIfFailed(item.p->GetAttributes(SFGAO_FOLDER | SFGAO_FILESYSTEM, &itemAttributes),
+                          L"Getting attributes of item", __LINE__);
+        }
+        ThrowIfFailed(ExecuteIdList(owner, idList), L"Executing item from name", __LINE__);
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    (void)hr; // logged; the caller gets nothing back
+    CoTaskMemFree(idList);
+}
+
+void ShellExecuteItems(const std::vector<CString>& paths)
+{
+    HWND owner = ThreadMainWindow();
+    for (const CString& path : paths)
+        ShellExecutePath(owner, path);
+}
+
+HRESULT GetShellItemName(IShellItem* item, CString& name)
+{
+    wchar_t* text = nullptr;
+    HRESULT hr = item->GetDisplayName(static_cast<SIGDN>(0x8007C001), &text);
+    if (SUCCEEDED(hr))
+        name = text;
+    CoTaskMemFree(text);
+    return hr;
+}
+
+HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem** child)
+{
+    HRESULT hr = S_OK;
+    CReleaser<IEnumShellItems> items;
+    try
+    {
+        ThrowIfFailed(parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems,
+                                            reinterpret_cast<void**>(&items.p)),
+                      L"Binding to enumeration ifc", __LINE__);
+        IShellItem* found = nullptr;
+        while (!found)
+        {
+            IShellItem* batch[10] = {};
+            ULONG fetched = 0;
+            hr = items.p->Next(10, batch, &fetched);
+            if (fetched == 0)
+                break;
+            for (ULONG i = 0; i < fetched; ++i)
+            {
+                CString childName;
+                if (!found && SUCCEEDED(GetShellItemName(batch[i], childName)) && childName.CompareNoCase(name) == 0)
+                {
+                    found = batch[i];
+                    found->AddRef();
+                }
+                batch[i]->Release();
+            }
+        }
+        if (!found)
+            throw CCP_Exception(E_CHILD_NOT_FOUND, L"Locating shell folder item", 0, false, __LINE__);
+        *child = found;
+        if (FAILED(hr))
+            hr = S_OK;
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    return hr;
+}
+
+HRESULT GetShellItemForPath(const CString& path, IShellItem** item)
+{
+    HRESULT hr = S_OK;
+    CReleaser<IShellItem> computer;
+    IShellItem* current = nullptr;
+    try
+    {
+        CString walk = path;
+        walk.Replace(L'/', L'\\');
+        std::vector<CString> parts;
+        TokenizeString(walk, L"\\", parts, true, false, false);
+        if (parts.empty())
+            throw CCP_Exception(E_NO_PATH_PARTS, L"Testing folder path", 0, false, __LINE__);
+        ThrowIfFailed(SHGetKnownFolderItem(FOLDERID_ComputerFolder, static_cast<KNOWN_FOLDER_FLAG>(0x4000), nullptr,
+                                           IID_IShellItem, reinterpret_cast<void**>(&computer.p)),
+                      L"Getting computer folder", __LINE__);
+        CString computerName;
+        ThrowIfFailed(GetShellItemName(computer.p, computerName), L"Getting computer name", __LINE__);
+        current = computer.p;
+        current->AddRef();
+        for (size_t i = 0; i < parts.size() && current; ++i)
+        {
+            IShellItem* child = nullptr;
+            HRESULT step = FindChildShellItem(current, parts[i], &child);
+            if (FAILED(step))
+            {
+                if (i == 0 && parts[i].CompareNoCase(computerName) == 0)
+                {
+                    hr = S_OK;
+                    continue;
+                }
+                ThrowIfFailed(step, L"Getting shell item sub item", __LINE__);
+            }
+            hr = step;
+            current->Release();
+            current = child;
+        }
+        if (item)
+        {
+            *item = current;
+            current = nullptr;
+        }
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    if (current)
+        current->Release();
+    return hr;
+}
+
+DWORD ReadPathAttributes(const wchar_t* path)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return attributes;
+    std::wstring text(path ? path : L"");
+    if (!text.empty() && text.back() == L'\\')
+    {
+        attributes = GetFileAttributesW(text.substr(0, text.size() - 1).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return attributes;
+    }
+    DWORD error = GetLastError();
+    std::wstring message = L"Unable to read attributes for: " + text + L". Err: " + std::to_wstring(error);
+    if (boost::shared_ptr<INTERNAL_IFC::ILogWriter> log = GetLogger())
+        log->WriteError(CCP_Exception(E_FAIL, message.c_str(), error, true, -1), message);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring GetPathRoot(const wchar_t* path)
+{
+    std::wstring text(path ? path : L"");
+    size_t start = 2;
+    bool share = false;
+    if (StartsWith(text.c_str(), kLongUncPrefix))
+    {
+        start = 8;
+        share = true;
+    }
+    else if (StartsWith(text.c_str(), kLongPrefix))
+        start = 4;
+    else
+        share = StartsWith(text.c_str(), L"\\\\");
+    if (start > text.size())
+        start = text.size();
+    if (share)
+    {
+        size_t server = text.find(L'\\', start);
+        start = server == std::wstring::npos ? text.size() : server + 1;
+    }
+    size_t end = text.find(L'\\', start);
+    std::wstring root = end == std::wstring::npos ? text : text.substr(0, end + 1);
+    if (!root.empty() && root.back() != L'\\')
+        root += L'\\';
+    return root;
+}
+
+bool PathExists(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    std::wstring text(path);
+    size_t floor = GetPathRoot(path).size();
+    while (text.size() > floor && !text.empty() && text.back() == L'\\')
+        text.pop_back();
+    return GetFileAttributesW(text.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+HGLOBAL CopyGlobalMemory(HGLOBAL destination, HGLOBAL source)
+{
+    SIZE_T size = GlobalSize(source);
+    if (!destination)
+    {
+        destination = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, size);
+        if (!destination)
+            return NULL;
+    }
+    else if (GlobalSize(destination) < size)
+        return NULL;
+    if (size == 0)
+        return destination;
+    void* to = GlobalLock(destination);
+    void* from = GlobalLock(source);
+    if (!to || !from)
+    {
+        if (to)
+            GlobalUnlock(destination);
+        if (from)
+            GlobalUnlock(source);
+        AfxThrowInvalidArgException();
+    }
+    memcpy(to, from, size);
+    GlobalUnlock(source);
+    GlobalUnlock(destination);
+    return destination;
+}
+
+std::wstring& AppendPathPart(std::wstring& base, const std::wstring& part)
+{
+    std::locale locale;
+    auto blank = [&](wchar_t c) { return std::isspace(c, locale); };
+    size_t first = 0;
+    while (first < base.size() && blank(base[first]))
+        ++first;
+    size_t last = base.size();
+    while (last > first && blank(base[last - 1]))
+        --last;
+    base = base.substr(first, last - first);
+    if (!base.empty() && base.back() != L'\\')
+        base += L'\\';
+    base += part;
+    return base;
+}
+
+HRESULT GetInstallFilePath(const std::wstring& fileName, std::wstring* out)
+{
+    HRESULT hr = S_OK;
+    try
+    {
+        std::wstring folder;
+        hr = SETTLER::GetAppPath(folder);
+        ThrowIfFailed(hr, L"Getting path", __LINE__);
+        *out = AppendPathPart(folder, fileName);
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    return hr;
+}
