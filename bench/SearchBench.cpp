@@ -205,9 +205,10 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
             grepLiteral = grepRegex = 0;
         fclose(f);
     }
-    unsigned cores = std::min(8u, std::max<unsigned>(1u, unsigned(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS))));
     RunFigures literal = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 0);
     RunFigures literal1 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 1);
+    RunFigures literal2 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 2);
+    RunFigures literal4 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 4);
     RunFigures regex = BestSearch(root, kRegex, EXPR_REGEX, 0);
     double floor = BestReadOnly(root);
     double openClose = BestOpenClose(root);
@@ -224,10 +225,12 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
            (unsigned long long)scanHits);
     printf("regex scan of the bytes in memory (1 thread): %.3f s, %.0f MB/s, %llu hits\n", scanRegex, mb / scanRegex,
            (unsigned long long)scanRegexHits);
-    printf("literal \"%ls\" (%u threads): %.3f s, %.0f MB/s, %llu files\n", kLiteral, cores, literal.seconds,
+    printf("literal \"%ls\" (default readers): %.3f s, %.0f MB/s, %llu files\n", kLiteral, literal.seconds,
            mb / literal.seconds, (unsigned long long)literal.found);
     printf("literal \"%ls\" (1 thread): %.3f s, %.0f MB/s\n", kLiteral, literal1.seconds, mb / literal1.seconds);
-    printf("regex \"%ls\" (%u threads): %.3f s, %.0f MB/s, %llu files\n", kRegex, cores, regex.seconds,
+    printf("literal \"%ls\" (2 threads): %.3f s, %.0f MB/s\n", kLiteral, literal2.seconds, mb / literal2.seconds);
+    printf("literal \"%ls\" (4 threads): %.3f s, %.0f MB/s\n", kLiteral, literal4.seconds, mb / literal4.seconds);
+    printf("regex \"%ls\" (default readers): %.3f s, %.0f MB/s, %llu files\n", kRegex, regex.seconds,
            mb / regex.seconds, (unsigned long long)regex.found);
     if (grepLiteral <= 0 || grepRegex <= 0) {
         printf("grep figures missing (%ls): no ratios\n", grepFile.c_str());

@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include <commctrl.h>
 #include "FileCountCommand.h"
 #include "LibraryGlobals.h"
 #include "Logging.h"
@@ -133,6 +134,15 @@ void CMainWnd::TakeScreenshots()
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    // The same window over a million generated rows, scrolled to the end.
+    HOST::HostOptions synthetic;
+    synthetic.synthetic = 1000000;
+    ApplyOptions(synthetic);
+    ListView_EnsureVisible(m_list, 999999, FALSE);
+    UpdateWindow();
+    std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
+    saved = HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath) && saved;
+    LogMessage((L"Screenshot written: " + rowsPath).c_str());
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());

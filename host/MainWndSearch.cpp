@@ -29,6 +29,16 @@ const TypeRow kTypes[] = {
     {2, 8, L"Wildcards (* and ?)"}, {4, 9, L"Regular expression"}, {9, 700, L"Regular expression across lines"},
 };
 
+// A language text with its "%s" replaced by a value (the texts follow the Windows format rules).
+std::wstring WithValue(const std::wstring& text, const std::wstring& value)
+{
+    std::wstring out = text;
+    size_t at = out.find(L"%s");
+    if (at != std::wstring::npos)
+        out.replace(at, 2, value);
+    return out;
+}
+
 std::wstring Grouped(uint64_t n)
 {
     std::wstring digits = std::to_wstring(n), out;
@@ -247,14 +257,10 @@ std::wstring CMainWnd::StatusText() const
     if (!m_lastError.empty())
         return m_lastError;
     if (m_synthetic >= 0) {
-        wchar_t text[128];
-        swprintf(text, 128, Text(635, L"%s items in total").c_str(), Grouped(uint64_t(m_synthetic)).c_str());
-        return std::wstring(text) + L" (generated)";
+        return WithValue(Text(635, L"%s items in total"), Grouped(uint64_t(m_synthetic))) + L" (generated)";
     }
     HOST::SearchTotals t = m_session->Totals();
-    wchar_t found[128];
-    swprintf(found, 128, Text(635, L"%s items in total").c_str(), Grouped(t.found).c_str());
-    std::wstring s = found;
+    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found));
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);

@@ -25,9 +25,9 @@ SyntheticRow MakeSyntheticRow(uint64_t index)
     swprintf(text, 96, L"C:\\Synthetic\\%ls\\%03llu", words[(r >> 6) % 8], (unsigned long long)((r >> 9) % 1000));
     row.folder = text;
     row.size = (r >> 20) % 5000000;
-    // Spread over 2020-2026.
+    // Spread over 2020-2026, to the second.
     ULARGE_INTEGER t;
-    t.QuadPart = 132223104000000000ull + ((r >> 12) % 2200000000ull) * 100000000ull;
+    t.QuadPart = 132223104000000000ull + ((r >> 12) % 220000000ull) * 10000000ull;
     row.modified.dwLowDateTime = t.LowPart;
     row.modified.dwHighDateTime = t.HighPart;
     row.hits = uint32_t((r >> 40) % 50);

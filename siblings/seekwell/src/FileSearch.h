@@ -26,7 +26,7 @@ struct SearchOptions {
     int type = 0;                 // ExpressionType
     bool ignoreCase = false;
     bool archives = true;         // look inside .zip files
-    unsigned threads = 0;         // content workers; 0 for one per core, at most 8
+    unsigned threads = 0;         // readers beside the walker; 0 for the default (one)
 };
 
 struct FoundItem {

@@ -1,3 +1,4 @@
+#include "Rivulet.h"
 #include "TempExtract.h"
 #include "ZipArchive.h"
 #include <windows.h>
@@ -38,7 +39,8 @@ std::wstring GetTempFolder()
 {
     std::lock_guard<std::mutex> hold(g_folderLock);
     std::wstring folder = g_folderOverride;
-    if (folder.empty()) {
+    if (folder.empty() && FAILED(RIVULET::GetVTLTempPath(folder))) {
+        // Without it extractions still go under the user's temporary folder, never elsewhere.
         wchar_t temp[MAX_PATH + 1];
         DWORD n = GetTempPathW(MAX_PATH + 1, temp);
         folder = std::wstring(temp, n) + L"Vantrel";
