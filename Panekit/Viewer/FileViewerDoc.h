@@ -12,8 +12,7 @@
 
 class CFileViewerSearchMgr;
 
-class CFileViewerDoc : public CDocument, public INTERNAL_IFC::IFileViewerDoc
-{
+class CFileViewerDoc : public CDocument, public INTERNAL_IFC::IFileViewerDoc {
     DECLARE_DYNCREATE(CFileViewerDoc)
 
 public:

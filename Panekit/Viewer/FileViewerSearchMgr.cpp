@@ -27,7 +27,8 @@ void RunSearchTask(const boost::shared_ptr<CFileViewerSearch>& search)
 } // namespace
 
 CFileViewerSearchMgr::CFileViewerSearchMgr(INTERNAL_IFC::IFileViewerDoc* document)
-    : m_document(document), m_currentId(0)
+    : m_document(document),
+      m_currentId(0)
 {
 }
 
@@ -48,8 +49,8 @@ int CFileViewerSearchMgr::GetCurrentSearchId()
     return m_currentId.load();
 }
 
-HRESULT CFileViewerSearchMgr::RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text,
-                                        int flags, SearchPtr* search, int id, HWND notify)
+HRESULT CFileViewerSearchMgr::RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text, int flags,
+                                        SearchPtr* search, int id, HWND notify)
 {
     const COLORREF hitColor = m_document->GetSecondaryLineColor();
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
