@@ -169,6 +169,8 @@ int CFileViewerDoc::SaveViewState()
             cache->GetCache()->SetObject(ITEMPROP_VIEW_STATE, state);
     }
     STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)
+    // A failure is only logged: the message handler that calls this has nothing to tell.
+    (void)hr;
     return 0;
 }
 

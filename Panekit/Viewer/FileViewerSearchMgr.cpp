@@ -21,6 +21,8 @@ void RunSearchTask(const boost::shared_ptr<CFileViewerSearch>& search)
         }
     }
     STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)
+    // Logged; the window hears of the end either way.
+    (void)hr;
     if (HWND notify = search->GetNotifyWindow())
         PostMessageW(notify, WM_APP_VIEWER_SEARCH_DONE, 0, search->GetId());
 }
