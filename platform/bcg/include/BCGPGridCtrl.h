@@ -556,6 +556,7 @@ protected:
     afx_msg void OnSysColorChange();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -647,6 +648,8 @@ protected:
     // Paint buffer, kept between paints.
     CBitmap m_bmpBuffer;
     CSize m_sizeBuffer;
+    CBrush m_brEdit;
+    COLORREF m_clrEditBrush = (COLORREF)-1;
     // Rows given a rectangle by the last ReposItems (non-virtual rows leaving the view lose it).
     int m_nPlacedFirst, m_nPlacedLast;
 };

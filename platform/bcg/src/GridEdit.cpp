@@ -161,3 +161,17 @@ BOOL CBCGPGridCtrl::EndEditItem(BOOL bUpdateData) {
 BOOL CBCGPGridCtrl::ValidateItemData(CBCGPGridRow*) { return TRUE; }
 
 BOOL CBCGPGridCtrl::CanEndInplaceEditOnChar(UINT nChar, UINT, UINT) { return nChar == VK_RETURN || nChar == VK_ESCAPE; }
+
+// The editor takes the cell's colours, so that it sits on the grid in either theme.
+HBRUSH CBCGPGridCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (!m_pEditItem || !pWnd || pWnd != m_pEditItem->m_pWndInPlace || nCtlColor != CTLCOLOR_EDIT)
+        return CBCGPWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (m_clrEditBrush != m_clrBack || !m_brEdit.GetSafeHandle()) {
+        m_brEdit.DeleteObject();
+        m_brEdit.CreateSolidBrush(m_clrBack);
+        m_clrEditBrush = m_clrBack;
+    }
+    pDC->SetTextColor(m_clrText);
+    pDC->SetBkColor(m_clrBack);
+    return (HBRUSH)m_brEdit.GetSafeHandle();
+}

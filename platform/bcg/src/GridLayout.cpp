@@ -89,22 +89,27 @@ void CBCGPGridCtrl::OnPosSizeVertScrollBar(const CRect& rect) {
         m_wndScrollVert.SetWindowPos(NULL, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+// Sets a bar's range, page and position only when one of them changed. The bar is repainted with the
+// next paint rather than at once: drawing a scroll bar costs more than painting a page of rows, and a run
+// of scrolls then repaints it once.
+void SetBar(CScrollBar& bar, int nMax, int nPage, int nPos) {
+    if (!bar.GetSafeHwnd()) return;
+    SCROLLINFO old = {sizeof(old), SIF_RANGE | SIF_PAGE | SIF_POS};
+    ::GetScrollInfo(bar.m_hWnd, SB_CTL, &old);
+    if (old.nMax == nMax && (int)old.nPage == nPage && old.nPos == nPos && old.nMin == 0) return;
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    si.nMax = nMax;
+    si.nPage = (UINT)nPage;
+    si.nPos = nPos;
+    ::SetScrollInfo(bar.m_hWnd, SB_CTL, &si, FALSE);
+    if (bar.IsWindowVisible()) bar.Invalidate(FALSE);
+}
+} // namespace
+
 void CBCGPGridCtrl::UpdateScrollBars() {
-    SCROLLINFO si = {};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    if (m_wndScrollVert.GetSafeHwnd()) {
-        si.nMax = std::max(0, m_nVertScrollTotal - 1);
-        si.nPage = std::max(0, (int)m_rectList.Height());
-        si.nPos = m_nVertScrollOffset;
-        ::SetScrollInfo(m_wndScrollVert.m_hWnd, SB_CTL, &si, TRUE);
-    }
-    if (m_wndScrollHorz.GetSafeHwnd()) {
-        si.nMax = std::max(0, m_nHorzScrollTotal - 1);
-        si.nPage = std::max(0, (int)m_rectList.Width());
-        si.nPos = m_nHorzScrollOffset;
-        ::SetScrollInfo(m_wndScrollHorz.m_hWnd, SB_CTL, &si, TRUE);
-    }
+    SetBar(m_wndScrollVert, std::max(0, m_nVertScrollTotal - 1), std::max(0, (int)m_rectList.Height()), m_nVertScrollOffset);
+    SetBar(m_wndScrollHorz, std::max(0, m_nHorzScrollTotal - 1), std::max(0, (int)m_rectList.Width()), m_nHorzScrollOffset);
 }
 
 // ---- the rows in view ------------------------------------------------------------------------------------

@@ -135,8 +135,8 @@ void CBCGPGridCtrl::DrawCell(CDC* pDC, CBCGPGridRow*, CBCGPGridItem* pItem, cons
     ::SetTextColor(hdc, text);
     CRect rectValue = rectCell;
     if (bFirst) rectValue.left += GetHierarchyLevelOffset() + GetExtraHierarchyOffset() + GetRowLeftOffset();
-    if (pItem->m_bInPlaceEdit) return;
     pItem->OnDrawIcon(pDC, rectValue);
+    if (pItem->m_bInPlaceEdit) return;
     pItem->m_bValueIsTruncated = pItem->OnDrawValue(pDC, rectValue);
     pItem->OnDrawBorders(pDC, rectCell);
 }
