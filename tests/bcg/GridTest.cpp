@@ -63,6 +63,29 @@ TEST_F(GridFixture, ThumbTrackingAndScrollingByRowsStayWithinTheRange) {
     EXPECT_EQ(m_grid->GetPageRows() * h, m_grid->GetVertScrollOffset());
 }
 
+TEST_F(GridFixture, ScrolledPixelsEqualAFullRepaint) {
+    UseVirtualRows(1000);
+    m_grid->SetFocus();
+    m_grid->SetCurSel(CBCGPGridItemID(4, -1), CBCGPGridCtrl::SM_SINGLE_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
+    m_grid->UpdateWindow();
+    // Line and wheel scrolls move what is on the screen and paint only the strip that comes into view.
+    m_grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    m_grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    m_grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(10, 10));
+    m_grid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    ASSERT_GT(m_grid->GetFirstVisibleRow(), 1);
+    CRect list = m_grid->GetListRect();
+    HDC hdc = ::GetDC(m_grid->m_hWnd);
+    TestSupport::Image scrolled = TestSupport::CaptureDc(hdc, list);
+    m_grid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    TestSupport::Image repainted = TestSupport::CaptureDc(hdc, list);
+    ::ReleaseDC(m_grid->m_hWnd, hdc);
+    ASSERT_EQ(repainted.pixels.size(), scrolled.pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < scrolled.pixels.size(); ++i) differing += scrolled.pixels[i] != repainted.pixels[i];
+    EXPECT_EQ(0, differing);
+}
+
 TEST_F(GridFixture, PlainRowsAreKeptAndRemoved) {
     UsePlainRows(50);
     EXPECT_FALSE(m_grid->IsVirtualMode());

@@ -113,6 +113,9 @@ public:
     // The text shown for the value (the label), made by FormatItem when the value changed.
     virtual CString GetLabel();
     virtual CString FormatItem();
+    // Puts a label of the cell's own (a shortened form, say) in place of the formatted value until the
+    // value changes.
+    void SetLabel(const CString& strLabel) { m_strLabel = strLabel; m_bLabelValid = TRUE; }
 
     // Drawing. OnDrawIcon draws the image at the left of rect and moves rect's left edge past it.
     virtual void OnDrawIcon(CDC* pDC, CRect& rect);

@@ -68,6 +68,8 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     if (m_rectRowHeader.PtInRect(point)) id.m_nColumn = -1;
     if (pItem && pItem->OnClickValue(WM_LBUTTONDOWN, point)) return;
+    // A press on the frame of a cell that owns it (an edited cell) leaves the selection as it is.
+    if (OnHitTestSelectionBorder(point) && IsSelectionBorderActive()) return;
     DWORD mode = SelModeFromKeys(bShift, bCtrl);
     if (id.m_nColumn < 0) mode |= SM_ROW;
     SetCurSel(id, mode);

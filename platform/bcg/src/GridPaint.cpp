@@ -85,7 +85,6 @@ void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
         bcgp::FrameColor(pDC->GetSafeHdc(), rcSel, clr, 2);
     }
     pDC->RestoreDC(-1);
-    if (m_track == TrackHeaderMove) DrawDragMarker(pDC);
 }
 
 void CBCGPGridCtrl::OnDrawRow(CDC* pDC, CBCGPGridRow* pRow, const CRect& rect) {
@@ -228,6 +227,7 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
         rest.m_itemState = CBCGPGridHeaderParams::Neutral;
         DrawHeaderPart(pDC, rest);
     }
+    if (m_track == TrackHeaderMove) DrawDragMarker(pDC);
     pDC->RestoreDC(-1);
 }
 
