@@ -45,7 +45,8 @@ BOOL CVantrelApp::InitInstance()
 
     PANEKIT::InitializeUILib(&m_panekitLibrary);
     if (FAILED(SETTLER::CreateConfigDataMgr(std::wstring(), m_config)))
-        SETTLER::CreateBlankConfigDataMgr(m_config);
+        // A store in memory only: nothing to read, so nothing that can fail.
+        static_cast<void>(SETTLER::CreateBlankConfigDataMgr(m_config));
 
     CMainWnd* frame = new CMainWnd;
     if (!frame->CreateMainWindow(m_config, !m_screenshotFolder.empty())) {
