@@ -19,20 +19,32 @@ const ColumnDef kColumns[] = {{L"Name", 180}, {L"Folder", 260}, {L"Size", 80}, {
 const int kColumnCount = 5;
 const int kKeyPresses = 10;
 
-void CellText(int row, int col, wchar_t* buf, int cch) {
+void CellText(int row, int col, wchar_t* buf, int cch)
+{
     static const wchar_t* folders[] = {L"C:\\Projects\\Vantrel\\src\\platform", L"C:\\Users\\Public\\Documents",
                                        L"D:\\Archive\\2026\\Quarterly reports and summaries"};
     static const wchar_t* types[] = {L"C++ source", L"Text document", L"PDF document"};
     switch (col) {
-    case 0: swprintf(buf, cch, L"result_%07d.txt", row); break;
-    case 1: swprintf(buf, cch, L"%ls", folders[row % 3]); break;
-    case 2: swprintf(buf, cch, L"%d KB", (row * 37) % 9000 + 1); break;
-    case 3: swprintf(buf, cch, L"2026-12-%02d 10:%02d", row % 28 + 1, row % 60); break;
-    default: swprintf(buf, cch, L"%ls", types[row % 3]); break;
+    case 0:
+        swprintf(buf, cch, L"result_%07d.txt", row);
+        break;
+    case 1:
+        swprintf(buf, cch, L"%ls", folders[row % 3]);
+        break;
+    case 2:
+        swprintf(buf, cch, L"%d KB", (row * 37) % 9000 + 1);
+        break;
+    case 3:
+        swprintf(buf, cch, L"2026-12-%02d 10:%02d", row % 28 + 1, row % 60);
+        break;
+    default:
+        swprintf(buf, cch, L"%ls", types[row % 3]);
+        break;
     }
 }
 
-BOOL CALLBACK GridCells(BCGPGRID_DISPINFO* pdi, LPARAM) {
+BOOL CALLBACK GridCells(BCGPGRID_DISPINFO* pdi, LPARAM)
+{
     wchar_t text[128];
     CellText(pdi->item.nRow, pdi->item.nCol, text, 128);
     pdi->item.varValue.vt = VT_BSTR;
@@ -43,17 +55,20 @@ BOOL CALLBACK GridCells(BCGPGRID_DISPINFO* pdi, LPARAM) {
 // A top-level window holding one control; it answers the list view's requests for cell texts.
 class CBenchHost : public CWnd {
 public:
-    CBenchHost(int x) {
+    CBenchHost(int x)
+    {
         CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)), _T("bench"),
                  WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(x, 0, x + kWidth, kHeight), NULL, 0);
     }
 
 protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
         NMHDR* nm = (NMHDR*)lParam;
         if (nm->code == LVN_GETDISPINFOW) {
             NMLVDISPINFOW* di = (NMLVDISPINFOW*)lParam;
-            if (di->item.mask & LVIF_TEXT) CellText(di->item.iItem, di->item.iSubItem, di->item.pszText, di->item.cchTextMax);
+            if (di->item.mask & LVIF_TEXT)
+                CellText(di->item.iItem, di->item.iSubItem, di->item.pszText, di->item.cchTextMax);
             *pResult = 0;
             return TRUE;
         }
@@ -61,7 +76,8 @@ protected:
     }
 };
 
-double NowMs() {
+double NowMs()
+{
     static LARGE_INTEGER freq = [] {
         LARGE_INTEGER f;
         ::QueryPerformanceFrequency(&f);
@@ -72,7 +88,8 @@ double NowMs() {
     return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
 }
 
-void Pump() {
+void Pump()
+{
     MSG msg;
     while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
@@ -81,7 +98,8 @@ void Pump() {
 }
 
 // Median of rounds of one timed step, each round after an untimed setup.
-double MedianMs(int rounds, const std::function<void()>& setup, const std::function<void()>& step) {
+double MedianMs(int rounds, const std::function<void()>& setup, const std::function<void()>& step)
+{
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         setup();
@@ -104,7 +122,8 @@ struct Figures {
     double firstPaint, pagePaint, pageScrolls, keyboardPage;
 };
 
-Figures Measure(const Subject& s) {
+Figures Measure(const Subject& s)
+{
     Figures f;
     auto paintNow = [&] { ::UpdateWindow(s.hwnd); };
     auto reset = [&] {
@@ -120,34 +139,48 @@ Figures Measure(const Subject& s) {
     s.setRows(kRows);
     paintNow();
     Pump();
-    f.pagePaint = MedianMs(40, [] {}, [&] {
-        ::InvalidateRect(s.hwnd, NULL, TRUE);
-        paintNow();
-    });
-    f.pageScrolls = MedianMs(5, [&] { ::SendMessageW(s.hwnd, WM_VSCROLL, SB_TOP, 0); paintNow(); Pump(); }, [&] {
-        for (int i = 0; i < 100; ++i) {
-            ::SendMessageW(s.hwnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+    f.pagePaint = MedianMs(
+        40, [] {},
+        [&] {
+            ::InvalidateRect(s.hwnd, NULL, TRUE);
             paintNow();
-        }
-    });
+        });
+    f.pageScrolls = MedianMs(
+        5,
+        [&] {
+            ::SendMessageW(s.hwnd, WM_VSCROLL, SB_TOP, 0);
+            paintNow();
+            Pump();
+        },
+        [&] {
+            for (int i = 0; i < 100; ++i) {
+                ::SendMessageW(s.hwnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+                paintNow();
+            }
+        });
     ::SetFocus(s.hwnd);
     // The list view takes about a second a key under Wine: few presses, few rounds.
-    f.keyboardPage = MedianMs(3, [&] {
-        ::SendMessageW(s.hwnd, WM_KEYDOWN, VK_HOME, 1);
-        paintNow();
-        Pump();
-    }, [&] {
-        for (int i = 0; i < kKeyPresses; ++i) {
-            ::SendMessageW(s.hwnd, WM_KEYDOWN, VK_NEXT, 1);
-            paintNow();
-        }
-    }) / kKeyPresses;
+    f.keyboardPage = MedianMs(
+                         3,
+                         [&] {
+                             ::SendMessageW(s.hwnd, WM_KEYDOWN, VK_HOME, 1);
+                             paintNow();
+                             Pump();
+                         },
+                         [&] {
+                             for (int i = 0; i < kKeyPresses; ++i) {
+                                 ::SendMessageW(s.hwnd, WM_KEYDOWN, VK_NEXT, 1);
+                                 paintNow();
+                             }
+                         }) /
+                     kKeyPresses;
     return f;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     std::setvbuf(stdout, NULL, _IONBF, 0);
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
@@ -162,12 +195,14 @@ int main() {
     grid.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
     grid.SetVisualManagerColorTheme(TRUE);
     grid.SetWholeRowSel(TRUE);
-    for (int c = 0; c < kColumnCount; ++c) grid.InsertColumn(c, kColumns[c].name, kColumns[c].width);
+    for (int c = 0; c < kColumnCount; ++c)
+        grid.InsertColumn(c, kColumns[c].name, kColumns[c].width);
     grid.SetColumnAlign(2, HDF_RIGHT);
     grid.EnableVirtualMode(&GridCells, 0);
 
-    HWND list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
-                                  LVS_SHOWSELALWAYS, 0, 0, kWidth, kHeight, listHost.m_hWnd, (HMENU)1, NULL, NULL);
+    HWND list = ::CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                                  0, 0, kWidth, kHeight, listHost.m_hWnd, (HMENU)1, NULL, NULL);
     ::SendMessageW(list, WM_SETFONT, (WPARAM)font, FALSE);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
     for (int c = 0; c < kColumnCount; ++c) {
@@ -189,7 +224,8 @@ int main() {
     std::printf("%-40s %10s %10s %8s\n", "", "grid ms", "list ms", "ratio");
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "SetVirtualRows(1,000,000) + first paint", fg.firstPaint, fl.firstPaint,
                 fg.firstPaint / fl.firstPaint);
-    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint", fg.pagePaint, fl.pagePaint, fg.pagePaint / fl.pagePaint);
+    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint", fg.pagePaint, fl.pagePaint,
+                fg.pagePaint / fl.pagePaint);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "100 page scrolls", fg.pageScrolls, fl.pageScrolls,
                 fg.pageScrolls / fl.pageScrolls);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "keyboard page down (one)", fg.keyboardPage, fl.keyboardPage,

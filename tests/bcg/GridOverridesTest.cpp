@@ -132,4 +132,4 @@ TEST(GridFonts, DefaultFontFollowsTheSystemFontSwitch) {
     CBCGPGridCtrl::m_bUseSystemFont = saved;
 }
 
-} // namespace
+}  // namespace

@@ -40,10 +40,19 @@ BOOL CALLBACK FileCells(BCGPGRID_DISPINFO* pdi, LPARAM) {
     wchar_t text[160];
     int r = pdi->item.nRow;
     switch (pdi->item.nCol) {
-    case 0: swprintf(text, 160, L"result_%03d.%ls", r, exts[r % 3]); pdi->item.iImage = r % 3; break;
-    case 1: swprintf(text, 160, L"%ls", folders[r % 3]); break;
-    case 2: swprintf(text, 160, L"%d KB", (r * 37) % 900 + 1); break;
-    default: swprintf(text, 160, L"2026-12-%02d 10:%02d", r % 28 + 1, r % 60); break;
+    case 0:
+        swprintf(text, 160, L"result_%03d.%ls", r, exts[r % 3]);
+        pdi->item.iImage = r % 3;
+        break;
+    case 1:
+        swprintf(text, 160, L"%ls", folders[r % 3]);
+        break;
+    case 2:
+        swprintf(text, 160, L"%d KB", (r * 37) % 900 + 1);
+        break;
+    default:
+        swprintf(text, 160, L"2026-12-%02d 10:%02d", r % 28 + 1, r % 60);
+        break;
     }
     pdi->item.varValue.vt = VT_BSTR;
     pdi->item.varValue.bstrVal = ::SysAllocString(text);
@@ -54,7 +63,8 @@ class GridScreenshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GridScreenshot, ShowsRowsIconsMarksSelectionFilterAndEdit) {
     const bool dark = GetParam();
-    CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark) : RUNTIME_CLASS(CBCGPVisualManager));
+    CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                               : RUNTIME_CLASS(CBCGPVisualManager));
     CBcgTestHost host;
     host.SetWindowText(_T("Grid"));
     CRect rc;
@@ -95,7 +105,8 @@ TEST_P(GridScreenshot, ShowsRowsIconsMarksSelectionFilterAndEdit) {
     CBCGPVisualManager* vm = CBCGPVisualManager::GetInstance();
     CRect sel = grid.GetRow(4)->GetItem(3)->GetRect();
     EXPECT_GT(CountColor(gridImg, sel, vm->GetHighlightFillColor(FALSE), 6) +
-                  CountColor(gridImg, sel, vm->GetHighlightFillColor(TRUE), 6), sel.Width() * sel.Height() / 2);
+                  CountColor(gridImg, sel, vm->GetHighlightFillColor(TRUE), 6),
+              sel.Width() * sel.Height() / 2);
     CRect plain = grid.GetRow(12)->GetItem(3)->GetRect();
     EXPECT_GT(CountColor(gridImg, plain, vm->GetWindowColor(), 6), plain.Width() * plain.Height() / 2);
     CRect icon = grid.GetRow(0)->GetItem(0)->GetRect();
@@ -107,6 +118,8 @@ TEST_P(GridScreenshot, ShowsRowsIconsMarksSelectionFilterAndEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GridScreenshot, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Dark" : "Light"); });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Dark" : "Light");
+                         });
 
-} // namespace
+}  // namespace

@@ -39,7 +39,9 @@ TEST_P(GridVirtualRows, OnlyVisibleRowsExistAndTheLastRowIsReachable) {
     EXPECT_LE(pLast->GetRect().bottom, m_grid->GetListRect().bottom);
     EXPECT_EQ((n - 1) % 3, pLast->GetItem(0)->GetImage());
     EXPECT_LE((int)m_grid->m_mapVirtualRows.size(), page + 1);
-    if (n > page + 1) EXPECT_EQ(NULL, m_grid->GetRow(0));
+    if (n > page + 1) {
+        EXPECT_EQ(NULL, m_grid->GetRow(0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GridVirtualRows, ::testing::Values(0, 1, 1000000));
@@ -180,7 +182,7 @@ TEST_F(GridFixture, AutomaticWidthColumnTakesTheRestOfTheRow) {
 TEST_F(GridFixture, HeaderClicksAndMultipleSortMarks) {
     UsePlainRows(3);
     int y = m_grid->GetHeaderRect().CenterPoint().y;
-    auto clickHeader = [&](int x, std::initializer_list<int> keys) {
+    auto clickHeader = [&](int x, const std::vector<int>& keys) {
         CHeldKeys held(keys);
         m_grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         m_grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
@@ -244,8 +246,8 @@ TEST_F(GridFixture, MouseSelectionWithShiftAndCtrl) {
         {2, 0, {{2, 2}}},
         {5, MK_SHIFT, {{2, 5}}},
         {7, MK_CONTROL, {{2, 5}, {7, 7}}},
-        {3, MK_CONTROL, {{2, 2}, {4, 5}, {7, 7}}},       // Ctrl on a selected row takes it out
-        {9, MK_SHIFT, {{2, 2}, {4, 5}, {3, 9}}},         // Shift stretches from the last Ctrl click
+        {3, MK_CONTROL, {{2, 2}, {4, 5}, {7, 7}}},  // Ctrl on a selected row takes it out
+        {9, MK_SHIFT, {{2, 2}, {4, 5}, {3, 9}}},    // Shift stretches from the last Ctrl click
         {1, 0, {{1, 1}}},
     };
     for (const Step& s : steps) {
@@ -315,7 +317,7 @@ TEST_F(GridFixture, KeyboardNavigation) {
     Click(CellPoint(0, 0));
     struct Step {
         UINT vk;
-        std::initializer_list<int> held;
+        std::vector<int> held;
         int row;
         std::vector<std::pair<int, int>> sel;
     };
@@ -368,9 +370,9 @@ TEST_F(GridFixture, CellModeArrowsMoveBetweenColumns) {
 
 struct EndCase {
     const char* name;
-    UINT ch;                       // character typed in the editor, 0 for none
+    UINT ch;  // character typed in the editor, 0 for none
     bool shift;
-    int how;                       // 0: the character, 1: a click on another row, 2: focus to another window
+    int how;  // 0: the character, 1: a click on another row, 2: focus to another window
     DWORD reason;
     bool taken;
 };
@@ -666,4 +668,4 @@ TEST(GridLifetime, DerivedGridDeletesItselfAfterTheToolkitsCleanUp) {
     EXPECT_EQ(1, g_deletedGrids);
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,7 @@
 // Sets the given keys as held down for GetKeyState while it lives.
 class CHeldKeys {
 public:
-    CHeldKeys(std::initializer_list<int> keys) {
+    CHeldKeys(const std::vector<int>& keys) {
         ::GetKeyboardState(m_saved);
         BYTE state[256];
         memcpy(state, m_saved, sizeof(state));
@@ -124,7 +124,7 @@ protected:
         m_grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(pt.x, pt.y));
         m_grid->SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
     }
-    void Key(UINT vk, std::initializer_list<int> held = {}) {
+    void Key(UINT vk, const std::vector<int>& held = {}) {
         CHeldKeys keys(held);
         m_grid->SendMessage(WM_KEYDOWN, vk, 1);
         m_grid->SendMessage(WM_KEYUP, vk, 0xC0000001);

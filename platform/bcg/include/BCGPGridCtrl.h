@@ -84,6 +84,7 @@ class CBCGPGridItem : public CObject {
     DECLARE_DYNCREATE(CBCGPGridItem)
     friend class CBCGPGridCtrl;
     friend class CBCGPGridRow;
+
 public:
     CBCGPGridItem();
     explicit CBCGPGridItem(const _variant_t& varValue, DWORD_PTR dwData = 0);
@@ -115,7 +116,10 @@ public:
     virtual CString FormatItem();
     // Puts a label of the cell's own (a shortened form, say) in place of the formatted value until the
     // value changes.
-    void SetLabel(const CString& strLabel) { m_strLabel = strLabel; m_bLabelValid = TRUE; }
+    void SetLabel(const CString& strLabel) {
+        m_strLabel = strLabel;
+        m_bLabelValid = TRUE;
+    }
 
     // Drawing. OnDrawIcon draws the image at the left of rect and moves rect's left edge past it.
     virtual void OnDrawIcon(CDC* pDC, CRect& rect);
@@ -158,6 +162,7 @@ class CBCGPGridRow : public CObject {
     DECLARE_DYNCREATE(CBCGPGridRow)
     friend class CBCGPGridCtrl;
     friend class CBCGPGridItem;
+
 public:
     CBCGPGridRow(int nColumnsNum = 0, DWORD_PTR dwData = 0, int nHeight = -1);
     ~CBCGPGridRow() override;
@@ -217,11 +222,11 @@ protected:
 // How a header part is drawn (DrawHeaderPart).
 struct CBCGPGridHeaderParams {
     enum HeaderItemState { Normal = 0, Neutral = 1, Hot = 2, Pressed = 3 };
-    int m_nColumn = -1;           // column index; -1 for the part right of the last column
+    int m_nColumn = -1;  // column index; -1 for the part right of the last column
     CRect m_rect;
     HeaderItemState m_itemState = Normal;
-    int m_nSortState = 0;         // 1 ascending, -1 descending, 0 none
-    int m_nSortRank = 0;          // 1-based place among several sort columns, 0 when single
+    int m_nSortState = 0;  // 1 ascending, -1 descending, 0 none
+    int m_nSortRank = 0;   // 1-based place among several sort columns, 0 when single
 };
 
 // ---- the grid --------------------------------------------------------------------------------------------
@@ -232,6 +237,7 @@ class CBCGPGridCtrl : public CBCGPWnd {
     friend class CBCGPGridRow;
     friend class CBCGPGridFilterEdit;
     friend class CBCGPGridInplaceEdit;
+
 public:
     // Selection modes of SetCurSel (bits).
     enum {
@@ -253,8 +259,7 @@ public:
 
     // ---- look ----
     // Colours from the visual manager: cells, header, selection and groups.
-    void SetVisualManagerColorTheme(BOOL bSet = TRUE, BOOL bRedraw = TRUE, BOOL bHeader = TRUE,
-                                    BOOL bSelection = TRUE);
+    void SetVisualManagerColorTheme(BOOL bSet = TRUE, BOOL bRedraw = TRUE, BOOL bHeader = TRUE, BOOL bSelection = TRUE);
     BOOL IsVisualManagerColorTheme() const { return m_bVisualManagerTheme; }
     // Custom colours; (COLORREF)-1 keeps the theme's.
     void SetCustomColors(COLORREF clrBackground, COLORREF clrText, COLORREF clrGroupBackground = (COLORREF)-1,
@@ -399,7 +404,11 @@ public:
     // Drops the virtual rows kept for the view; they are made again on the next layout.
     void SetRebuildTerminalItems() { m_bRebuildTerminalItems = TRUE; }
     // While on, the grid invalidates but does not paint at once (UpdateWindow); returns the previous state.
-    BOOL SetNoUpdateWindow(BOOL bNoUpdate) { BOOL b = m_bNoUpdateWindow; m_bNoUpdateWindow = bNoUpdate; return b; }
+    BOOL SetNoUpdateWindow(BOOL bNoUpdate) {
+        BOOL b = m_bNoUpdateWindow;
+        m_bNoUpdateWindow = bNoUpdate;
+        return b;
+    }
     BOOL IsNoUpdateWindow() const { return m_bNoUpdateWindow; }
     void RedrawRow(int nRow);
     CRect GetListRect() const { return m_rectList; }
@@ -425,7 +434,10 @@ public:
     virtual void OnPosSizeVertScrollBar(const CRect& rect);
     CScrollBar* GetScrollBarCtrl(int nBar) const override;
     void SetScalingRange(double dblMin, double dblMax);
-    void GetScalingRange(double& dblMin, double& dblMax) const { dblMin = m_dblScaleMin; dblMax = m_dblScaleMax; }
+    void GetScalingRange(double& dblMin, double& dblMax) const {
+        dblMin = m_dblScaleMin;
+        dblMax = m_dblScaleMax;
+    }
     // Zoom of fonts, rows and columns; limited to the scaling range; FALSE when unchanged.
     BOOL SetScale(double dblScale, BOOL bRedraw = TRUE, CPoint ptCenter = CPoint(0, 0));
     double GetScale() const { return m_dblScale; }
@@ -489,13 +501,13 @@ public:
 protected:
     struct Column {
         CString strName;
-        int nBaseWidth = 0;    // width at scale 1
+        int nBaseWidth = 0;  // width at scale 1
         int nAlign = HDF_LEFT;
         DWORD_PTR dwData = 0;
         int iImage = -1;
         CRuntimeClass* pItemRTC = NULL;
         BOOL bAutoWidth = FALSE;
-        int nAutoWidth = 0;    // laid-out width of an automatic column
+        int nAutoWidth = 0;  // laid-out width of an automatic column
         CString strFilter;
         CWnd* pFilterCtrl = NULL;
     };
@@ -616,8 +628,8 @@ protected:
     DWORD m_dwHeaderFlags;
     BOOL m_bRowHeader;
     int m_nRowHeaderWidth;
-    HFONT m_hFont;        // WM_SETFONT's font (not owned)
-    CFont m_fontScaled;   // the font at the current scale
+    HFONT m_hFont;       // WM_SETFONT's font (not owned)
+    CFont m_fontScaled;  // the font at the current scale
     CImageList* m_pImages;
     CSize m_sizeImage;
     double m_dblScale, m_dblScaleMin, m_dblScaleMax;

@@ -41,22 +41,68 @@ BEGIN_MESSAGE_MAP(CBCGPGridCtrl, CBCGPWnd)
 END_MESSAGE_MAP()
 
 CBCGPGridCtrl::CBCGPGridCtrl()
-    : m_bMultipleSort(FALSE), m_bVirtualMode(FALSE), m_pfnCallback(NULL), m_lParamCallback(0), m_nVirtualRows(0),
-      m_bRebuildTerminalItems(FALSE), m_bSelBorderSet(FALSE), m_nRowHeight(18), m_nBaseRowHeight(18),
-      m_nVertScrollOffset(0), m_nHorzScrollOffset(0), m_nVertScrollTotal(0), m_nHorzScrollTotal(0),
-      m_bScrollByRows(TRUE), m_bNoUpdateWindow(FALSE), m_bInAdjustLayout(FALSE), m_bMeasuringAutoWidth(FALSE),
-      m_nDpi(96), m_bVisualManagerTheme(FALSE), m_bVMHeader(FALSE), m_bVMSelection(FALSE),
-      m_clrCustomBack((COLORREF)-1), m_clrCustomText((COLORREF)-1), m_clrCustomGroupBack((COLORREF)-1),
-      m_clrCustomGroupText((COLORREF)-1), m_clrCustomLeftOffset((COLORREF)-1), m_clrCustomLine((COLORREF)-1),
-      m_nThemeGeneration(0), m_bAlternateRows(FALSE), m_bGridLines(FALSE), m_bMarkSortedColumn(FALSE),
-      m_bWholeRowSel(FALSE), m_bSingleSel(FALSE), m_bReadOnly(FALSE), m_bDragSelection(TRUE),
-      m_bInvertSelOnCtrl(TRUE), m_bValueTips(TRUE), m_bHeader(TRUE),
-      m_dwHeaderFlags(BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_SORT), m_bRowHeader(FALSE),
-      m_nRowHeaderWidth(0), m_hFont(NULL), m_pImages(NULL), m_sizeImage(0, 0), m_dblScale(1.0),
-      m_dblScaleMin(0.5), m_dblScaleMax(4.0), m_track(TrackNone), m_nTrackColumn(-1), m_nTrackStartWidth(0),
-      m_nDropPos(-1), m_nHotHeader(-1), m_pEditItem(NULL), m_dwEndEditReason(EndEdit_NoReason),
-      m_bInEndEdit(FALSE), m_bFilterBar(FALSE), m_clrFilterBack((COLORREF)-1), m_clrFilterText((COLORREF)-1),
-      m_nFocusedFilter(-1), m_sizeBuffer(0, 0), m_nPlacedFirst(-1), m_nPlacedLast(-1) {
+    : m_bMultipleSort(FALSE),
+      m_bVirtualMode(FALSE),
+      m_pfnCallback(NULL),
+      m_lParamCallback(0),
+      m_nVirtualRows(0),
+      m_bRebuildTerminalItems(FALSE),
+      m_bSelBorderSet(FALSE),
+      m_nRowHeight(18),
+      m_nBaseRowHeight(18),
+      m_nVertScrollOffset(0),
+      m_nHorzScrollOffset(0),
+      m_nVertScrollTotal(0),
+      m_nHorzScrollTotal(0),
+      m_bScrollByRows(TRUE),
+      m_bNoUpdateWindow(FALSE),
+      m_bInAdjustLayout(FALSE),
+      m_bMeasuringAutoWidth(FALSE),
+      m_nDpi(96),
+      m_bVisualManagerTheme(FALSE),
+      m_bVMHeader(FALSE),
+      m_bVMSelection(FALSE),
+      m_clrCustomBack((COLORREF)-1),
+      m_clrCustomText((COLORREF)-1),
+      m_clrCustomGroupBack((COLORREF)-1),
+      m_clrCustomGroupText((COLORREF)-1),
+      m_clrCustomLeftOffset((COLORREF)-1),
+      m_clrCustomLine((COLORREF)-1),
+      m_nThemeGeneration(0),
+      m_bAlternateRows(FALSE),
+      m_bGridLines(FALSE),
+      m_bMarkSortedColumn(FALSE),
+      m_bWholeRowSel(FALSE),
+      m_bSingleSel(FALSE),
+      m_bReadOnly(FALSE),
+      m_bDragSelection(TRUE),
+      m_bInvertSelOnCtrl(TRUE),
+      m_bValueTips(TRUE),
+      m_bHeader(TRUE),
+      m_dwHeaderFlags(BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_SORT),
+      m_bRowHeader(FALSE),
+      m_nRowHeaderWidth(0),
+      m_hFont(NULL),
+      m_pImages(NULL),
+      m_sizeImage(0, 0),
+      m_dblScale(1.0),
+      m_dblScaleMin(0.5),
+      m_dblScaleMax(4.0),
+      m_track(TrackNone),
+      m_nTrackColumn(-1),
+      m_nTrackStartWidth(0),
+      m_nDropPos(-1),
+      m_nHotHeader(-1),
+      m_pEditItem(NULL),
+      m_dwEndEditReason(EndEdit_NoReason),
+      m_bInEndEdit(FALSE),
+      m_bFilterBar(FALSE),
+      m_clrFilterBack((COLORREF)-1),
+      m_clrFilterText((COLORREF)-1),
+      m_nFocusedFilter(-1),
+      m_sizeBuffer(0, 0),
+      m_nPlacedFirst(-1),
+      m_nPlacedLast(-1) {
     UpdateColors();
 }
 
@@ -152,11 +198,13 @@ void CBCGPGridCtrl::UpdateColors() {
     m_nThemeGeneration = CBCGPVisualManager::GetThemeGeneration();
     BOOL vmt = m_bVisualManagerTheme;
     m_clrBack = m_clrCustomBack != (COLORREF)-1 ? m_clrCustomBack
-                : vmt ? vm->GetWindowColor() : ::GetSysColor(COLOR_WINDOW);
+                : vmt                           ? vm->GetWindowColor()
+                                                : ::GetSysColor(COLOR_WINDOW);
     m_clrText = m_clrCustomText != (COLORREF)-1 ? m_clrCustomText
-                : vmt ? vm->GetWindowTextColor() : ::GetSysColor(COLOR_WINDOWTEXT);
-    m_clrLine = m_clrCustomLine != (COLORREF)-1 ? m_clrCustomLine
-                : CBCGPDrawManager::MixColors(m_clrText, m_clrBack, 0.15);
+                : vmt                           ? vm->GetWindowTextColor()
+                                                : ::GetSysColor(COLOR_WINDOWTEXT);
+    m_clrLine =
+        m_clrCustomLine != (COLORREF)-1 ? m_clrCustomLine : CBCGPDrawManager::MixColors(m_clrText, m_clrBack, 0.15);
     if (m_bVMSelection) {
         m_clrSelBack = vm->GetHighlightFillColor(TRUE);
         m_clrSelText = vm->GetHighlightTextColor(TRUE);
@@ -168,7 +216,8 @@ void CBCGPGridCtrl::UpdateColors() {
         m_clrSelBackNoFocus = ::GetSysColor(COLOR_BTNFACE);
         m_clrSelTextNoFocus = ::GetSysColor(COLOR_BTNTEXT);
     }
-    m_clrSortedColumn = vmt ? vm->GetSortedColumnBackColor() : CBCGPDrawManager::MixColors(m_clrBack, RGB(0, 0, 0), 0.96);
+    m_clrSortedColumn =
+        vmt ? vm->GetSortedColumnBackColor() : CBCGPDrawManager::MixColors(m_clrBack, RGB(0, 0, 0), 0.96);
     m_clrAltRow = CBCGPDrawManager::MixColors(m_clrBack, m_clrText, 0.95);
     m_clrGrayText = vmt ? globalData.clrGrayedText : ::GetSysColor(COLOR_GRAYTEXT);
     m_clrHeaderText = m_bVMHeader ? vm->GetHeaderTextColor() : ::GetSysColor(COLOR_BTNTEXT);
@@ -177,8 +226,7 @@ void CBCGPGridCtrl::UpdateColors() {
 void CBCGPGridCtrl::OnColorThemeChanged() {
     UpdateColors();
     for (Column& c : m_arrColumns)
-        if (c.pFilterCtrl && c.pFilterCtrl->GetSafeHwnd())
-            c.pFilterCtrl->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
+        if (c.pFilterCtrl && c.pFilterCtrl->GetSafeHwnd()) c.pFilterCtrl->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
     if (GetSafeHwnd()) RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -652,7 +700,8 @@ BOOL CBCGPGridCtrl::GetColumnRect(int nColumn, CRect& rect) const {
 void CBCGPGridCtrl::SetSortColumn(int nColumn, BOOL bAscending, BOOL bAdd) {
     if (nColumn < 0 || nColumn >= GetColumnCount()) return;
     if (!bAdd || !m_bMultipleSort) m_arrSort.clear();
-    auto it = std::find_if(m_arrSort.begin(), m_arrSort.end(), [&](const std::pair<int, BOOL>& s) { return s.first == nColumn; });
+    auto it = std::find_if(m_arrSort.begin(), m_arrSort.end(),
+                           [&](const std::pair<int, BOOL>& s) { return s.first == nColumn; });
     if (it != m_arrSort.end()) it->second = bAscending;
     else m_arrSort.push_back({nColumn, bAscending});
     if (GetSafeHwnd()) Invalidate();
@@ -696,8 +745,11 @@ void CBCGPGridCtrl::DoColumnHeaderClick(int nColumn, CPoint) {
 BOOL CBCGPGridCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     // While a cell is edited, the edit commands act on its editor.
     if (m_pEditItem && m_pEditItem->m_pWndInPlace && nCode == CN_COMMAND && pExtra == NULL) {
-        UINT msg = nID == ID_EDIT_COPY ? WM_COPY : nID == ID_EDIT_CUT ? WM_CUT : nID == ID_EDIT_PASTE ? WM_PASTE
-                 : nID == ID_EDIT_UNDO ? WM_UNDO : 0;
+        UINT msg = nID == ID_EDIT_COPY    ? WM_COPY
+                   : nID == ID_EDIT_CUT   ? WM_CUT
+                   : nID == ID_EDIT_PASTE ? WM_PASTE
+                   : nID == ID_EDIT_UNDO  ? WM_UNDO
+                                          : 0;
         if (msg) {
             if (pHandlerInfo == NULL) m_pEditItem->m_pWndInPlace->SendMessage(msg);
             return TRUE;

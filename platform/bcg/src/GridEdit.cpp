@@ -19,7 +19,9 @@ protected:
         case WM_CHAR:
             if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) {
                 if (m_pGrid->CanEndInplaceEditOnChar((UINT)wParam, LOWORD(lParam), HIWORD(lParam))) {
-                    DWORD reason = wParam == VK_RETURN ? EndEdit_Return : wParam == VK_ESCAPE ? EndEdit_Cancel : EndEdit_Tab;
+                    DWORD reason = wParam == VK_RETURN   ? EndEdit_Return
+                                   : wParam == VK_ESCAPE ? EndEdit_Cancel
+                                                         : EndEdit_Tab;
                     if (wParam == VK_TAB && (::GetKeyState(VK_SHIFT) & 0x8000)) reason |= EndEdit_Shift;
                     CBCGPGridCtrl* pGrid = m_pGrid;
                     pGrid->SetEndEditReason(reason);
@@ -38,7 +40,8 @@ protected:
             }
             return lr;
         }
-        default: break;
+        default:
+            break;
         }
         return CEdit::WindowProc(message, wParam, lParam);
     }
@@ -71,7 +74,8 @@ BOOL CBCGPGridItem::OnEdit(LPPOINT) {
     CRect rect = m_Rect;
     if (pGrid->m_arrOrder.size() && pGrid->m_arrOrder.front() == m_nIdColumn)
         rect.left += pGrid->GetHierarchyLevelOffset() + pGrid->GetExtraHierarchyOffset() + pGrid->GetRowLeftOffset();
-    if (m_iImage >= 0 && pGrid->GetImageList()) rect.left += pGrid->GetImageSize().cx + pGrid->ScaleDpi(pGrid->GetImageMargin());
+    if (m_iImage >= 0 && pGrid->GetImageList())
+        rect.left += pGrid->GetImageSize().cx + pGrid->ScaleDpi(pGrid->GetImageMargin());
     rect.left += pGrid->GetEditLeftMargin();
     rect.right -= pGrid->GetEditRightMargin();
     rect.top += 1;
@@ -83,7 +87,8 @@ BOOL CBCGPGridItem::OnEdit(LPPOINT) {
     m_bInPlaceEdit = TRUE;
     pWnd->SendMessage(WM_SETFONT, (WPARAM)pGrid->GetFont()->GetSafeHandle(), FALSE);
     int margin = pGrid->ScaleDpi(pGrid->GetTextMargin()) - pGrid->GetEditLeftMargin();
-    pWnd->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(std::max(0, margin), std::max(0, margin)));
+    pWnd->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                      MAKELPARAM(std::max(0, margin), std::max(0, margin)));
     if (bDefaultFormat) pWnd->SetWindowText(GetLabel());
     pWnd->SetFocus();
     if (m_bSelectOnEdit) pWnd->SendMessage(EM_SETSEL, 0, -1);

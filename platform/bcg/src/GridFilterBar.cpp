@@ -57,7 +57,8 @@ void CBCGPGridCtrl::EnableFilterBar(BOOL bEnable, LPCTSTR lpszPrompt, COLORREF c
 
 CWnd* CBCGPGridCtrl::CreateFilterBarCtrl(int nColumn) {
     CBCGPGridFilterEdit* pEdit = new CBCGPGridFilterEdit(this, nColumn);
-    if (!pEdit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this, 0xE100 + nColumn)) {
+    if (!pEdit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this,
+                       0xE100 + nColumn)) {
         delete pEdit;
         return NULL;
     }

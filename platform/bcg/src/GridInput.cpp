@@ -5,7 +5,7 @@
 namespace {
 const UINT_PTR kAutoScrollTimer = 0xB100;
 BOOL KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-} // namespace
+}  // namespace
 
 DWORD CBCGPGridCtrl::SelModeFromKeys(BOOL bShift, BOOL bCtrl) const {
     DWORD mode = SM_SINGLE_SEL_GROUP;
@@ -120,8 +120,7 @@ void CBCGPGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
     CBCGPGridItemID id;
     CBCGPGridRow* pRow = HitTest(point, &id);
     // A right click keeps a selection it lands in.
-    if (pRow && !IsItemSelected(id) && !IsRowSelected(id.m_nRow, FALSE))
-        SetCurSel(id, SelModeFromKeys(FALSE, FALSE));
+    if (pRow && !IsItemSelected(id) && !IsRowSelected(id.m_nRow, FALSE)) SetCurSel(id, SelModeFromKeys(FALSE, FALSE));
 }
 
 void CBCGPGridCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
@@ -306,8 +305,12 @@ void CBCGPGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     int firstCol = m_arrOrder.empty() ? -1 : m_arrOrder.front();
     int lastCol = m_arrOrder.empty() ? -1 : m_arrOrder.back();
     switch (nChar) {
-    case VK_UP: MoveFocusBy(-1, 0, bShift, bCtrl); return;
-    case VK_DOWN: MoveFocusBy(1, 0, bShift, bCtrl); return;
+    case VK_UP:
+        MoveFocusBy(-1, 0, bShift, bCtrl);
+        return;
+    case VK_DOWN:
+        MoveFocusBy(1, 0, bShift, bCtrl);
+        return;
     case VK_LEFT:
         if (m_bWholeRowSel) SetHorzScrollOffset(m_nHorzScrollOffset - ScaleDpi(20));
         else MoveFocusBy(0, -1, bShift, bCtrl);
@@ -316,8 +319,12 @@ void CBCGPGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         if (m_bWholeRowSel) SetHorzScrollOffset(m_nHorzScrollOffset + ScaleDpi(20));
         else MoveFocusBy(0, 1, bShift, bCtrl);
         return;
-    case VK_PRIOR: MoveFocusBy(-page, 0, bShift, bCtrl); return;
-    case VK_NEXT: MoveFocusBy(page, 0, bShift, bCtrl); return;
+    case VK_PRIOR:
+        MoveFocusBy(-page, 0, bShift, bCtrl);
+        return;
+    case VK_NEXT:
+        MoveFocusBy(page, 0, bShift, bCtrl);
+        return;
     case VK_HOME:
         if (bCtrl || m_bWholeRowSel) MoveFocusTo(0, firstCol, bShift, FALSE);
         else MoveFocusTo(cur, firstCol, bShift, FALSE);
@@ -341,7 +348,8 @@ void CBCGPGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     CBCGPWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
@@ -385,7 +393,8 @@ void CBCGPGridCtrl::UpdateValueTip(CPoint point) {
     // The tip lies over the cell's text, so the full value reads on from where the cut one began.
     CRect rc = pItem->GetRect();
     ClientToScreen(rc);
-    ::SendMessageW(m_wndValueTip.m_hWnd, TTM_TRACKPOSITION, 0, MAKELPARAM(rc.left + ScaleDpi(GetTextMargin()) - 3, rc.top));
+    ::SendMessageW(m_wndValueTip.m_hWnd, TTM_TRACKPOSITION, 0,
+                   MAKELPARAM(rc.left + ScaleDpi(GetTextMargin()) - 3, rc.top));
     ::SendMessageW(m_wndValueTip.m_hWnd, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
     TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&tme);

@@ -8,4 +8,4 @@ namespace bcgp {
 CString VariantToText(const VARIANT& var);
 // Width of text in the DC's current font.
 int TextWidth(HDC hdc, const CString& str);
-} // namespace bcgp
+}  // namespace bcgp

@@ -32,8 +32,7 @@ CString VariantToText(const VARIANT& var) {
     VARIANT tmp;
     ::VariantInit(&tmp);
     CString str;
-    if (SUCCEEDED(::VariantChangeType(&tmp, const_cast<VARIANT*>(&var), 0, VT_BSTR)) && tmp.bstrVal)
-        str = tmp.bstrVal;
+    if (SUCCEEDED(::VariantChangeType(&tmp, const_cast<VARIANT*>(&var), 0, VT_BSTR)) && tmp.bstrVal) str = tmp.bstrVal;
     ::VariantClear(&tmp);
     return str;
 }
@@ -43,16 +42,27 @@ int TextWidth(HDC hdc, const CString& str) {
     ::GetTextExtentPoint32W(hdc, str, str.GetLength(), &size);
     return size.cx;
 }
-} // namespace bcgp
+}  // namespace bcgp
 
 // ---- cells -----------------------------------------------------------------------------------------------
 
 CBCGPGridItem::CBCGPGridItem() : CBCGPGridItem(_variant_t()) {}
 
 CBCGPGridItem::CBCGPGridItem(const _variant_t& varValue, DWORD_PTR dwData)
-    : m_bAllowEdit(TRUE), m_bEnabled(TRUE), m_bSelectOnEdit(TRUE), m_bValueIsTruncated(FALSE),
-      m_bIsChanged(FALSE), m_varValue(varValue), m_bLabelValid(FALSE), m_iImage(-1), m_dwData(dwData),
-      m_pGridRow(NULL), m_nIdColumn(-1), m_Rect(0, 0, 0, 0), m_bInPlaceEdit(FALSE), m_pWndInPlace(NULL) {}
+    : m_bAllowEdit(TRUE),
+      m_bEnabled(TRUE),
+      m_bSelectOnEdit(TRUE),
+      m_bValueIsTruncated(FALSE),
+      m_bIsChanged(FALSE),
+      m_varValue(varValue),
+      m_bLabelValid(FALSE),
+      m_iImage(-1),
+      m_dwData(dwData),
+      m_pGridRow(NULL),
+      m_nIdColumn(-1),
+      m_Rect(0, 0, 0, 0),
+      m_bInPlaceEdit(FALSE),
+      m_pWndInPlace(NULL) {}
 
 CBCGPGridItem::~CBCGPGridItem() {
     if (m_pWndInPlace) {
@@ -133,8 +143,9 @@ BOOL CBCGPGridItem::OnDrawValue(CDC* pDC, CRect rect) {
     ::GetTextExtentPoint32W(hdc, label, label.GetLength(), &size);
     if (size.cx <= rect.Width()) {
         // The usual case: one measured run drawn at its place, clipped to the cell.
-        int x = align == HDF_RIGHT ? rect.right - size.cx
-                : align == HDF_CENTER ? rect.left + (rect.Width() - size.cx) / 2 : rect.left;
+        int x = align == HDF_RIGHT    ? rect.right - size.cx
+                : align == HDF_CENTER ? rect.left + (rect.Width() - size.cx) / 2
+                                      : rect.left;
         int y = rect.top + (rect.Height() - size.cy) / 2;
         ::ExtTextOutW(hdc, x, y, ETO_CLIPPED, &rect, label, label.GetLength(), NULL);
         return FALSE;

@@ -86,7 +86,8 @@ void CBCGPGridCtrl::AdjustLayout() {
 
 void CBCGPGridCtrl::OnPosSizeVertScrollBar(const CRect& rect) {
     if (m_wndScrollVert.GetSafeHwnd())
-        m_wndScrollVert.SetWindowPos(NULL, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        m_wndScrollVert.SetWindowPos(NULL, rect.left, rect.top, rect.Width(), rect.Height(),
+                                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -105,11 +106,13 @@ void SetBar(CScrollBar& bar, int nMax, int nPage, int nPos) {
     ::SetScrollInfo(bar.m_hWnd, SB_CTL, &si, FALSE);
     if (bar.IsWindowVisible()) bar.Invalidate(FALSE);
 }
-} // namespace
+}  // namespace
 
 void CBCGPGridCtrl::UpdateScrollBars() {
-    SetBar(m_wndScrollVert, std::max(0, m_nVertScrollTotal - 1), std::max(0, (int)m_rectList.Height()), m_nVertScrollOffset);
-    SetBar(m_wndScrollHorz, std::max(0, m_nHorzScrollTotal - 1), std::max(0, (int)m_rectList.Width()), m_nHorzScrollOffset);
+    SetBar(m_wndScrollVert, std::max(0, m_nVertScrollTotal - 1), std::max(0, (int)m_rectList.Height()),
+           m_nVertScrollOffset);
+    SetBar(m_wndScrollHorz, std::max(0, m_nHorzScrollTotal - 1), std::max(0, (int)m_rectList.Width()),
+           m_nHorzScrollOffset);
 }
 
 // ---- the rows in view ------------------------------------------------------------------------------------
@@ -119,7 +122,9 @@ int CBCGPGridCtrl::GetFirstVisibleRow() const {
     return std::min(GetRowCount() - 1, m_nVertScrollOffset / m_nRowHeight);
 }
 
-int CBCGPGridCtrl::GetPageRows() const { return m_nRowHeight > 0 ? std::max(1, m_rectList.Height() / m_nRowHeight) : 1; }
+int CBCGPGridCtrl::GetPageRows() const {
+    return m_nRowHeight > 0 ? std::max(1, m_rectList.Height() / m_nRowHeight) : 1;
+}
 
 void CBCGPGridCtrl::ReposItems() {
     if (m_bRebuildTerminalItems) {
@@ -180,7 +185,8 @@ CScrollBar* CBCGPGridCtrl::GetScrollBarCtrl(int nBar) const {
 
 int CBCGPGridCtrl::GetScrollPos(int nBar) const {
     const CScrollBar* pBar = nBar == SB_VERT ? &m_wndScrollVert : &m_wndScrollHorz;
-    if (!pBar->GetSafeHwnd() || !pBar->IsWindowVisible()) return nBar == SB_VERT ? m_nVertScrollOffset : m_nHorzScrollOffset;
+    if (!pBar->GetSafeHwnd() || !pBar->IsWindowVisible())
+        return nBar == SB_VERT ? m_nVertScrollOffset : m_nHorzScrollOffset;
     SCROLLINFO si = {sizeof(si), SIF_POS};
     ::GetScrollInfo(pBar->m_hWnd, SB_CTL, &si);
     return si.nPos;
@@ -251,24 +257,37 @@ int ThumbPosition(CScrollBar* pFrom, CScrollBar* pOwn, UINT nPos) {
     ::GetScrollInfo(pBar->m_hWnd, SB_CTL, &si);
     return pFrom ? si.nTrackPos : si.nPos;
 }
-} // namespace
+}  // namespace
 
 void CBCGPGridCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     int h = std::max(1, m_nRowHeight);
     int page = GetPageRows() * h;
     int pos = m_nVertScrollOffset;
     switch (nSBCode) {
-    case SB_LINEUP: pos -= h; break;
-    case SB_LINEDOWN: pos += h; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = m_nVertScrollTotal; break;
+    case SB_LINEUP:
+        pos -= h;
+        break;
+    case SB_LINEDOWN:
+        pos += h;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = m_nVertScrollTotal;
+        break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
         pos = ThumbPosition(pScrollBar, &m_wndScrollVert, nPos);
         break;
-    default: return;
+    default:
+        return;
     }
     SetVertScrollOffset(pos);
 }
@@ -277,17 +296,30 @@ void CBCGPGridCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     int line = ScaleDpi(20);
     int pos = m_nHorzScrollOffset;
     switch (nSBCode) {
-    case SB_LINELEFT: pos -= line; break;
-    case SB_LINERIGHT: pos += line; break;
-    case SB_PAGELEFT: pos -= m_rectList.Width(); break;
-    case SB_PAGERIGHT: pos += m_rectList.Width(); break;
-    case SB_LEFT: pos = 0; break;
-    case SB_RIGHT: pos = m_nHorzScrollTotal; break;
+    case SB_LINELEFT:
+        pos -= line;
+        break;
+    case SB_LINERIGHT:
+        pos += line;
+        break;
+    case SB_PAGELEFT:
+        pos -= m_rectList.Width();
+        break;
+    case SB_PAGERIGHT:
+        pos += m_rectList.Width();
+        break;
+    case SB_LEFT:
+        pos = 0;
+        break;
+    case SB_RIGHT:
+        pos = m_nHorzScrollTotal;
+        break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
         pos = ThumbPosition(pScrollBar, &m_wndScrollHorz, nPos);
         break;
-    default: return;
+    default:
+        return;
     }
     SetHorzScrollOffset(pos);
 }

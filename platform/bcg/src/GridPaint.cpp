@@ -77,7 +77,8 @@ void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
         yEnd = rectRow.bottom;
     }
     if (last < first) yEnd = m_rectList.top + rows * h - m_nVertScrollOffset;
-    if (yEnd < rcClip.bottom) OnFillBackground(pDC, CRect(m_rectList.left, std::max(yEnd, (int)rcClip.top), m_rectList.right, rcClip.bottom));
+    if (yEnd < rcClip.bottom)
+        OnFillBackground(pDC, CRect(m_rectList.left, std::max(yEnd, (int)rcClip.top), m_rectList.right, rcClip.bottom));
     DrawFocusRect(pDC);
     CRect rcSel = OnGetSelectionRect();
     if (!rcSel.IsRectEmpty()) {
@@ -213,8 +214,7 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
         if (params.m_rect.right < m_rectHeader.left || params.m_rect.left > m_rectHeader.right) continue;
         if ((m_track == TrackHeaderPress || m_track == TrackHeaderMove) && m_nTrackColumn == idx)
             params.m_itemState = CBCGPGridHeaderParams::Pressed;
-        else if (m_nHotHeader == idx && m_track == TrackNone)
-            params.m_itemState = CBCGPGridHeaderParams::Hot;
+        else if (m_nHotHeader == idx && m_track == TrackNone) params.m_itemState = CBCGPGridHeaderParams::Hot;
         params.m_nSortState = GetColumnSortState(idx);
         if (params.m_nSortState != 0 && m_arrSort.size() > 1)
             for (int i = 0; i < (int)m_arrSort.size(); ++i)
@@ -271,7 +271,8 @@ void CBCGPGridCtrl::DrawHeaderPart(CDC* pDC, const CBCGPGridHeaderParams& params
         pts[1] = {cx + half, cy - tall / 2};
         pts[2] = {cx, cy + tall / 2 + 1};
     }
-    COLORREF clrMark = CBCGPDrawManager::MixColors(m_clrHeaderText, bcgp::VM()->IsDarkTheme() ? RGB(0, 0, 0) : RGB(255, 255, 255), 0.75);
+    COLORREF clrMark = CBCGPDrawManager::MixColors(m_clrHeaderText,
+                                                   bcgp::VM()->IsDarkTheme() ? RGB(0, 0, 0) : RGB(255, 255, 255), 0.75);
     HBRUSH br = ::CreateSolidBrush(clrMark);
     HPEN pen = ::CreatePen(PS_SOLID, 1, clrMark);
     HGDIOBJ ob = ::SelectObject(hdc, br), op = ::SelectObject(hdc, pen);

@@ -15,7 +15,7 @@ void SplitRange(const CBCGPGridRange& r0, int row, int col, int nColumns, std::v
     if (left < col) out.push_back(CBCGPGridRange(row, left, row, col - 1));
     if (right > col) out.push_back(CBCGPGridRange(row, col + 1, row, right));
 }
-} // namespace
+}  // namespace
 
 BOOL CBCGPGridCtrl::SetCurSel(CBCGPGridItemID idItem, DWORD dwSelMode, BOOL bRedraw) {
     std::vector<CBCGPGridRange> before = m_lstSel;
@@ -39,7 +39,10 @@ BOOL CBCGPGridCtrl::SetCurSel(CBCGPGridItemID idItem, DWORD dwSelMode, BOOL bRed
             if (bSelected) {
                 std::vector<CBCGPGridRange> rest;
                 for (const CBCGPGridRange& r : m_lstSel) {
-                    if (!r.IsRowInRange(idItem.m_nRow)) { rest.push_back(r); continue; }
+                    if (!r.IsRowInRange(idItem.m_nRow)) {
+                        rest.push_back(r);
+                        continue;
+                    }
                     if (bRow) SplitRange(r, idItem.m_nRow, -1, nColumns, rest);
                     else if (r.IsInRange(idItem)) SplitRange(r, idItem.m_nRow, idItem.m_nColumn, nColumns, rest);
                     else rest.push_back(r);
