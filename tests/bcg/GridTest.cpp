@@ -63,6 +63,13 @@ TEST_F(GridFixture, ThumbTrackingAndScrollingByRowsStayWithinTheRange) {
     m_grid->SendMessage(WM_VSCROLL, SB_TOP, 0);
     m_grid->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
     EXPECT_EQ(m_grid->GetPageRows() * h, m_grid->GetVertScrollOffset());
+    // The bar's thumb follows once the scroll's messages are done.
+    HWND bar = m_grid->GetScrollBarCtrl(SB_VERT)->m_hWnd;
+    EXPECT_TRUE(TestSupport::PumpUntil([&] {
+        SCROLLINFO si = {sizeof(si), SIF_POS};
+        ::GetScrollInfo(bar, SB_CTL, &si);
+        return si.nPos == m_grid->GetVertScrollOffset();
+    }));
 }
 
 TEST_F(GridFixture, ScrolledPixelsEqualAFullRepaint) {

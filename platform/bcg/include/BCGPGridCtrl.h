@@ -517,6 +517,8 @@ protected:
     void UpdateFonts();
     void UpdateColors();
     void UpdateScrollBars();
+    // Moves the bars' thumbs once the input queue is empty (see the handler).
+    void ScheduleScrollBarUpdate();
     void RecalcColumns();
     int ColumnPixelWidth(int nColumn) const;
     int DisplayPosOf(int nColumn) const;
@@ -571,6 +573,7 @@ protected:
     afx_msg void OnSysColorChange();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdateScrollBars(WPARAM wParam, LPARAM lParam);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -610,6 +613,7 @@ protected:
     CScrollBar m_wndScrollVert;
     CScrollBar m_wndScrollHorz;
     BOOL m_bNoUpdateWindow;
+    BOOL m_bBarUpdatePosted = FALSE;
     BOOL m_bInAdjustLayout;
     BOOL m_bMeasuringAutoWidth;
     int m_nDpi;

@@ -7,6 +7,9 @@ IMPLEMENT_DYNCREATE(CBCGPGridCtrl, CBCGPWnd)
 
 BOOL CBCGPGridCtrl::m_bUseSystemFont = TRUE;
 
+// Posted by a grid to itself after a scroll: its scroll bars follow the rows once the queue is empty.
+static UINT s_msgUpdateScrollBars = ::RegisterWindowMessageW(L"BCGPGrid.UpdateScrollBars");
+
 BEGIN_MESSAGE_MAP(CBCGPGridCtrl, CBCGPWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
@@ -38,6 +41,7 @@ BEGIN_MESSAGE_MAP(CBCGPGridCtrl, CBCGPWnd)
     ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_GETFONT, OnGetFont)
     ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+    ON_REGISTERED_MESSAGE(s_msgUpdateScrollBars, OnUpdateScrollBars)
 END_MESSAGE_MAP()
 
 CBCGPGridCtrl::CBCGPGridCtrl()
@@ -759,3 +763,17 @@ BOOL CBCGPGridCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
 }
 
 BOOL CBCGPGridCtrl::PreTranslateMessage(MSG* pMsg) { return CBCGPWnd::PreTranslateMessage(pMsg); }
+
+void CBCGPGridCtrl::ScheduleScrollBarUpdate() {
+    if (m_bBarUpdatePosted || !GetSafeHwnd()) return;
+    m_bBarUpdatePosted = PostMessage(s_msgUpdateScrollBars);
+    if (!m_bBarUpdatePosted) UpdateScrollBars();
+}
+
+// Drawing a scroll bar costs about as much as a page of rows under Wine, and a window's update paints its
+// children too; a run of scrolls (a held key, the wheel) moves the thumb once, when the run is over.
+LRESULT CBCGPGridCtrl::OnUpdateScrollBars(WPARAM, LPARAM) {
+    m_bBarUpdatePosted = FALSE;
+    UpdateScrollBars();
+    return 0;
+}

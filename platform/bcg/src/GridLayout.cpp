@@ -184,12 +184,8 @@ CScrollBar* CBCGPGridCtrl::GetScrollBarCtrl(int nBar) const {
 }
 
 int CBCGPGridCtrl::GetScrollPos(int nBar) const {
-    const CScrollBar* pBar = nBar == SB_VERT ? &m_wndScrollVert : &m_wndScrollHorz;
-    if (!pBar->GetSafeHwnd() || !pBar->IsWindowVisible())
-        return nBar == SB_VERT ? m_nVertScrollOffset : m_nHorzScrollOffset;
-    SCROLLINFO si = {sizeof(si), SIF_POS};
-    ::GetScrollInfo(pBar->m_hWnd, SB_CTL, &si);
-    return si.nPos;
+    // The offsets are the positions; the bars may still be on their way to them.
+    return nBar == SB_VERT ? m_nVertScrollOffset : m_nHorzScrollOffset;
 }
 
 int CBCGPGridCtrl::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
@@ -212,7 +208,7 @@ void CBCGPGridCtrl::SetVertScrollOffset(int nOffset) {
     if (nOffset == m_nVertScrollOffset) return;
     int old = m_nVertScrollOffset;
     m_nVertScrollOffset = nOffset;
-    UpdateScrollBars();
+    ScheduleScrollBarUpdate();
     ReposItems();
     ScrollRowsBy(old - nOffset);
     OnAfterVScroll(old);
@@ -236,7 +232,7 @@ void CBCGPGridCtrl::SetHorzScrollOffset(int nOffset) {
     if (nOffset == m_nHorzScrollOffset) return;
     int old = m_nHorzScrollOffset;
     m_nHorzScrollOffset = nOffset;
-    UpdateScrollBars();
+    ScheduleScrollBarUpdate();
     ReposItems();
     RepositionFilterBar();
     Invalidate(FALSE);
