@@ -72,6 +72,46 @@ TEST_F(GridFixture, ThumbTrackingAndScrollingByRowsStayWithinTheRange) {
     }));
 }
 
+TEST_F(GridFixture, DraggingTheThumbScrollsWhileItTracks) {
+    UseVirtualRows(1000000);
+    m_host->SetForegroundWindow();
+    HWND bar = m_grid->GetScrollBarCtrl(SB_VERT)->m_hWnd;
+    SCROLLBARINFO sbi = {sizeof(sbi)};
+    ASSERT_TRUE(::GetScrollBarInfo(bar, OBJID_CLIENT, &sbi));
+    CRect rcBar;
+    ::GetWindowRect(bar, rcBar);
+    int x = rcBar.left + rcBar.Width() / 2;
+    int y = rcBar.top + (sbi.xyThumbTop + sbi.xyThumbBottom) / 2;
+    auto mouse = [](DWORD flags, int px, int py) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = px * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = py * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+        ::SendInput(1, &in, sizeof(in));
+    };
+    POINT before = {};
+    ::GetCursorPos(&before);
+    mouse(0, x, y);
+    TestSupport::PumpFor(50);
+    // All of the drag is queued first: the bar tracks its thumb in a loop of its own until the button is up.
+    mouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    mouse(0, x, y + 30);
+    mouse(0, x, y + 60);
+    mouse(MOUSEEVENTF_LEFTUP, x, y + 60);
+    bool tracked = TestSupport::PumpUntil([&] { return m_grid->GetVertScrollOffset() > 0; }, 3000);
+    TestSupport::PumpFor(100);
+    mouse(0, before.x, before.y);
+    TestSupport::PumpFor(50);
+    ASSERT_TRUE(tracked);
+    int offset = m_grid->GetVertScrollOffset();
+    EXPECT_EQ(0, offset % m_grid->GetRowHeight());
+    // About 60 px of a bar that stands for a million rows: far down, well short of the end.
+    EXPECT_GT(m_grid->GetFirstVisibleRow(), 1000);
+    EXPECT_LT(m_grid->GetFirstVisibleRow(), 900000);
+    EXPECT_TRUE(m_grid->GetRow(m_grid->GetFirstVisibleRow()) != NULL);
+}
+
 TEST_F(GridFixture, ScrolledPixelsEqualAFullRepaint) {
     UseVirtualRows(1000);
     m_grid->SetFocus();
@@ -506,7 +546,15 @@ TEST_F(GridFixture, TruncatedValueShowsItsFullTextAsTip) {
     EXPECT_EQ(longText, m_grid->GetValueTipText(longCell));
     EXPECT_EQ(CString(), m_grid->GetValueTipText(shortCell));
 
-    m_grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(longCell.x, longCell.y));
+    // The pointer really stands where the moves say, so that the grid's leave tracking agrees.
+    auto pointAt = [&](CPoint pt) {
+        CPoint screen = pt;
+        m_grid->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        TestSupport::PumpFor(30);
+        m_grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    pointAt(longCell);
     HWND hTip = m_grid->ValueTipWnd();
     ASSERT_TRUE(hTip != NULL);
     EXPECT_TRUE(TestSupport::PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, 3000));
@@ -518,7 +566,7 @@ TEST_F(GridFixture, TruncatedValueShowsItsFullTextAsTip) {
     ti.lpszText = buf;
     ::SendMessageW(hTip, TTM_GETTEXTW, 255, (LPARAM)&ti);
     EXPECT_EQ(longText, CString(buf));
-    m_grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(shortCell.x, shortCell.y));
+    pointAt(shortCell);
     EXPECT_TRUE(TestSupport::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 3000));
 }
 
