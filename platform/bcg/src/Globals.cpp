@@ -144,6 +144,10 @@ CString BCGPGLOBAL_DATA::RegisterWindowClass(LPCTSTR lpszClassNamePrefix) {
 }
 
 int BCGPGLOBAL_DATA::GetDPI() const {
+    // PANEKIT_DPI stands in for the screen's DPI, so that scaling can be seen without changing the display.
+    wchar_t text[16] = {};
+    DWORD length = ::GetEnvironmentVariableW(L"PANEKIT_DPI", text, 16);
+    if (length > 0 && length < 16 && _wtoi(text) > 0) return _wtoi(text);
     HDC hdc = ::GetDC(NULL);
     int dpi = ::GetDeviceCaps(hdc, LOGPIXELSX);
     ::ReleaseDC(NULL, hdc);
