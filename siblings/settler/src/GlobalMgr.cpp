@@ -90,6 +90,11 @@ HRESULT CreateConfigDataMgr(const std::wstring& filePath, boost::shared_ptr<INTE
     return S_OK;
 }
 
+void SetConfigFailureSink(const boost::shared_ptr<IDisplayErr>& sink)
+{
+    SETTLER_IMPL::SetConfigFailureSink(sink);
+}
+
 HRESULT CreateLogMgr(const std::wstring& folder, boost::shared_ptr<INTERNAL_IFC::ILogMgr>& logMgr)
 {
     logMgr = boost::make_shared<CLogMgr>(folder);
