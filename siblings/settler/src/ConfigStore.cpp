@@ -83,6 +83,8 @@ bool AppendUtf8(std::wstring& out, const char* begin, const char* end)
 bool Unescape(Piece piece, std::wstring& out)
 {
     out.clear();
+    // A UTF-8 piece never has fewer bytes than UTF-16 units: one allocation, no growth.
+    out.reserve(piece.size());
     const char* run = piece.begin;
     for (const char* p = piece.begin; p < piece.end; ++p) {
         if (*p != '\\')
