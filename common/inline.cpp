@@ -29,6 +29,9 @@ HRESULT CopyDataToClipboard(const void* data, int byteCount, UINT /*unusedFormat
 {
     if (byteCount == 0)
         return E_FAIL;
+    // A negative count would become a huge size below; no data cannot be copied.
+    if (byteCount < 0 || !data)
+        return E_INVALIDARG;
     HRESULT hr = S_OK;
     HGLOBAL block = nullptr;
     void* locked = nullptr;
