@@ -55,6 +55,32 @@ void BM_AppendChar(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendChar);
 
+// The same appends into room taken beforehand: what the growth of the buffer costs is the difference.
+void BM_AppendCharPreallocated(benchmark::State& state) {
+    const int n = 1 << 20;
+    for (auto _ : state) {
+        CString s;
+        s.Preallocate(n);
+        for (int i = 0; i < n; ++i) s.AppendChar(L'z');
+        benchmark::DoNotOptimize(s.GetString());
+    }
+    SetBytes(state, n);
+}
+BENCHMARK(BM_AppendCharPreallocated);
+
+// Touching fresh memory of the final size, without any string: the floor that new pages set under Wine.
+void BM_TouchFreshMemory(benchmark::State& state) {
+    const int n = 1 << 20;
+    for (auto _ : state) {
+        wchar_t* p = static_cast<wchar_t*>(malloc((size_t)n * 2 + 2));
+        for (int i = 0; i < n; ++i) p[i] = L'z';
+        benchmark::DoNotOptimize(p);
+        free(p);
+    }
+    SetBytes(state, n);
+}
+BENCHMARK(BM_TouchFreshMemory);
+
 void BM_Format(benchmark::State& state) {
     CString name(L"report.txt");
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 #include <afx.h>
 #include <wctype.h>
 #include <ctype.h>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -12,6 +13,89 @@ struct NilBlock {
 };
 // The shared empty string: its count never reaches zero, and any write first takes a buffer of its own.
 NilBlock g_nil = {{0x40000000, 0, 0}, {0, 0, 0, 0}};
+
+// Small string blocks come from free lists of a few sizes instead of the process heap: under Wine the heap
+// costs about 120 ns an allocation and free, which a list of short tokens would pay once per token. A block's
+// size follows from its nAllocLength, so the list it returns to needs no mark of its own. Pooled memory stays
+// with the process and is reused, never handed back.
+class CSmallBlockPool {
+public:
+    static constexpr size_t kLargest = 256;
+
+    // The size a block of at least bytes gets: a class size when it is small, else bytes itself.
+    static size_t RoundUp(size_t bytes) {
+        for (size_t size : kSizes)
+            if (bytes <= size) return size;
+        return bytes;
+    }
+
+    void* Allocate(size_t size) {
+        Class& c = ClassOf(size);
+        Lock(c);
+        void* block = c.head;
+        if (block) {
+            c.head = c.head->next;
+        } else {
+            if (c.left < size) NewChunk(c, size);
+            block = c.next;
+            if (block) {
+                c.next += size;
+                c.left -= size;
+            }
+        }
+        Unlock(c);
+        return block;
+    }
+
+    void Free(void* block, size_t size) {
+        Class& c = ClassOf(size);
+        Lock(c);
+        FreeBlock* freed = static_cast<FreeBlock*>(block);
+        freed->next = c.head;
+        c.head = freed;
+        Unlock(c);
+    }
+
+private:
+    static constexpr size_t kSizes[] = {32, 48, 64, 96, 128, 192, 256};
+    static constexpr size_t kChunkBytes = 64 * 1024;
+    struct FreeBlock { FreeBlock* next; };
+    struct Class {
+        std::atomic<bool> locked{false};
+        FreeBlock* head = nullptr;
+        char* next = nullptr;
+        size_t left = 0;
+    };
+
+    Class& ClassOf(size_t size) {
+        size_t i = 0;
+        while (kSizes[i] < size) ++i;
+        return m_classes[i];
+    }
+    static void Lock(Class& c) {
+        for (int spins = 0; c.locked.exchange(true, std::memory_order_acquire); ++spins) {
+            if (spins > 64) ::SwitchToThread();
+            else YieldProcessor();
+        }
+    }
+    static void Unlock(Class& c) { c.locked.store(false, std::memory_order_release); }
+    static void NewChunk(Class& c, size_t) {
+        c.next = static_cast<char*>(::VirtualAlloc(NULL, kChunkBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        c.left = c.next ? kChunkBytes : 0;
+    }
+
+    Class m_classes[sizeof(kSizes) / sizeof(kSizes[0])];
+};
+
+// Made on first use and never destroyed: strings of other modules may be released after this one's statics.
+CSmallBlockPool& SmallBlocks() {
+    static CSmallBlockPool* pool = new CSmallBlockPool;
+    return *pool;
+}
+
+template<typename T> size_t BlockBytes(int nAllocLength) {
+    return sizeof(CStringData) + ((size_t)nAllocLength + 1) * sizeof(T);
+}
 
 inline size_t Len(const wchar_t* p) { return p ? wcslen(p) : 0; }
 inline size_t Len(const char* p) { return p ? strlen(p) : 0; }
@@ -110,8 +194,16 @@ CStringData* CStringT<T>::NilData() noexcept { return &g_nil.data; }
 template<typename T>
 CStringData* CStringT<T>::Allocate(int nLength) {
     if (nLength < 0) AfxThrowInvalidArgException();
-    size_t bytes = sizeof(CStringData) + ((size_t)nLength + 1) * sizeof(T);
-    CStringData* p = (CStringData*)malloc(bytes);
+    size_t bytes = BlockBytes<T>(nLength);
+    CStringData* p;
+    if (bytes <= CSmallBlockPool::kLargest) {
+        // The block's whole room is the string's: its nAllocLength then names its size class.
+        bytes = CSmallBlockPool::RoundUp(bytes);
+        nLength = (int)((bytes - sizeof(CStringData)) / sizeof(T)) - 1;
+        p = (CStringData*)SmallBlocks().Allocate(bytes);
+    } else {
+        p = (CStringData*)malloc(bytes);
+    }
     if (p == NULL) AfxThrowMemoryException();
     p->nRefs = 1;
     p->nDataLength = 0;
@@ -124,7 +216,10 @@ template<typename T>
 void CStringT<T>::Release() noexcept {
     CStringData* p = GetData();
     if (p == &g_nil.data) return;
-    if (p->nRefs < 0 || ::InterlockedDecrement(&p->nRefs) <= 0) free(p);
+    if (p->nRefs >= 0 && ::InterlockedDecrement(&p->nRefs) > 0) return;
+    size_t bytes = BlockBytes<T>(p->nAllocLength);
+    if (bytes <= CSmallBlockPool::kLargest) SmallBlocks().Free(p, bytes);
+    else free(p);
 }
 
 template<typename T>
@@ -411,7 +506,7 @@ template<typename T> void CStringT<T>::Append(const CStringT& str) {
     Append(str.GetString(), str.GetLength());
 }
 
-template<typename T> void CStringT<T>::AppendChar(XCHAR ch) {
+template<typename T> void CStringT<T>::AppendCharGrowing(XCHAR ch) {
     int n = GetLength();
     T* p = PrepareWrite(n + 1);
     p[n] = ch;
