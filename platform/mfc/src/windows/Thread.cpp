@@ -1,5 +1,5 @@
 // Threads, the message loop and the application object.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 #include <afxcmn.h>
 #include <process.h>
 

@@ -1,5 +1,5 @@
 // Tooltips of EnableToolTips: one tooltip control per thread, fed by the message loop's mouse messages.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 
 static void ClearTool(AFX_THREAD_STATE* ts) {
     if (ts->m_hWndToolTip != NULL && ts->m_nLastHit != -1) {

@@ -3,7 +3,7 @@
 #include <afxwin.h>
 #include <unordered_map>
 #include <atomic>
-#include "ctl_Internal.h"
+#include "controls/Internal.h"
 
 class CImageList;
 

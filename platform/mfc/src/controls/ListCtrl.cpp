@@ -1,6 +1,6 @@
 // CListCtrl and CHeaderCtrl over the list-view and header controls.
 #include <afxcmn.h>
-#include "ctl_Internal.h"
+#include "controls/Internal.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)

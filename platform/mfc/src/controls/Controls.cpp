@@ -1,7 +1,7 @@
 // The standard Windows controls: creation, owner-draw reflection, text helpers.
 #include <afxwin.h>
 #include <mutex>
-#include "ctl_Internal.h"
+#include "controls/Internal.h"
 
 void AfxCtlInitCommonControls(DWORD dwIcc) {
     static std::mutex s_lock;

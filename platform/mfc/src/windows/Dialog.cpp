@@ -1,5 +1,5 @@
 // Dialogs (modal with their own loop, and modeless) and dialog data exchange.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 #include <cerrno>
 #include <cwchar>
 #include <climits>

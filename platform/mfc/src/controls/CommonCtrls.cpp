@@ -1,6 +1,6 @@
 // CProgressCtrl and CToolTipCtrl.
 #include <afxcmn.h>
-#include "ctl_Internal.h"
+#include "controls/Internal.h"
 
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)

@@ -1,6 +1,6 @@
 // The module state shared by the program and every DLL, per-thread state, the chain of extension libraries
 // and resource lookup along it.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 #include <memory>
 #include <vector>
 

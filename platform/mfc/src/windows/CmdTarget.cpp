@@ -1,5 +1,5 @@
 // Command targets: message map lookup (cached), command and notification routing, CCmdUI.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 
 std::atomic<UINT> g_afxMsgMapGeneration{1};
 

@@ -1,5 +1,5 @@
 // Active Accessibility: WM_GETOBJECT answered with a proxy that calls the window's overridable members.
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 
 // The IAccessible handed to clients. It outlives its window when a client keeps it: then it answers
 // RPC_E_DISCONNECTED.

@@ -1,7 +1,7 @@
 // CImageList: ownership of an image list handle, drawing, per-thread wrapper maps.
 #include <afxcmn.h>
-#include "ctl_Internal.h"
-#include "wnd_Internal.h"
+#include "controls/Internal.h"
+#include "windows/Internal.h"
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 

@@ -1,7 +1,7 @@
 // GDI objects and device contexts.
 #include <afx.h>
 #include <afxgdi.h>
-#include "wnd_Internal.h"
+#include "windows/Internal.h"
 #include <mutex>
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 // CMenu: ownership of a menu handle, loading through the resource chain, per-thread wrapper maps.
 #include <afxwin.h>
-#include "ctl_Internal.h"
-#include "wnd_Internal.h"
+#include "controls/Internal.h"
+#include "windows/Internal.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
