@@ -19,7 +19,7 @@ HRESULT SetClipboardText(HGLOBAL memory, HWND owner)
         if (!SetClipboardData(CF_UNICODETEXT, memory))
             ThrowIfFailed(E_FAIL, L"Setting clipboard data", __LINE__);
     }
-    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(), PANEKIT::GetLanguageText(4, L"<no language>"), hr)
+    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(), PANEKIT::GetLanguageText(4), hr)
     if (opened)
         CloseClipboard();
     return hr;

@@ -1,13 +1,29 @@
 #include "MainWnd.h"
 #include "FileCountCommand.h"
-#include "LibraryGlobals.h"
-#include "Logging.h"
+#include "Panekit.h"
 #include "PngFile.h"
 #include "Settler.h"
 #include "VantrelApp.h"
 
 namespace {
 const UINT_PTR kScreenshotTimer = 1;
+
+// Settler's log manager (number 2 of its global manager), the same one the library writes to.
+boost::shared_ptr<INTERNAL_IFC::ILogMgr> GetLogMgr()
+{
+    boost::shared_ptr<RES::ILanguageMgr> language;
+    boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> global = SETTLER::GetGlobalMgr(language);
+    return global ? boost::dynamic_pointer_cast<INTERNAL_IFC::ILogMgr>(global->GetMgr(INTERNAL_IFC::GLOBALMGR_LOG))
+                  : boost::shared_ptr<INTERNAL_IFC::ILogMgr>();
+}
+
+void LogMessage(const wchar_t* text)
+{
+    boost::shared_ptr<INTERNAL_IFC::ILogMgr> logMgr = GetLogMgr();
+    boost::shared_ptr<INTERNAL_IFC::ILogWriter> writer = logMgr ? logMgr->GetLog() : nullptr;
+    if (writer)
+        writer->WriteLine(text);
+}
 const UINT ID_TOOLS_COUNT_FILES = 40010;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
@@ -61,7 +77,8 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
 std::vector<std::wstring> CMainWnd::StatusLines() const
 {
     std::vector<std::wstring> lines;
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
+    boost::shared_ptr<RES::ILanguageMgr> language;
+    SETTLER::GetGlobalMgr(language);
     lines.push_back(std::wstring(L"Library: Panekit loaded, ") +
                     (language ? L"language texts from Settler" : L"no language manager"));
     std::wstring folder;

@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LanguageFile, IsReadAtTheFirstTextNotWhenMade)
 {
     std::wstring path = SettlerTest::MakeTempFolder(L"lazy") + L"\\lang.txt";
-    boost::shared_ptr<RES::ILanguageMgr> language;
-    ASSERT_EQ(S_OK, SETTLER::CreateLanguageMgr(path, language));
+    CLanguageFile made(path, true);
+    RES::ILanguageMgr* language = &made;
     SettlerTest::WriteBytes(path, "1=Written after the manager was made\n");
     EXPECT_STREQ(L"Written after the manager was made", language->GetText(1));
 }

@@ -85,19 +85,23 @@ std::wstring PairKey(int a, int b)
 }
 } // namespace
 
-CLanguageFile::CLanguageFile(const std::wstring& filePath) : m_path(filePath), m_source(filePath) {}
+CLanguageFile::CLanguageFile(const std::wstring& filePath, bool readLater) : m_path(filePath), m_source(filePath)
+{
+    if (!readLater)
+        EnsureRead();
+}
 
 boost::shared_ptr<CLanguageFile> CLanguageFile::FromText(const std::string& bytes, const std::wstring& source)
 {
-    boost::shared_ptr<CLanguageFile> file(new CLanguageFile(std::wstring()));
+    boost::shared_ptr<CLanguageFile> file(new CLanguageFile(std::wstring(), true));
     file->m_source = source;
     file->Parse(bytes);
     file->m_read = true;
     return file;
 }
 
-// The file is read at the first text asked for, not when the manager is made: the manager is made while the
-// library loads, under the loader lock, where reading files and logging must wait.
+// Reading files and logging must wait until the loader lock is released: the load-time manager reads here, at
+// the first text asked for.
 void CLanguageFile::EnsureRead() const
 {
     std::lock_guard<std::mutex> lock(m_readMutex);

@@ -19,8 +19,9 @@ namespace SETTLER_IMPL {
 class CLanguageFile : public RES::ILanguageMgr
 {
 public:
-    // A file that cannot be read gives a manager without texts. The file is read at the first text asked for.
-    explicit CLanguageFile(const std::wstring& filePath);
+    // A file that cannot be read gives a manager without texts. readLater: the file is read at the first text
+    // asked for, not here (for the manager made while the library loads, under the loader lock).
+    explicit CLanguageFile(const std::wstring& filePath, bool readLater = false);
     // For tests: texts from the file's contents; source names them in log lines.
     static boost::shared_ptr<CLanguageFile> FromText(const std::string& bytes,
                                                      const std::wstring& source = L"(text)");

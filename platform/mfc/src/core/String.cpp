@@ -3,6 +3,7 @@
 #include <wctype.h>
 #include <ctype.h>
 #include <atomic>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -86,6 +87,76 @@ private:
 
     Class m_classes[sizeof(kSizes) / sizeof(kSizes[0])];
 };
+
+// Larger blocks up to 8 MB are powers of two, and a few freed ones of each size wait for the next string of that
+// size: a string that is built again and again (a line, a report, a list's text) then takes no fresh pages from
+// the system, which under Wine costs more than the appends themselves. At most 16 MB wait in all.
+class CLargeBlockCache {
+public:
+    static constexpr size_t kLargestCached = 8u << 20;
+
+    static size_t RoundUp(size_t bytes) {
+        if (bytes > kLargestCached) return bytes;
+        size_t size = kSmallest;
+        while (size < bytes) size <<= 1;
+        return size;
+    }
+
+    void* Take(size_t size) {
+        if (size > kLargestCached) return NULL;
+        Lock();
+        Slot& slot = m_slots[IndexOf(size)];
+        void* block = slot.count ? slot.blocks[--slot.count] : NULL;
+        if (block) m_total -= size;
+        Unlock();
+        return block;
+    }
+
+    // False when the block is not kept; the caller frees it.
+    bool Keep(void* block, size_t size) {
+        if (size > kLargestCached) return false;
+        Lock();
+        Slot& slot = m_slots[IndexOf(size)];
+        bool kept = slot.count < kPerSize && m_total + size <= kMostWaiting;
+        if (kept) {
+            slot.blocks[slot.count++] = block;
+            m_total += size;
+        }
+        Unlock();
+        return kept;
+    }
+
+private:
+    static constexpr size_t kSmallest = 512;
+    static constexpr int kPerSize = 2;
+    static constexpr size_t kMostWaiting = 16u << 20;
+    struct Slot {
+        void* blocks[kPerSize] = {};
+        int count = 0;
+    };
+
+    static int IndexOf(size_t size) {
+        int index = 0;
+        for (size_t s = kSmallest; s < size; s <<= 1) ++index;
+        return index;
+    }
+    void Lock() {
+        for (int spins = 0; m_locked.exchange(true, std::memory_order_acquire); ++spins) {
+            if (spins > 64) ::SwitchToThread();
+            else YieldProcessor();
+        }
+    }
+    void Unlock() { m_locked.store(false, std::memory_order_release); }
+
+    std::atomic<bool> m_locked{false};
+    Slot m_slots[16];
+    size_t m_total = 0;
+};
+
+CLargeBlockCache& LargeBlocks() {
+    static CLargeBlockCache* cache = new CLargeBlockCache;
+    return *cache;
+}
 
 // Made on first use and never destroyed: strings of other modules may be released after this one's statics.
 CSmallBlockPool& SmallBlocks() {
@@ -202,7 +273,10 @@ CStringData* CStringT<T>::Allocate(int nLength) {
         nLength = (int)((bytes - sizeof(CStringData)) / sizeof(T)) - 1;
         p = (CStringData*)SmallBlocks().Allocate(bytes);
     } else {
-        p = (CStringData*)malloc(bytes);
+        bytes = CLargeBlockCache::RoundUp(bytes);
+        nLength = (int)std::min<size_t>((bytes - sizeof(CStringData)) / sizeof(T) - 1, INT_MAX);
+        p = (CStringData*)LargeBlocks().Take(bytes);
+        if (p == NULL) p = (CStringData*)malloc(bytes);
     }
     if (p == NULL) AfxThrowMemoryException();
     p->nRefs = 1;
@@ -219,7 +293,7 @@ void CStringT<T>::Release() noexcept {
     if (p->nRefs >= 0 && ::InterlockedDecrement(&p->nRefs) > 0) return;
     size_t bytes = BlockBytes<T>(p->nAllocLength);
     if (bytes <= CSmallBlockPool::kLargest) SmallBlocks().Free(p, bytes);
-    else free(p);
+    else if (!LargeBlocks().Keep(p, bytes)) free(p);
 }
 
 template<typename T>
