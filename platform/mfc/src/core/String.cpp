@@ -31,13 +31,18 @@ public:
     }
 
     void* Allocate(size_t size) {
-        Class& c = ClassOf(size);
+        size_t index = IndexOf(size);
+        if (OnOwnerThread()) {
+            Lists& own = m_owner[index];
+            if (own.count) return own.stack[--own.count];
+        }
+        Class& c = m_classes[index];
         Lock(c);
-        void* block = c.head;
-        if (block) {
-            c.head = c.head->next;
+        void* block = NULL;
+        if (c.lists.count) {
+            block = c.lists.stack[--c.lists.count];
         } else {
-            if (c.left < size) NewChunk(c, size);
+            if (c.left < size) NewChunk(c);
             block = c.next;
             if (block) {
                 c.next += size;
@@ -49,29 +54,48 @@ public:
     }
 
     void Free(void* block, size_t size) {
-        Class& c = ClassOf(size);
+        size_t index = IndexOf(size);
+        if (OnOwnerThread() && Push(m_owner[index], block)) return;
+        Class& c = m_classes[index];
         Lock(c);
-        FreeBlock* freed = static_cast<FreeBlock*>(block);
-        freed->next = c.head;
-        c.head = freed;
+        // With no room to keep it, the block is lost to the pool (never reused while another holds it).
+        Push(c.lists, block);
         Unlock(c);
     }
 
 private:
     static constexpr size_t kSizes[] = {32, 48, 64, 96, 128, 192, 256};
+    static constexpr size_t kClassCount = sizeof(kSizes) / sizeof(kSizes[0]);
     static constexpr size_t kChunkBytes = 64 * 1024;
-    struct FreeBlock { FreeBlock* next; };
+    // Free blocks are kept in arrays rather than linked through themselves: taking one then reads the array
+    // (in order, so the processor fetches it ahead), not the block, which is often out of the cache.
+    struct Lists {
+        void** stack = NULL;
+        size_t count = 0;
+        size_t capacity = 0;
+    };
     struct Class {
         std::atomic<bool> locked{false};
-        FreeBlock* head = nullptr;
-        char* next = nullptr;
+        Lists lists;
+        char* next = NULL;
         size_t left = 0;
     };
 
-    Class& ClassOf(size_t size) {
+    static size_t IndexOf(size_t size) {
         size_t i = 0;
         while (kSizes[i] < size) ++i;
-        return m_classes[i];
+        return i;
+    }
+    // The first thread that makes a string (the program's UI thread) keeps lists of its own that need no lock;
+    // blocks it frees go there, blocks other threads free go to the shared lists.
+    bool OnOwnerThread() {
+        DWORD self = ::GetCurrentThreadId();
+        DWORD owner = m_ownerThread.load(std::memory_order_relaxed);
+        if (owner == 0) {
+            m_ownerThread.compare_exchange_strong(owner, self);
+            owner = m_ownerThread.load(std::memory_order_relaxed);
+        }
+        return owner == self;
     }
     static void Lock(Class& c) {
         for (int spins = 0; c.locked.exchange(true, std::memory_order_acquire); ++spins) {
@@ -80,20 +104,35 @@ private:
         }
     }
     static void Unlock(Class& c) { c.locked.store(false, std::memory_order_release); }
-    static void NewChunk(Class& c, size_t) {
+    static void NewChunk(Class& c) {
         c.next = static_cast<char*>(::VirtualAlloc(NULL, kChunkBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         c.left = c.next ? kChunkBytes : 0;
     }
+    static bool Push(Lists& lists, void* block) {
+        if (lists.count == lists.capacity) {
+            size_t capacity = lists.capacity ? lists.capacity * 2 : 4096;
+            void** stack = static_cast<void**>(malloc(capacity * sizeof(void*)));
+            if (!stack) return false;
+            if (lists.count) memcpy(stack, lists.stack, lists.count * sizeof(void*));
+            free(lists.stack);
+            lists.stack = stack;
+            lists.capacity = capacity;
+        }
+        lists.stack[lists.count++] = block;
+        return true;
+    }
 
-    Class m_classes[sizeof(kSizes) / sizeof(kSizes[0])];
+    std::atomic<DWORD> m_ownerThread{0};
+    Lists m_owner[kClassCount];
+    Class m_classes[kClassCount];
 };
 
-// Larger blocks up to 8 MB are powers of two, and a few freed ones of each size wait for the next string of that
-// size: a string that is built again and again (a line, a report, a list's text) then takes no fresh pages from
-// the system, which under Wine costs more than the appends themselves. At most 16 MB wait in all.
+// Larger blocks up to 32 MB are powers of two, and a few freed ones of each size wait for the next string of that
+// size: a string that is built again and again (a line, a report, an escaped text) then takes no fresh pages from
+// the system, which under Wine costs more than the appends themselves. At most 64 MB wait in all.
 class CLargeBlockCache {
 public:
-    static constexpr size_t kLargestCached = 8u << 20;
+    static constexpr size_t kLargestCached = 32u << 20;
 
     static size_t RoundUp(size_t bytes) {
         if (bytes > kLargestCached) return bytes;
@@ -129,13 +168,13 @@ public:
 private:
     static constexpr size_t kSmallest = 512;
     static constexpr int kPerSize = 2;
-    static constexpr size_t kMostWaiting = 16u << 20;
+    static constexpr size_t kMostWaiting = 64u << 20;
     struct Slot {
         void* blocks[kPerSize] = {};
         int count = 0;
     };
 
-    static int IndexOf(size_t size) {
+    static constexpr int IndexOf(size_t size) {
         int index = 0;
         for (size_t s = kSmallest; s < size; s <<= 1) ++index;
         return index;
@@ -149,7 +188,7 @@ private:
     void Unlock() { m_locked.store(false, std::memory_order_release); }
 
     std::atomic<bool> m_locked{false};
-    Slot m_slots[16];
+    Slot m_slots[17]; // 512 bytes, 1 KB, ... 32 MB
     size_t m_total = 0;
 };
 
@@ -290,7 +329,8 @@ template<typename T>
 void CStringT<T>::Release() noexcept {
     CStringData* p = GetData();
     if (p == &g_nil.data) return;
-    if (p->nRefs >= 0 && ::InterlockedDecrement(&p->nRefs) > 0) return;
+    // A sole owner needs no interlocked decrement: nobody else can take a reference meanwhile.
+    if (p->nRefs > 1 && ::InterlockedDecrement(&p->nRefs) > 0) return;
     size_t bytes = BlockBytes<T>(p->nAllocLength);
     if (bytes <= CSmallBlockPool::kLargest) SmallBlocks().Free(p, bytes);
     else if (!LargeBlocks().Keep(p, bytes)) free(p);
@@ -377,7 +417,14 @@ template<typename T> CStringT<T>::CStringT(PCYSTR psz) {
 template<typename T> CStringT<T>::CStringT(PCXSTR pch, int nLength) {
     Attach(NilData());
     if (nLength < 0 || (pch == NULL && nLength > 0)) AfxThrowInvalidArgException();
-    SetString(pch, nLength);
+    if (nLength == 0) return;
+    // A new string takes its block at once: one per token of a split text, so the short way counts.
+    CStringData* p = Allocate(nLength);
+    T* data = (T*)p->data();
+    memcpy(data, pch, (size_t)nLength * sizeof(T));
+    data[nLength] = 0;
+    p->nDataLength = nLength;
+    Attach(p);
 }
 
 template<typename T> CStringT<T>::CStringT(PCYSTR pch, int nLength) {
