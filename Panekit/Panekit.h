@@ -24,7 +24,7 @@ namespace PANEKIT {
 // A new progress dialog (not yet created) under parent; IWorkProgressDialog by dynamic_cast. The caller deletes it.
 CDialog* CreateProgressDialog(CWnd* parent);
 // The library-wide image strip for the screen DPI; made on the first call.
-long GetAppImageList(boost::shared_ptr<INTERNAL_IFC::IAppImageList>* out);
+[[nodiscard]] long GetAppImageList(boost::shared_ptr<INTERNAL_IFC::IAppImageList>* out);
 // Replaces the library-wide font manager by one made from the current system menu font.
 boost::shared_ptr<CFontMgr> SetupFontMgr();
 boost::shared_ptr<CFontMgr> GetFontMgr();

@@ -44,7 +44,7 @@ public:
 
     // Loads the strip from a PNG resource of the library, cut into size x size images; a dark theme gets a
     // dark-adapted copy for the dark glyphs. 0x8004060D when the strip cannot be loaded.
-    HRESULT Load(UINT resourceId, int size);
+    [[nodiscard]] HRESULT Load(UINT resourceId, int size);
     // A cached bitmap of one image (from the dark copy for the dark glyphs 1 and 2), owned by the image list.
     HBITMAP GetBitmap(int index);
 
@@ -82,5 +82,5 @@ int GetScreenColorDepth();
 namespace PANEKIT {
 // The library-wide image list, made and loaded on the first call; the load's failure code when that fails
 // (out is then empty and the next call tries again).
-long GetAppImageList(boost::shared_ptr<INTERNAL_IFC::IAppImageList>* out);
+[[nodiscard]] long GetAppImageList(boost::shared_ptr<INTERNAL_IFC::IAppImageList>* out);
 } // namespace PANEKIT

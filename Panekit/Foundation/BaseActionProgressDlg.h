@@ -19,10 +19,10 @@ public:
     CBaseActionProgressDlg(UINT templateId, CWnd* parent, BOOL nonClientArea);
     ~CBaseActionProgressDlg() override;
 
-    HRESULT DoAction(const CString& name, bool waitFirst,
-                     std::function<long(INTERNAL_IFC::IWorkProgress*)> action) override;
-    HRESULT DoActionCaptured(const CString& name, bool waitFirst,
-                             std::function<long(INTERNAL_IFC::IWorkProgress*)> action) override;
+    [[nodiscard]] HRESULT DoAction(const CString& name, bool waitFirst,
+                                   std::function<long(INTERNAL_IFC::IWorkProgress*)> action) override;
+    [[nodiscard]] HRESULT DoActionCaptured(const CString& name, bool waitFirst,
+                                           std::function<long(INTERNAL_IFC::IWorkProgress*)> action) override;
     bool IsCancelled() override;
     void SetIndeterminate(bool indeterminate) override;
 
@@ -35,8 +35,8 @@ protected:
     afx_msg LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    HRESULT RunAction(const CString& name, bool waitFirst, bool captured,
-                      std::function<long(INTERNAL_IFC::IWorkProgress*)> action);
+    [[nodiscard]] HRESULT RunAction(const CString& name, bool waitFirst, bool captured,
+                                    std::function<long(INTERNAL_IFC::IWorkProgress*)> action);
     // Creates and starts the worker of a run; throws when no thread can be made.
     void StartWorker(const boost::shared_ptr<CDoActionParms>& parms);
     // Waits for the worker without a time limit and deletes its thread object; nothing when none runs.

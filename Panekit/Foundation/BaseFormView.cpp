@@ -127,7 +127,8 @@ void CBaseFormView::OnInitialUpdate()
         PANEKIT::SetupFontMgr();
     m_fontMgr = PANEKIT::Globals().fontMgr;
     PANEKIT::ApplyLibraryFont(this, m_fontMgr.get());
-    SETTLER::TranslateDialog(m_translationId, m_hWnd);
+    // Without a language text a control keeps the text of its template.
+    static_cast<void>(SETTLER::TranslateDialog(m_translationId, m_hWnd));
     EnableToolTips(TRUE);
 }
 

@@ -36,5 +36,5 @@ void ApplyLibraryFont(CWnd* window, CFontMgr* fontMgr);
 // window the request names, stored in text. FALSE when the request is not for a window or has no string.
 BOOL AnswerToolTipRequest(NMHDR* header, LRESULT* result, CString& text);
 // Text of the language file's dialog setting 1 as a size (low 16 bits width, high 16 bits height), when positive.
-bool ReadLanguageDialogSize(UINT templateId, SIZE* size);
+[[nodiscard]] bool ReadLanguageDialogSize(UINT templateId, SIZE* size);
 } // namespace PANEKIT

@@ -7,6 +7,7 @@ BOOL CBaseTranslateMenu::LoadMenu(UINT menuId)
     HMENU menu = ::LoadMenuW(module, MAKEINTRESOURCEW(menuId));
     if (!menu || !Attach(menu))
         return FALSE;
-    SETTLER::TranslateMenu(static_cast<int>(menuId), m_hMenu);
+    // Without a language text an item keeps the text of the resource.
+    static_cast<void>(SETTLER::TranslateMenu(static_cast<int>(menuId), m_hMenu));
     return TRUE;
 }

@@ -12,6 +12,6 @@ namespace PANEKIT {
 // Asks the user to confirm an action, unless bit 0 of the setting "msg<messageNumber>" in section "Messages" is
 // set. 0 (proceed) for OK or without asking, 1 (S_FALSE) when cancelled. The main instruction is language text
 // messageNumber. "Don't ask again" is remembered only when the user confirmed.
-long ConfirmAction(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, ActionType::Enum type,
-                   int messageNumber, const wchar_t* text, const wchar_t* details);
+[[nodiscard]] long ConfirmAction(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, ActionType::Enum type,
+                                 int messageNumber, const wchar_t* text, const wchar_t* details);
 } // namespace PANEKIT

@@ -70,16 +70,17 @@ private:
 };
 
 // The five standard catch clauses' reports; each returns the code of its clause. A null sink reports nowhere.
-HRESULT ReportCaughtCCPException(const boost::shared_ptr<IDisplayErr>& sink, const std::wstring& task,
-                                 const wchar_t* filePath, const CCP_Exception& record);
+[[nodiscard]] HRESULT ReportCaughtCCPException(const boost::shared_ptr<IDisplayErr>& sink, const std::wstring& task,
+                                               const wchar_t* filePath, const CCP_Exception& record);
 // Deletes the MFC exception after the report.
-HRESULT ReportCaughtMfcException(const boost::shared_ptr<IDisplayErr>& sink, CException* exception,
-                                 const wchar_t* filePath, int line);
-HRESULT ReportCaughtStdException(const boost::shared_ptr<IDisplayErr>& sink, const std::exception& exception,
-                                 const wchar_t* filePath, int line);
-HRESULT ReportCaughtComError(const boost::shared_ptr<IDisplayErr>& sink, const _com_error& error,
-                             const wchar_t* filePath, int line);
-HRESULT ReportCaughtUnknown(const boost::shared_ptr<IDisplayErr>& sink, const wchar_t* filePath, int line);
+[[nodiscard]] HRESULT ReportCaughtMfcException(const boost::shared_ptr<IDisplayErr>& sink, CException* exception,
+                                               const wchar_t* filePath, int line);
+[[nodiscard]] HRESULT ReportCaughtStdException(const boost::shared_ptr<IDisplayErr>& sink,
+                                               const std::exception& exception, const wchar_t* filePath, int line);
+[[nodiscard]] HRESULT ReportCaughtComError(const boost::shared_ptr<IDisplayErr>& sink, const _com_error& error,
+                                           const wchar_t* filePath, int line);
+[[nodiscard]] HRESULT ReportCaughtUnknown(const boost::shared_ptr<IDisplayErr>& sink, const wchar_t* filePath,
+                                          int line);
 
 // Task texts may come as wide C strings, std::wstring or CString.
 inline std::wstring CatchTaskText(const wchar_t* task) { return task ? task : L""; }

@@ -13,4 +13,4 @@ static_assert(sizeof(LOGFONTW) == FONT_SETTING_SIZE, "a font setting is a LOGFON
 boost::shared_ptr<CT_BYTELIST> LogFontToByteList(const LOGFONTW* font);
 // The font of a setting; a value that is absent or not exactly 92 bytes gives the fallback font
 // (height 10, weight 400, DEFAULT_CHARSET, "Courier New") and false.
-bool ByteListToLogFont(const boost::shared_ptr<CT_BYTELIST>& value, LOGFONTW* font);
+[[nodiscard]] bool ByteListToLogFont(const boost::shared_ptr<CT_BYTELIST>& value, LOGFONTW* font);

@@ -5,7 +5,7 @@
 
 // Splits a path (trailing "\" removed first) at its last "\" into folder, file name and title (the name
 // without its last extension); any output may be null. False, outputs unchanged, for a path without "\".
-bool SplitPath(CString path, CString* folder, CString* fileName, CString* title);
+[[nodiscard]] bool SplitPath(CString path, CString* folder, CString* fileName, CString* title);
 // The folder (trimmed of white space) and the name joined by one "\", without trailing "\"; the name alone
 // when the folder is empty.
 CString AppendToPath(const CString& folder, const CString& name);

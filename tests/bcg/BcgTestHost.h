@@ -4,17 +4,12 @@
 #include <BCGCBProInc.h>
 #include <vector>
 #include "BcgTestIds.h"
+#include "TestHost.h"
 #include "TestSupport.h"
 
-class CBcgTestHost : public CWnd {
+class CBcgTestHost : public TestSupport::CTestHostWnd {
 public:
-    CBcgTestHost() {
-        CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
-                 _T("BCG test host"), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(40, 40, 680, 520), NULL, 0);
-        ShowWindow(SW_SHOW);
-        UpdateWindow();
-    }
-    ~CBcgTestHost() override { DestroyWindow(); }
+    CBcgTestHost() : CTestHostWnd(_T("BCG test host"), (HBRUSH)(COLOR_BTNFACE + 1)) {}
 
     struct Command {
         UINT id;

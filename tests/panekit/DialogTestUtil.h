@@ -2,6 +2,7 @@
 // Fixtures of the dialog tests: a log that keeps its lines, scoped swaps of the library's language manager and
 // log, a language file written for one test, and dialog templates built in memory.
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ inline boost::shared_ptr<RES::ILanguageMgr> LanguageFromLines(const std::wstring
     }
     CloseHandle(file);
     boost::shared_ptr<RES::ILanguageMgr> language;
-    SETTLER::CreateLanguageMgr(path, language);
+    EXPECT_EQ(S_OK, SETTLER::CreateLanguageMgr(path, language));
     return language;
 }
 

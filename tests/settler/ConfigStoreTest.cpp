@@ -82,7 +82,7 @@ TEST(ConfigStore, AbsentOrMistypedValuesGiveTheDefault)
 TEST(ConfigStore, ChangingAReturnedByteListDoesNotChangeTheStore)
 {
     boost::shared_ptr<IConfigDataMgr> config;
-    SETTLER::CreateBlankConfigDataMgr(config);
+    ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
     boost::shared_ptr<CT_BYTELIST> value = boost::make_shared<CT_BYTELIST>(4, 9);
     config->SetBinary(L"S", L"b", value);
     (*value)[0] = 1;
@@ -94,7 +94,7 @@ TEST(ConfigStore, ABlankStoreWritesNoFile)
 {
     std::wstring before = ProfileFolder() + L"\\Vantrel.cfg";
     boost::shared_ptr<IConfigDataMgr> config;
-    SETTLER::CreateBlankConfigDataMgr(config);
+    ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
     config->SetInt(L"S", L"k", 1);
     EXPECT_EQ(1, config->GetInt(L"S", L"k", 0));
     EXPECT_FALSE(FileExists(before));

@@ -1,15 +1,9 @@
 // TranslateDialog and TranslateMenu replace "{n}" placeholders with text n of the shipped language file.
 #include <gtest/gtest.h>
+#include "TestSupport.h"
 #include "Settler.h"
 
 namespace {
-std::wstring Text(HWND hwnd)
-{
-    wchar_t buffer[512] = {};
-    GetWindowTextW(hwnd, buffer, 512);
-    return buffer;
-}
-
 std::wstring ItemText(HMENU menu, int position)
 {
     wchar_t buffer[512] = {};
@@ -43,12 +37,12 @@ TEST(Translate, DialogReplacesThePlaceholdersOfItsCaptionAndControlsWithItsOwnTe
     HWND unknown = CreateWindowExW(0, L"STATIC", L"{987654}", WS_CHILD, 0, 80, 80, 20, dialog.hwnd, nullptr, nullptr, nullptr);
 
     EXPECT_EQ(S_OK, SETTLER::TranslateDialog(3521, dialog.hwnd));
-    EXPECT_EQ(L"Cancel", Text(dialog.hwnd));
-    EXPECT_EQ(L"<" + Expected(3521, 3) + L">", Text(label));
-    EXPECT_EQ(L"Cancel", Text(button));
-    EXPECT_EQ(L"Plain {x}", Text(plain));
+    EXPECT_EQ(L"Cancel", TestSupport::WindowText(dialog.hwnd));
+    EXPECT_EQ(L"<" + Expected(3521, 3) + L">", TestSupport::WindowText(label));
+    EXPECT_EQ(L"Cancel", TestSupport::WindowText(button));
+    EXPECT_EQ(L"Plain {x}", TestSupport::WindowText(plain));
     // A number without a text stays visible as its placeholder.
-    EXPECT_EQ(L"{987654}", Text(unknown));
+    EXPECT_EQ(L"{987654}", TestSupport::WindowText(unknown));
 }
 
 TEST(Translate, DialogRejectsAMissingWindow)

@@ -13,6 +13,14 @@ namespace TestSupport {
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 // Dispatches this thread's messages for about ms milliseconds.
 void PumpFor(DWORD ms);
+// Polls pred, without dispatching messages, until it holds or timeoutMs passes; for conditions that another
+// thread brings about. Returns pred()'s last answer.
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// A window's whole text; a window of another thread is waited for at most timeoutMs (empty when it hangs).
+std::wstring WindowText(HWND hwnd, DWORD timeoutMs = 2000);
+// The text of the dialog's control with this id.
+std::wstring ItemText(HWND dialog, int id, DWORD timeoutMs = 2000);
 
 // A window seen by the modal driver, with the texts of its child controls in z order.
 struct SeenWindow {

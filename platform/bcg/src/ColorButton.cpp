@@ -32,112 +32,143 @@ struct PopupState {
 
 const int kCell = 18, kGap = 2, kMargin = 4, kLine = 22;
 
+HWND CreateCell(HWND hdlg, int id, LPCWSTR text, int x, int y, int w, int h) {
+    HINSTANCE hinst = (HINSTANCE)::GetWindowLongPtrW(hdlg, GWLP_HINSTANCE);
+    HWND b = ::CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, w, h, hdlg,
+                               (HMENU)(INT_PTR)id, hinst, NULL);
+    ::SendMessageW(b, WM_SETFONT, (WPARAM)globalData.fontRegular.GetSafeHandle(), FALSE);
+    return b;
+}
+
+// Makes the Automatic row, the swatches and the Other row; returns the client height, *focus the cell of
+// the current colour (null when none is).
+int CreateCells(HWND hdlg, const PopupState* st, int width, HWND* focus) {
+    int n = (int)st->colors->GetSize();
+    int cols = std::max(1, st->columns);
+    int rows = (n + cols - 1) / cols;
+    int y = kMargin;
+    *focus = NULL;
+    if (!st->autoText.IsEmpty()) {
+        HWND b = CreateCell(hdlg, CBCGPColorButton::BCGP_COLORPOPUP_AUTO, st->autoText, kMargin, y, width - 2 * kMargin,
+                            kLine);
+        if (st->current == (COLORREF)-1) *focus = b;
+        y += kLine + kGap;
+    }
+    for (int i = 0; i < n; ++i) {
+        wchar_t name[16];
+        COLORREF c = st->colors->GetAt(i);
+        swprintf(name, 16, L"#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+        HWND b = CreateCell(hdlg, CBCGPColorButton::BCGP_COLORPOPUP_FIRST + i, name,
+                            kMargin + (i % cols) * (kCell + kGap), y + (i / cols) * (kCell + kGap), kCell, kCell);
+        if (c == st->current && !*focus) *focus = b;
+    }
+    y += rows * (kCell + kGap);
+    if (!st->otherText.IsEmpty()) {
+        y += kGap;
+        CreateCell(hdlg, CBCGPColorButton::BCGP_COLORPOPUP_OTHER, st->otherText, kMargin, y, width - 2 * kMargin,
+                   kLine);
+        y += kLine;
+    }
+    return y + kMargin;
+}
+
+// Below the button at pos, or above it where the work area ends; never off the work area's sides.
+void PlacePopup(HWND hdlg, POINT pos, int width, int height) {
+    RECT rc = {0, 0, width, height};
+    ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLongW(hdlg, GWL_STYLE), FALSE,
+                         (DWORD)::GetWindowLongW(hdlg, GWL_EXSTYLE));
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int px = std::max((int)work.left, std::min((int)pos.x, (int)work.right - w));
+    int py = pos.y + h > work.bottom ? std::max((int)work.top, (int)pos.y - h) : pos.y;
+    ::SetWindowPos(hdlg, HWND_TOP, px, py, w, h, SWP_NOACTIVATE);
+}
+
+BOOL OnInitPopup(HWND hdlg, PopupState* st) {
+    ::SetWindowLongPtrW(hdlg, DWLP_USER, (LONG_PTR)st);
+    int cols = std::max(1, st->columns);
+    int width = kMargin * 2 + cols * kCell + (cols - 1) * kGap;
+    HWND hFocus = NULL;
+    int height = CreateCells(hdlg, st, width, &hFocus);
+    PlacePopup(hdlg, st->pos, width, height);
+    if (!hFocus) hFocus = ::GetWindow(hdlg, GW_CHILD);
+    if (hFocus) ::SetFocus(hFocus);
+    return FALSE;
+}
+
+void DrawSwatch(const PopupState* st, const DRAWITEMSTRUCT* dis, BOOL hot) {
+    CBCGPVisualManager* vm = bcgp::VM();
+    HDC hdc = dis->hDC;
+    RECT rc = dis->rcItem;
+    COLORREF c = st->colors->GetAt((int)dis->CtlID - CBCGPColorButton::BCGP_COLORPOPUP_FIRST);
+    bcgp::FillColor(hdc, rc, vm->GetDlgBackColor());
+    RECT sw = rc;
+    ::InflateRect(&sw, -2, -2);
+    bcgp::FillColor(hdc, sw, c);
+    bcgp::FrameColor(hdc, sw, globalData.clrBarShadow);
+    if (c == st->current) bcgp::FrameColor(hdc, rc, vm->GetDlgTextColor());
+    if (hot) bcgp::FrameColor(hdc, rc, vm->GetHighlightFillColor(), 2);
+}
+
+void DrawTextCell(const DRAWITEMSTRUCT* dis, BOOL hot) {
+    CBCGPVisualManager* vm = bcgp::VM();
+    HDC hdc = dis->hDC;
+    RECT rc = dis->rcItem;
+    if (hot) vm->OnHighlightMenuItem(CDC::FromHandle(hdc), rc);
+    else bcgp::FillColor(hdc, rc, vm->GetDlgBackColor());
+    bcgp::FrameColor(hdc, rc, globalData.clrBarShadow);
+    wchar_t text[128] = {};
+    ::GetWindowTextW(dis->hwndItem, text, 128);
+    ::SetBkMode(hdc, TRANSPARENT);
+    ::SetTextColor(hdc, vm->GetDlgTextColor());
+    HGDIOBJ old = ::SelectObject(hdc, globalData.fontRegular.GetSafeHandle());
+    ::DrawTextW(hdc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(hdc, old);
+}
+
+INT_PTR OnDrawCell(const PopupState* st, const DRAWITEMSTRUCT* dis) {
+    BOOL hot = (dis->itemState & (ODS_FOCUS | ODS_SELECTED)) != 0;
+    if ((int)dis->CtlID >= CBCGPColorButton::BCGP_COLORPOPUP_FIRST) DrawSwatch(st, dis, hot);
+    else DrawTextCell(dis, hot);
+    return TRUE;
+}
+
+// Enter chooses the focused cell, Escape nothing, a click the clicked cell.
+INT_PTR OnPopupCommand(HWND hdlg, PopupState* st, int id, UINT code) {
+    if (id == IDCANCEL || id == IDOK) {
+        st->bEnding = TRUE;
+        ::EndDialog(hdlg, id == IDOK ? (INT_PTR)::GetDlgCtrlID(::GetFocus()) : 0);
+        return TRUE;
+    }
+    if (code == BN_CLICKED) {
+        st->bEnding = TRUE;
+        ::EndDialog(hdlg, id);
+    }
+    return TRUE;
+}
+
+// A click elsewhere closes the palette without a choice.
+void OnPopupActivate(HWND hdlg, PopupState* st, UINT state) {
+    if (state == WA_INACTIVE && !st->bEnding) {
+        st->bEnding = TRUE;
+        ::EndDialog(hdlg, 0);
+    }
+}
+
 INT_PTR CALLBACK PopupProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) return OnInitPopup(hdlg, (PopupState*)lParam);
     PopupState* st = (PopupState*)::GetWindowLongPtrW(hdlg, DWLP_USER);
+    if (!st) return FALSE;
     switch (msg) {
-    case WM_INITDIALOG: {
-        st = (PopupState*)lParam;
-        ::SetWindowLongPtrW(hdlg, DWLP_USER, (LONG_PTR)st);
-        HINSTANCE hinst = (HINSTANCE)::GetWindowLongPtrW(hdlg, GWLP_HINSTANCE);
-        HFONT font = (HFONT)globalData.fontRegular.GetSafeHandle();
-        int n = (int)st->colors->GetSize();
-        int cols = std::max(1, st->columns);
-        int rows = (n + cols - 1) / cols;
-        int width = kMargin * 2 + cols * kCell + (cols - 1) * kGap;
-        int y = kMargin;
-        HWND hFocus = NULL;
-        auto make = [&](int id, LPCWSTR text, int x, int yy, int w, int h) {
-            HWND b = ::CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, yy, w,
-                                       h, hdlg, (HMENU)(INT_PTR)id, hinst, NULL);
-            ::SendMessageW(b, WM_SETFONT, (WPARAM)font, FALSE);
-            return b;
-        };
-        if (!st->autoText.IsEmpty()) {
-            HWND b = make(CBCGPColorButton::BCGP_COLORPOPUP_AUTO, st->autoText, kMargin, y, width - 2 * kMargin, kLine);
-            if (st->current == (COLORREF)-1) hFocus = b;
-            y += kLine + kGap;
-        }
-        for (int i = 0; i < n; ++i) {
-            wchar_t name[16];
-            COLORREF c = st->colors->GetAt(i);
-            swprintf(name, 16, L"#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-            HWND b = make(CBCGPColorButton::BCGP_COLORPOPUP_FIRST + i, name, kMargin + (i % cols) * (kCell + kGap),
-                          y + (i / cols) * (kCell + kGap), kCell, kCell);
-            if (c == st->current && !hFocus) hFocus = b;
-        }
-        y += rows * (kCell + kGap);
-        if (!st->otherText.IsEmpty()) {
-            y += kGap;
-            make(CBCGPColorButton::BCGP_COLORPOPUP_OTHER, st->otherText, kMargin, y, width - 2 * kMargin, kLine);
-            y += kLine;
-        }
-        y += kMargin;
-        RECT rc = {0, 0, width, y};
-        ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLongW(hdlg, GWL_STYLE), FALSE,
-                             (DWORD)::GetWindowLongW(hdlg, GWL_EXSTYLE));
-        int w = rc.right - rc.left, h = rc.bottom - rc.top;
-        RECT work;
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        int px = std::max((int)work.left, std::min((int)st->pos.x, (int)work.right - w));
-        int py = st->pos.y + h > work.bottom ? std::max((int)work.top, (int)st->pos.y - h) : st->pos.y;
-        ::SetWindowPos(hdlg, HWND_TOP, px, py, w, h, SWP_NOACTIVATE);
-        if (!hFocus) hFocus = ::GetWindow(hdlg, GW_CHILD);
-        if (hFocus) ::SetFocus(hFocus);
-        return FALSE;
-    }
     case WM_CTLCOLORDLG:
-        return st ? (INT_PTR)st->brBack : FALSE;
-    case WM_DRAWITEM: {
-        if (!st) break;
-        const DRAWITEMSTRUCT* dis = (const DRAWITEMSTRUCT*)lParam;
-        HDC hdc = dis->hDC;
-        RECT rc = dis->rcItem;
-        CBCGPVisualManager* vm = bcgp::VM();
-        int id = (int)dis->CtlID;
-        BOOL hot = (dis->itemState & (ODS_FOCUS | ODS_SELECTED)) != 0;
-        if (id >= CBCGPColorButton::BCGP_COLORPOPUP_FIRST) {
-            COLORREF c = st->colors->GetAt(id - CBCGPColorButton::BCGP_COLORPOPUP_FIRST);
-            bcgp::FillColor(hdc, rc, vm->GetDlgBackColor());
-            RECT sw = rc;
-            ::InflateRect(&sw, -2, -2);
-            bcgp::FillColor(hdc, sw, c);
-            bcgp::FrameColor(hdc, sw, globalData.clrBarShadow);
-            if (c == st->current) bcgp::FrameColor(hdc, rc, vm->GetDlgTextColor());
-            if (hot) bcgp::FrameColor(hdc, rc, vm->GetHighlightFillColor(), 2);
-        } else {
-            if (hot) vm->OnHighlightMenuItem(CDC::FromHandle(hdc), rc);
-            else bcgp::FillColor(hdc, rc, vm->GetDlgBackColor());
-            bcgp::FrameColor(hdc, rc, globalData.clrBarShadow);
-            wchar_t text[128] = {};
-            ::GetWindowTextW(dis->hwndItem, text, 128);
-            ::SetBkMode(hdc, TRANSPARENT);
-            ::SetTextColor(hdc, vm->GetDlgTextColor());
-            HGDIOBJ old = ::SelectObject(hdc, globalData.fontRegular.GetSafeHandle());
-            ::DrawTextW(hdc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-            ::SelectObject(hdc, old);
-        }
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        if (!st) break;
-        int id = LOWORD(wParam);
-        if (id == IDCANCEL || id == IDOK) {
-            st->bEnding = TRUE;
-            ::EndDialog(hdlg, id == IDOK ? (INT_PTR)::GetDlgCtrlID(::GetFocus()) : 0);
-            return TRUE;
-        }
-        if (HIWORD(wParam) == BN_CLICKED) {
-            st->bEnding = TRUE;
-            ::EndDialog(hdlg, id);
-        }
-        return TRUE;
-    }
+        return (INT_PTR)st->brBack;
+    case WM_DRAWITEM:
+        return OnDrawCell(st, (const DRAWITEMSTRUCT*)lParam);
+    case WM_COMMAND:
+        return OnPopupCommand(hdlg, st, LOWORD(wParam), HIWORD(wParam));
     case WM_ACTIVATE:
-        // A click elsewhere closes the palette without a choice.
-        if (st && LOWORD(wParam) == WA_INACTIVE && !st->bEnding) {
-            st->bEnding = TRUE;
-            ::EndDialog(hdlg, 0);
-        }
+        OnPopupActivate(hdlg, st, LOWORD(wParam));
         break;
     }
     return FALSE;

@@ -72,72 +72,93 @@ void DrawBoxButton(BoxState* st, const DRAWITEMSTRUCT* dis) {
     }
 }
 
-void LayOut(HWND hdlg, BoxState* st) {
-    BCGP_MSGBOXPARAMS* p = st->params;
+// What the layout measures before it places anything: sizes in pixels of the box's font.
+struct BoxMetrics {
+    int unit = 4;
+    int margin = 12;
+    int iconSize = 0;
+    int textW = 1, textH = 0;
+    int btnW = 0, btnH = 0, gap = 0, buttonsW = 0;
+    int checkW = 0, checkH = 0;
+};
+
+BoxMetrics Measure(HWND hdlg, const BoxState* st) {
+    const BCGP_MSGBOXPARAMS* p = st->params;
+    BoxMetrics m;
     HDC hdc = ::GetDC(hdlg);
     HGDIOBJ old = ::SelectObject(hdc, st->font);
     TEXTMETRICW tm = {};
     ::GetTextMetricsW(hdc, &tm);
-    const int unit = std::max(4, (int)tm.tmAveCharWidth);
-    const int margin = unit * 3;
-    const int iconSize = st->icon ? ::GetSystemMetrics(SM_CXICON) : 0;
+    m.unit = std::max(4, (int)tm.tmAveCharWidth);
+    m.margin = m.unit * 3;
+    m.iconSize = st->icon ? ::GetSystemMetrics(SM_CXICON) : 0;
 
     // The text wraps at about two thirds of the screen width.
     RECT rcText = {0, 0, ::GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
     const wchar_t* text = p->lpszText ? p->lpszText : L"";
     UINT fmt = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
     ::DrawTextW(hdc, text, -1, &rcText, fmt);
-    int textW = std::max(1, (int)(rcText.right - rcText.left));
-    int textH = std::max((int)tm.tmHeight, (int)(rcText.bottom - rcText.top));
+    m.textW = std::max(1, (int)(rcText.right - rcText.left));
+    m.textH = std::max((int)tm.tmHeight, (int)(rcText.bottom - rcText.top));
 
-    int btnW = unit * 14, btnH = tm.tmHeight + unit * 2, gap = unit * 2;
+    m.btnW = m.unit * 14;
+    m.btnH = tm.tmHeight + m.unit * 2;
+    m.gap = m.unit * 2;
     int n = (int)st->buttons.size();
-    int buttonsW = n * btnW + (n - 1) * gap;
+    m.buttonsW = n * m.btnW + (n - 1) * m.gap;
 
-    int checkH = 0, checkW = 0;
     if (p->bShowCheckBox) {
         RECT rc = {0, 0, 0, 0};
         ::DrawTextW(hdc, p->lpszCheckBoxLabel ? p->lpszCheckBoxLabel : L"", -1, &rc, DT_CALCRECT | DT_SINGLELINE);
-        checkW = rc.right - rc.left + 24;
-        checkH = tm.tmHeight + 4;
+        m.checkW = rc.right - rc.left + 24;
+        m.checkH = tm.tmHeight + 4;
     }
     ::SelectObject(hdc, old);
     ::ReleaseDC(hdlg, hdc);
+    return m;
+}
 
-    int contentW = (iconSize ? iconSize + margin : 0) + textW;
-    int clientW = std::max({contentW, buttonsW, checkW}) + 2 * margin;
-    int topH = std::max(iconSize, textH);
-    int y = margin;
-    int x = margin;
+// Places icon, text, check box and buttons; returns the client size the box needs.
+SIZE PlaceControls(HWND hdlg, BoxState* st, const BoxMetrics& m) {
+    const BCGP_MSGBOXPARAMS* p = st->params;
+    int contentW = (m.iconSize ? m.iconSize + m.margin : 0) + m.textW;
+    int clientW = std::max({contentW, m.buttonsW, m.checkW}) + 2 * m.margin;
+    int topH = std::max(m.iconSize, m.textH);
+    int y = m.margin;
+    int x = m.margin;
     if (st->icon) {
         HWND hIcon = ::GetDlgItem(hdlg, kIconId);
-        ::SetWindowPos(hIcon, NULL, x, y, iconSize, iconSize, SWP_NOZORDER | SWP_NOACTIVATE);
-        x += iconSize + margin;
+        ::SetWindowPos(hIcon, NULL, x, y, m.iconSize, m.iconSize, SWP_NOZORDER | SWP_NOACTIVATE);
+        x += m.iconSize + m.margin;
     }
-    ::SetWindowPos(::GetDlgItem(hdlg, kTextId), NULL, x, y + (topH - textH) / 2, textW + 2, textH,
+    ::SetWindowPos(::GetDlgItem(hdlg, kTextId), NULL, x, y + (topH - m.textH) / 2, m.textW + 2, m.textH,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    y += topH + margin;
+    y += topH + m.margin;
     if (p->bShowCheckBox) {
-        ::SetWindowPos(::GetDlgItem(hdlg, kCheckBoxId), NULL, margin, y, checkW, checkH, SWP_NOZORDER | SWP_NOACTIVATE);
-        y += checkH + unit * 2;
+        ::SetWindowPos(::GetDlgItem(hdlg, kCheckBoxId), NULL, m.margin, y, m.checkW, m.checkH,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        y += m.checkH + m.unit * 2;
     }
-    if (p->bShowSeparator) st->separatorY = y - unit;
+    if (p->bShowSeparator) st->separatorY = y - m.unit;
     st->bannerTop = y;
-    y += unit * 2;
-    int bx = clientW - margin - buttonsW;
-    if (!p->bDrawButtonsBanner) bx = (clientW - buttonsW) / 2;
+    y += m.unit * 2;
+    int bx = clientW - m.margin - m.buttonsW;
+    if (!p->bDrawButtonsBanner) bx = (clientW - m.buttonsW) / 2;
     for (auto& b : st->buttons) {
-        ::SetWindowPos(::GetDlgItem(hdlg, b.id), NULL, bx, y, btnW, btnH, SWP_NOZORDER | SWP_NOACTIVATE);
-        bx += btnW + gap;
+        ::SetWindowPos(::GetDlgItem(hdlg, b.id), NULL, bx, y, m.btnW, m.btnH, SWP_NOZORDER | SWP_NOACTIVATE);
+        bx += m.btnW + m.gap;
     }
-    y += btnH + unit * 2;
+    y += m.btnH + m.unit * 2;
+    return {clientW, y};
+}
 
-    RECT rcWnd = {0, 0, clientW, y};
+// Sizes the box for its client area, centred on the owner (or the screen's work area) and kept on the work area.
+void PlaceBox(HWND hdlg, SIZE client) {
+    RECT rcWnd = {0, 0, client.cx, client.cy};
     DWORD style = (DWORD)::GetWindowLongW(hdlg, GWL_STYLE), exStyle = (DWORD)::GetWindowLongW(hdlg, GWL_EXSTYLE);
     ::AdjustWindowRectEx(&rcWnd, style, FALSE, exStyle);
     int w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
 
-    // Centred on the owner (or the screen's work area).
     RECT rcRef;
     HWND owner = ::GetWindow(hdlg, GW_OWNER);
     if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) ::GetWindowRect(owner, &rcRef);
@@ -151,127 +172,155 @@ void LayOut(HWND hdlg, BoxState* st) {
     ::SetWindowPos(hdlg, NULL, px, py, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK BoxProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-    BoxState* st = (BoxState*)::GetWindowLongPtrW(hdlg, DWLP_USER);
-    switch (msg) {
-    case WM_INITDIALOG: {
-        st = (BoxState*)lParam;
-        ::SetWindowLongPtrW(hdlg, DWLP_USER, (LONG_PTR)st);
-        BCGP_MSGBOXPARAMS* p = st->params;
-        ::SetWindowTextW(hdlg, p->lpszCaption ? p->lpszCaption : L"Error");
-        HINSTANCE hinst = (HINSTANCE)::GetWindowLongPtrW(hdlg, GWLP_HINSTANCE);
-        if (st->icon) {
-            HWND h = ::CreateWindowExW(0, L"STATIC", NULL, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 32, 32, hdlg,
-                                       (HMENU)(INT_PTR)kIconId, hinst, NULL);
-            ::SendMessageW(h, STM_SETICON, (WPARAM)st->icon, 0);
-        }
-        DWORD textStyle = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_EDITCONTROL;
-        if (p->dwStyle & MB_RIGHT) textStyle |= SS_RIGHT;
-        HWND hText = ::CreateWindowExW(0, L"STATIC", p->lpszText ? p->lpszText : L"", textStyle, 0, 0, 10, 10, hdlg,
-                                       (HMENU)(INT_PTR)kTextId, hinst, NULL);
-        ::SendMessageW(hText, WM_SETFONT, (WPARAM)st->font, FALSE);
-        if (p->bShowCheckBox) {
-            HWND h = ::CreateWindowExW(0, L"BUTTON", p->lpszCheckBoxLabel ? p->lpszCheckBoxLabel : L"",
-                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 10, 10, hdlg,
-                                       (HMENU)(INT_PTR)kCheckBoxId, hinst, NULL);
-            ::SendMessageW(h, WM_SETFONT, (WPARAM)st->font, FALSE);
-            ::SendMessageW(h, BM_SETCHECK, p->bIsChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-        }
-        int def = (int)((p->dwStyle & MB_DEFMASK) >> 8);
-        if (def >= (int)st->buttons.size()) def = 0;
-        HWND hDef = NULL;
-        for (size_t i = 0; i < st->buttons.size(); ++i) {
-            DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
-            bs |= p->bUseNativeControls ? ((int)i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) : BS_OWNERDRAW;
-            HWND h = ::CreateWindowExW(0, L"BUTTON", st->buttons[i].text, bs, 0, 0, 10, 10, hdlg,
-                                       (HMENU)(INT_PTR)st->buttons[i].id, hinst, NULL);
-            ::SendMessageW(h, WM_SETFONT, (WPARAM)st->font, FALSE);
-            if ((int)i == def) hDef = h;
-        }
-        if (!st->bCancelAllowed) ::EnableMenuItem(::GetSystemMenu(hdlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        LayOut(hdlg, st);
-        if (p->dwStyle & (MB_SYSTEMMODAL | MB_TOPMOST))
-            ::SetWindowPos(hdlg, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (p->dwStyle & MB_SETFOREGROUND) ::SetForegroundWindow(hdlg);
-        if (hDef) {
-            ::SendMessageW(hdlg, DM_SETDEFID, ::GetDlgCtrlID(hDef), 0);
-            ::SetFocus(hDef);
-        }
-        return FALSE;
+void LayOut(HWND hdlg, BoxState* st) {
+    BoxMetrics m = Measure(hdlg, st);
+    PlaceBox(hdlg, PlaceControls(hdlg, st, m));
+}
+
+HWND CreateBoxChild(HWND hdlg, const wchar_t* cls, const wchar_t* text, DWORD style, int id, HFONT font) {
+    HINSTANCE hinst = (HINSTANCE)::GetWindowLongPtrW(hdlg, GWLP_HINSTANCE);
+    HWND h = ::CreateWindowExW(0, cls, text, style, 0, 0, 10, 10, hdlg, (HMENU)(INT_PTR)id, hinst, NULL);
+    ::SendMessageW(h, WM_SETFONT, (WPARAM)font, FALSE);
+    return h;
+}
+
+// Makes the answer buttons in their order; returns the default one.
+HWND CreateButtons(HWND hdlg, const BoxState* st) {
+    const BCGP_MSGBOXPARAMS* p = st->params;
+    int def = (int)((p->dwStyle & MB_DEFMASK) >> 8);
+    if (def >= (int)st->buttons.size()) def = 0;
+    HWND hDef = NULL;
+    for (size_t i = 0; i < st->buttons.size(); ++i) {
+        DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+        bs |= p->bUseNativeControls ? ((int)i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) : BS_OWNERDRAW;
+        HWND h = CreateBoxChild(hdlg, L"BUTTON", st->buttons[i].text, bs, st->buttons[i].id, st->font);
+        if ((int)i == def) hDef = h;
     }
-    case WM_ERASEBKGND: {
-        if (!st) break;
-        HDC hdc = (HDC)wParam;
-        RECT rc;
-        ::GetClientRect(hdlg, &rc);
-        ::FillRect(hdc, &rc, st->brDlg);
-        if (st->params->bDrawButtonsBanner) {
-            RECT band = rc;
-            band.top = st->bannerTop;
-            ::FillRect(hdc, &band, st->brBanner);
-        }
-        if (st->separatorY >= 0)
-            bcgp::LineColor(hdc, rc.left + 8, st->separatorY, rc.right - 8, st->separatorY, globalData.clrBarShadow);
-        ::SetWindowLongPtrW(hdlg, DWLP_MSGRESULT, TRUE);
+    return hDef;
+}
+
+void CreateControls(HWND hdlg, const BoxState* st) {
+    const BCGP_MSGBOXPARAMS* p = st->params;
+    if (st->icon) {
+        HINSTANCE hinst = (HINSTANCE)::GetWindowLongPtrW(hdlg, GWLP_HINSTANCE);
+        HWND h = ::CreateWindowExW(0, L"STATIC", NULL, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 32, 32, hdlg,
+                                   (HMENU)(INT_PTR)kIconId, hinst, NULL);
+        ::SendMessageW(h, STM_SETICON, (WPARAM)st->icon, 0);
+    }
+    DWORD textStyle = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_EDITCONTROL;
+    if (p->dwStyle & MB_RIGHT) textStyle |= SS_RIGHT;
+    CreateBoxChild(hdlg, L"STATIC", p->lpszText ? p->lpszText : L"", textStyle, kTextId, st->font);
+    if (p->bShowCheckBox) {
+        HWND h = CreateBoxChild(hdlg, L"BUTTON", p->lpszCheckBoxLabel ? p->lpszCheckBoxLabel : L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, kCheckBoxId, st->font);
+        ::SendMessageW(h, BM_SETCHECK, p->bIsChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+BOOL OnInitBox(HWND hdlg, BoxState* st) {
+    ::SetWindowLongPtrW(hdlg, DWLP_USER, (LONG_PTR)st);
+    BCGP_MSGBOXPARAMS* p = st->params;
+    ::SetWindowTextW(hdlg, p->lpszCaption ? p->lpszCaption : L"Error");
+    CreateControls(hdlg, st);
+    HWND hDef = CreateButtons(hdlg, st);
+    if (!st->bCancelAllowed) ::EnableMenuItem(::GetSystemMenu(hdlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    LayOut(hdlg, st);
+    if (p->dwStyle & (MB_SYSTEMMODAL | MB_TOPMOST))
+        ::SetWindowPos(hdlg, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (p->dwStyle & MB_SETFOREGROUND) ::SetForegroundWindow(hdlg);
+    if (hDef) {
+        ::SendMessageW(hdlg, DM_SETDEFID, ::GetDlgCtrlID(hDef), 0);
+        ::SetFocus(hDef);
+    }
+    return FALSE;
+}
+
+INT_PTR OnEraseBox(HWND hdlg, const BoxState* st, HDC hdc) {
+    RECT rc;
+    ::GetClientRect(hdlg, &rc);
+    ::FillRect(hdc, &rc, st->brDlg);
+    if (st->params->bDrawButtonsBanner) {
+        RECT band = rc;
+        band.top = st->bannerTop;
+        ::FillRect(hdc, &band, st->brBanner);
+    }
+    if (st->separatorY >= 0)
+        bcgp::LineColor(hdc, rc.left + 8, st->separatorY, rc.right - 8, st->separatorY, globalData.clrBarShadow);
+    ::SetWindowLongPtrW(hdlg, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
+// Controls on the buttons' banner take its colour; everything else the dialog's.
+INT_PTR OnBoxCtlColor(HWND hdlg, const BoxState* st, UINT msg, HDC hdc, HWND hCtl) {
+    ::SetTextColor(hdc, bcgp::VM()->GetDlgTextColor());
+    RECT r;
+    ::GetWindowRect(hCtl, &r);
+    POINT pt = {r.left, r.top};
+    ::ScreenToClient(hdlg, &pt);
+    BOOL onBanner = st->params->bDrawButtonsBanner && msg != WM_CTLCOLORDLG && pt.y >= st->bannerTop;
+    ::SetBkColor(
+        hdc, onBanner ? CBCGPDrawManager::MixColors(bcgp::VM()->GetDlgTextColor(), bcgp::VM()->GetDlgBackColor(), 0.06)
+                      : bcgp::VM()->GetDlgBackColor());
+    ::SetBkMode(hdc, TRANSPARENT);
+    return (INT_PTR)(onBanner ? st->brBanner : st->brDlg);
+}
+
+// The Help button asks the box's callback, or else the owner, for help; the box stays open.
+void ShowBoxHelp(HWND hdlg, const BoxState* st) {
+    HELPINFO hi = {sizeof(HELPINFO), HELPINFO_WINDOW, IDHELP, hdlg, st->params->dwContextHelpId, {0, 0}};
+    if (st->params->lpfnMsgBoxCallback) st->params->lpfnMsgBoxCallback(&hi);
+    else if (HWND owner = ::GetWindow(hdlg, GW_OWNER)) ::SendMessageW(owner, WM_HELP, 0, (LPARAM)&hi);
+}
+
+INT_PTR OnBoxCommand(HWND hdlg, BoxState* st, int id) {
+    if (id == kCheckBoxId) return TRUE;
+    BOOL known = FALSE, hasCancel = FALSE;
+    for (auto& b : st->buttons) {
+        known |= b.id == id;
+        hasCancel |= b.id == IDCANCEL;
+    }
+    if (id == IDCANCEL) {
+        // Escape and the close box answer only when the box has a cancel answer (or only OK).
+        if (!st->bCancelAllowed) return TRUE;
+        id = hasCancel ? IDCANCEL : IDOK;
+        known = TRUE;
+    }
+    if (!known) return TRUE;
+    if (id == IDHELP) {
+        ShowBoxHelp(hdlg, st);
         return TRUE;
     }
+    if (st->params->bShowCheckBox) st->params->bIsChecked = ::IsDlgButtonChecked(hdlg, kCheckBoxId) == BST_CHECKED;
+    ::EndDialog(hdlg, id);
+    return TRUE;
+}
+
+INT_PTR OnBoxHelp(const BoxState* st, const HELPINFO* info) {
+    if (!st->params->lpfnMsgBoxCallback) return FALSE;
+    HELPINFO hi = *info;
+    hi.dwContextId = st->params->dwContextHelpId;
+    st->params->lpfnMsgBoxCallback(&hi);
+    return TRUE;
+}
+
+INT_PTR CALLBACK BoxProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) return OnInitBox(hdlg, (BoxState*)lParam);
+    BoxState* st = (BoxState*)::GetWindowLongPtrW(hdlg, DWLP_USER);
+    if (!st) return FALSE;
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return OnEraseBox(hdlg, st, (HDC)wParam);
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: {
-        if (!st) break;
-        HWND hCtl = (HWND)lParam;
-        ::SetTextColor((HDC)wParam, bcgp::VM()->GetDlgTextColor());
-        RECT r;
-        ::GetWindowRect(hCtl, &r);
-        POINT pt = {r.left, r.top};
-        ::ScreenToClient(hdlg, &pt);
-        BOOL onBanner = st->params->bDrawButtonsBanner && msg != WM_CTLCOLORDLG && pt.y >= st->bannerTop;
-        ::SetBkColor((HDC)wParam, onBanner ? CBCGPDrawManager::MixColors(bcgp::VM()->GetDlgTextColor(),
-                                                                         bcgp::VM()->GetDlgBackColor(), 0.06)
-                                           : bcgp::VM()->GetDlgBackColor());
-        ::SetBkMode((HDC)wParam, TRANSPARENT);
-        return (INT_PTR)(onBanner ? st->brBanner : st->brDlg);
-    }
+    case WM_CTLCOLORDLG:
+        return OnBoxCtlColor(hdlg, st, msg, (HDC)wParam, (HWND)lParam);
     case WM_DRAWITEM:
-        if (st) {
-            DrawBoxButton(st, (const DRAWITEMSTRUCT*)lParam);
-            return TRUE;
-        }
-        break;
-    case WM_COMMAND: {
-        if (!st) break;
-        int id = LOWORD(wParam);
-        if (id == kCheckBoxId) return TRUE;
-        BOOL known = FALSE, hasCancel = FALSE;
-        for (auto& b : st->buttons) {
-            known |= b.id == id;
-            hasCancel |= b.id == IDCANCEL;
-        }
-        if (id == IDCANCEL) {
-            // Escape and the close box answer only when the box has a cancel answer (or only OK).
-            if (!st->bCancelAllowed) return TRUE;
-            id = hasCancel ? IDCANCEL : IDOK;
-            known = TRUE;
-        }
-        if (!known) return TRUE;
-        if (id == IDHELP) {
-            HELPINFO hi = {sizeof(HELPINFO), HELPINFO_WINDOW, IDHELP, hdlg, st->params->dwContextHelpId, {0, 0}};
-            if (st->params->lpfnMsgBoxCallback) st->params->lpfnMsgBoxCallback(&hi);
-            else if (HWND owner = ::GetWindow(hdlg, GW_OWNER)) ::SendMessageW(owner, WM_HELP, 0, (LPARAM)&hi);
-            return TRUE;
-        }
-        if (st->params->bShowCheckBox) st->params->bIsChecked = ::IsDlgButtonChecked(hdlg, kCheckBoxId) == BST_CHECKED;
-        ::EndDialog(hdlg, id);
+        DrawBoxButton(st, (const DRAWITEMSTRUCT*)lParam);
         return TRUE;
-    }
+    case WM_COMMAND:
+        return OnBoxCommand(hdlg, st, LOWORD(wParam));
     case WM_HELP:
-        if (st && st->params->lpfnMsgBoxCallback) {
-            HELPINFO hi = *(HELPINFO*)lParam;
-            hi.dwContextId = st->params->dwContextHelpId;
-            st->params->lpfnMsgBoxCallback(&hi);
-            return TRUE;
-        }
-        break;
+        return OnBoxHelp(st, (const HELPINFO*)lParam);
     }
     return FALSE;
 }

@@ -114,20 +114,55 @@ void CBCGPPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
 }
 
-UINT CBCGPPopupMenu::Track() {
-    if (!GetSafeHwnd()) return 0;
-    CSize size = m_wndMenuBar.CalcFixedLayout(FALSE, FALSE);
+namespace {
+// The menu's window sized for its bar, below its position or above it where the work area ends.
+void PlaceMenuWindow(CWnd* pMenu, CWnd* pBar, CSize size) {
     CRect rw;
-    GetWindowRect(&rw);
+    pMenu->GetWindowRect(&rw);
     RECT rcAdj = {0, 0, size.cx, size.cy};
-    ::AdjustWindowRectEx(&rcAdj, GetStyle(), FALSE, GetExStyle());
+    ::AdjustWindowRectEx(&rcAdj, pMenu->GetStyle(), FALSE, pMenu->GetExStyle());
     int w = rcAdj.right - rcAdj.left, h = rcAdj.bottom - rcAdj.top;
     RECT work;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int x = std::max((int)work.left, std::min((int)rw.left, (int)work.right - w));
     int y = rw.top + h > work.bottom ? std::max((int)work.top, (int)rw.top - h) : (int)rw.top;
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
-    m_wndMenuBar.SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(pMenu->m_hWnd, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
+    pBar->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// What the menu's loop does with a message before it is dispatched, as the system's popup menus do: keys
+// go to the menu, a click elsewhere closes it. False when the message is used up here.
+bool RouteMenuMessage(CBCGPPopupMenu* pMenu, HWND hSelf, const MSG& msg) {
+    BOOL bOurs = msg.hwnd == hSelf || ::IsChild(hSelf, msg.hwnd);
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        pMenu->SendMessage(WM_KEYDOWN, msg.wParam, msg.lParam);
+        return false;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return bOurs != FALSE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        if (bOurs) return true;
+        pMenu->CloseMenu(0);
+        return false;
+    case WM_ACTIVATEAPP:
+        if (!msg.wParam) pMenu->CloseMenu(0);
+        return true;
+    }
+    return true;
+}
+}  // namespace
+
+UINT CBCGPPopupMenu::Track() {
+    if (!GetSafeHwnd()) return 0;
+    PlaceMenuWindow(this, &m_wndMenuBar, m_wndMenuBar.CalcFixedLayout(FALSE, FALSE));
     m_wndMenuBar.CalcFixedLayout(FALSE, FALSE);
     ShowWindow(SW_SHOWNOACTIVATE);
     UpdateWindow();
@@ -137,7 +172,6 @@ UINT CBCGPPopupMenu::Track() {
     m_nChosen = 0;
     HWND hSelf = m_hWnd;
     HWND hOwnerTop = ::GetWindow(m_hWnd, GW_OWNER);
-    // A modal loop like the system's popup menus: keys go to the menu, a click elsewhere closes it.
     MSG msg;
     while (!m_bClosing && ::IsWindow(hSelf)) {
         if (!::GetMessageW(&msg, NULL, 0, 0)) {
@@ -145,32 +179,7 @@ UINT CBCGPPopupMenu::Track() {
             break;
         }
         if (hOwnerTop && !::IsWindow(hOwnerTop)) break;
-        BOOL bOurs = msg.hwnd == hSelf || ::IsChild(hSelf, msg.hwnd);
-        switch (msg.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            SendMessage(WM_KEYDOWN, msg.wParam, msg.lParam);
-            continue;
-        case WM_CHAR:
-        case WM_SYSCHAR:
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            if (!bOurs) continue;
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-            if (!bOurs) {
-                CloseMenu(0);
-                continue;
-            }
-            break;
-        case WM_ACTIVATEAPP:
-            if (!msg.wParam) CloseMenu(0);
-            break;
-        }
+        if (!RouteMenuMessage(this, hSelf, msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

@@ -2,16 +2,11 @@
 // A visible top-level CWnd that hosts the controls under test and records the commands it receives.
 #include <afxwin.h>
 #include <vector>
+#include "TestHost.h"
 
-class CCtlTestHost : public CWnd {
+class CCtlTestHost : public TestSupport::CTestHostWnd {
 public:
-    CCtlTestHost() {
-        CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
-                 _T("Controls test host"), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(40, 40, 680, 520), NULL, 0);
-        ShowWindow(SW_SHOW);
-        UpdateWindow();
-    }
-    ~CCtlTestHost() override { DestroyWindow(); }
+    CCtlTestHost() : CTestHostWnd(_T("Controls test host"), (HBRUSH)(COLOR_WINDOW + 1)) {}
 
     std::vector<UINT> m_commands;
 

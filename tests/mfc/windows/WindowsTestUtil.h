@@ -21,12 +21,6 @@ inline HWND CreateChild(HWND hParent, LPCTSTR cls, LPCTSTR text, DWORD style, in
                             (HMENU)(UINT_PTR)id, ::GetModuleHandle(NULL), NULL);
 }
 
-inline std::wstring Text(HWND h) {
-    wchar_t buf[512] = L"";
-    ::GetWindowTextW(h, buf, 512);
-    return buf;
-}
-
 inline void Pump(DWORD ms = 50) { TestSupport::PumpFor(ms); }
 
 }  // namespace WinTest

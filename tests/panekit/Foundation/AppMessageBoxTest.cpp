@@ -16,7 +16,7 @@ namespace {
 std::wstring LogText()
 {
     std::wstring folder;
-    SETTLER::GetLogFolder(folder);
+    EXPECT_EQ(S_OK, SETTLER::GetLogFolder(folder));
     std::ifstream in((folder + L"\\Vantrel.log").c_str(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::wstring text(bytes.size(), L'\0');

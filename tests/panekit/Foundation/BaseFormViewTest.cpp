@@ -1,5 +1,6 @@
 // The form views' word deletion: what "delete word before/after the caret" removes, on real edit fields only.
 #include <gtest/gtest.h>
+#include "TestSupport.h"
 #include "BaseFormView.h"
 
 namespace {
@@ -42,12 +43,6 @@ public:
         SetWindowTextW(window, text);
         SendMessageW(window, EM_SETSEL, caret, caret);
     }
-    static std::wstring Text(HWND window)
-    {
-        wchar_t text[256] = {};
-        GetWindowTextW(window, text, 256);
-        return text;
-    }
     HWND m_popup, m_edit, m_label;
 };
 } // namespace
@@ -58,10 +53,10 @@ TEST(FormViewWords, DeleteWordBeforeAndAfterTheCaret)
     for (const WordCase& c : kCases) {
         host.Set(host.m_edit, c.text, c.caret);
         PANEKIT::DeleteWordBeforeCaret(host.m_edit);
-        EXPECT_EQ(c.before, CEditHost::Text(host.m_edit)) << c.text << " at " << c.caret;
+        EXPECT_EQ(c.before, TestSupport::WindowText(host.m_edit)) << c.text << " at " << c.caret;
         host.Set(host.m_edit, c.text, c.caret);
         PANEKIT::DeleteWordAfterCaret(host.m_edit);
-        EXPECT_EQ(c.after, CEditHost::Text(host.m_edit)) << c.text << " at " << c.caret;
+        EXPECT_EQ(c.after, TestSupport::WindowText(host.m_edit)) << c.text << " at " << c.caret;
     }
 }
 
@@ -72,7 +67,7 @@ TEST(FormViewWords, RemovalCanBeUndone)
     PANEKIT::DeleteWordBeforeCaret(host.m_edit);
     EXPECT_TRUE(SendMessageW(host.m_edit, EM_CANUNDO, 0, 0));
     SendMessageW(host.m_edit, EM_UNDO, 0, 0);
-    EXPECT_EQ(L"alpha beta", CEditHost::Text(host.m_edit));
+    EXPECT_EQ(L"alpha beta", TestSupport::WindowText(host.m_edit));
 }
 
 TEST(FormViewWords, OnlyEnabledVisibleEditFieldsChange)
@@ -81,15 +76,15 @@ TEST(FormViewWords, OnlyEnabledVisibleEditFieldsChange)
     host.Set(host.m_edit, L"alpha beta", 10);
     EnableWindow(host.m_edit, FALSE);
     PANEKIT::DeleteWordBeforeCaret(host.m_edit);
-    EXPECT_EQ(L"alpha beta", CEditHost::Text(host.m_edit));
+    EXPECT_EQ(L"alpha beta", TestSupport::WindowText(host.m_edit));
     EnableWindow(host.m_edit, TRUE);
     ShowWindow(host.m_edit, SW_HIDE);
     PANEKIT::DeleteWordAfterCaret(host.m_edit);
-    EXPECT_EQ(L"alpha beta", CEditHost::Text(host.m_edit));
+    EXPECT_EQ(L"alpha beta", TestSupport::WindowText(host.m_edit));
 
     SetWindowTextW(host.m_label, L"alpha beta");
     PANEKIT::DeleteWordBeforeCaret(host.m_label);
-    EXPECT_EQ(L"alpha beta", CEditHost::Text(host.m_label));
+    EXPECT_EQ(L"alpha beta", TestSupport::WindowText(host.m_label));
 }
 
 TEST(FormViewWords, PositionsOfTheRemovedRange)

@@ -17,7 +17,7 @@ const int kMessage = 763;
 boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> BlankConfig()
 {
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
-    SETTLER::CreateBlankConfigDataMgr(config);
+    EXPECT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
     return config;
 }
 

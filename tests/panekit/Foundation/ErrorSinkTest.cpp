@@ -14,7 +14,7 @@ namespace {
 std::wstring LogPath()
 {
     std::wstring folder;
-    SETTLER::GetLogFolder(folder);
+    EXPECT_EQ(S_OK, SETTLER::GetLogFolder(folder));
     return folder + L"\\Vantrel.log";
 }
 

@@ -12,31 +12,13 @@
 #include "res/resource.h"
 
 using DialogTest::CLogCapture;
+using TestSupport::ItemText;
 using TestSupport::ModalDriver;
 using TestSupport::SeenWindow;
+using TestSupport::WaitUntil;
 
 namespace {
 const long kStlError = static_cast<long>(0x80040604);
-
-std::wstring ItemText(HWND dialog, int id)
-{
-    wchar_t text[512] = {};
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        2000, &ignored);
-    return text;
-}
-
-// Polls (on the driver's thread) until pred holds; bounded.
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 10000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        if (pred())
-            return true;
-        Sleep(20);
-    }
-    return pred();
-}
 
 // Reports half the work, then runs until cancelled (at most 20 s) and goes on briefly after the cancel.
 long HalfWayUntilCancelled(INTERNAL_IFC::IWorkProgress* progress)
@@ -73,7 +55,8 @@ ModalDriver::Action WatchThenCancel(CSeenProgress* seen, const wchar_t* pngName)
 {
     return [seen, pngName](const SeenWindow& window) {
         HWND dialog = window.hwnd;
-        WaitFor([&] { return ItemText(dialog, IDC_ACTION_PROGRESS_STATUS).find(L"Half way") != std::wstring::npos; });
+        WaitUntil([&] { return ItemText(dialog, IDC_ACTION_PROGRESS_STATUS).find(L"Half way") != std::wstring::npos; },
+                  10000);
         HWND bar = GetDlgItem(dialog, IDC_ACTION_PROGRESS_BAR);
         seen->status = ItemText(dialog, IDC_ACTION_PROGRESS_STATUS);
         seen->position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
@@ -82,7 +65,7 @@ ModalDriver::Action WatchThenCancel(CSeenProgress* seen, const wchar_t* pngName)
         if (pngName)
             TestSupport::SaveWindowPng(dialog, TestSupport::PngPath(pngName));
         ModalDriver::Press(IDCANCEL)(window);
-        WaitFor([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); });
+        WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); }, 10000);
         seen->cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
         seen->cancelText = ItemText(dialog, IDCANCEL);
         seen->statusAfterCancel = ItemText(dialog, IDC_ACTION_PROGRESS_STATUS);

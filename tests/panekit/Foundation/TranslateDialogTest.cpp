@@ -32,13 +32,6 @@ boost::shared_ptr<RES::ILanguageMgr> TestLanguage(const std::string& sizeSetting
                                                                "setting.3521.1=" + sizeSetting});
 }
 
-std::wstring Text(HWND hwnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(hwnd, text, 256);
-    return text;
-}
-
 // Asks the dialog's tooltip handler for the tooltip of a child.
 struct CToolTipAnswer
 {
@@ -69,10 +62,10 @@ TEST(TranslateDialog, PlaceholdersFontTooltipsAndSizeComeFromTheLanguage)
     ASSERT_TRUE(dialog.Open());
 
     // Placeholders: the shipped language file's texts of dialog 3521.
-    EXPECT_EQ(L"Progress", Text(dialog.GetSafeHwnd()));
-    EXPECT_EQ(L"Starting...", Text(::GetDlgItem(dialog.GetSafeHwnd(), IDC_STATIC)));
-    EXPECT_EQ(L"Cancel", Text(::GetDlgItem(dialog.GetSafeHwnd(), kCopyButton)));
-    EXPECT_EQ(L"&Open", Text(::GetDlgItem(dialog.GetSafeHwnd(), kOpenButton)));
+    EXPECT_EQ(L"Progress", TestSupport::WindowText(dialog.GetSafeHwnd()));
+    EXPECT_EQ(L"Starting...", TestSupport::WindowText(::GetDlgItem(dialog.GetSafeHwnd(), IDC_STATIC)));
+    EXPECT_EQ(L"Cancel", TestSupport::WindowText(::GetDlgItem(dialog.GetSafeHwnd(), kCopyButton)));
+    EXPECT_EQ(L"&Open", TestSupport::WindowText(::GetDlgItem(dialog.GetSafeHwnd(), kOpenButton)));
 
     // Every window has the library font.
     HFONT libraryFont = static_cast<HFONT>(PANEKIT::GetFontMgr()->GetFont(0)->GetSafeHandle());

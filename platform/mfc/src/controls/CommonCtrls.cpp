@@ -8,15 +8,7 @@ IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 // ---- CProgressCtrl --------------------------------------------------------------------------------------
 CProgressCtrl::~CProgressCtrl() { DestroyWindow(); }
 
-BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_PROGRESS_CLASS);
-    return CWnd::Create(PROGRESS_CLASS, NULL, dwStyle, rect, pParentWnd, nID);
-}
-
-BOOL CProgressCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_PROGRESS_CLASS);
-    return CWnd::CreateEx(dwExStyle, PROGRESS_CLASS, NULL, dwStyle, rect, pParentWnd, nID);
-}
+AFX_CTL_IMPLEMENT_CREATE(CProgressCtrl, ICC_PROGRESS_CLASS, PROGRESS_CLASS)
 
 void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
     PBRANGE range = {};

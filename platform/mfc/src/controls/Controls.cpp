@@ -12,6 +12,19 @@ void AfxCtlInitCommonControls(DWORD dwIcc) {
     if (::InitCommonControlsEx(&icc)) s_done |= dwIcc;
 }
 
+namespace {
+// The text of a list or combo box item: its length by lenMsg, then the text by textMsg; empty on err.
+void ReadItemText(HWND hWnd, UINT lenMsg, UINT textMsg, int err, int nIndex, CString& rString) {
+    int len = (int)::SendMessage(hWnd, lenMsg, nIndex, 0);
+    if (len == err) {
+        rString.Empty();
+        return;
+    }
+    int n = (int)::SendMessage(hWnd, textMsg, nIndex, (LPARAM)rString.GetBuffer(len + 1));
+    rString.ReleaseBuffer(n == err ? 0 : n);
+}
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -26,14 +39,7 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
     return CWnd::Create(_T("STATIC"), lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
-void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-}
+AFX_CTL_IMPLEMENT_DRAWITEM(CStatic)
 
 // ---- CButton ----------------------------------------------------------------------------------------------
 CButton::~CButton() { DestroyWindow(); }
@@ -42,14 +48,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
     return CWnd::Create(_T("BUTTON"), lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 
-void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-}
+AFX_CTL_IMPLEMENT_DRAWITEM(CButton)
 
 // ---- CEdit ------------------------------------------------------------------------------------------------
 CEdit::~CEdit() { DestroyWindow(); }
@@ -75,31 +74,14 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-    int len = GetLBTextLen(nIndex);
-    if (len == CB_ERR) {
-        rString.Empty();
-        return;
-    }
-    int n = (int)::SendMessage(m_hWnd, CB_GETLBTEXT, nIndex, (LPARAM)rString.GetBuffer(len + 1));
-    rString.ReleaseBuffer(n == CB_ERR ? 0 : n);
+    ReadItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_ERR, nIndex, rString);
 }
 
-void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
-void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
-void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+AFX_CTL_IMPLEMENT_OWNER_ITEMS(CComboBox)
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    LRESULT result = TRUE;
-    switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM: result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); break;
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult) *pResult = result;
-    return TRUE;
+    if (AfxCtlReflectOwnerItems(this, message, lParam, pResult)) return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // ---- CListBox -------------------------------------------------------------------------------------------
@@ -116,33 +98,19 @@ UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
 }
 
 void CListBox::GetText(int nIndex, CString& rString) const {
-    int len = GetTextLen(nIndex);
-    if (len == LB_ERR) {
-        rString.Empty();
-        return;
-    }
-    int n = (int)::SendMessage(m_hWnd, LB_GETTEXT, nIndex, (LPARAM)rString.GetBuffer(len + 1));
-    rString.ReleaseBuffer(n == LB_ERR ? 0 : n);
+    ReadItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, LB_ERR, nIndex, rString);
 }
 
-void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
-void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
-void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+AFX_CTL_IMPLEMENT_OWNER_ITEMS(CListBox)
 int CListBox::VKeyToItem(UINT, UINT) { return -1; }
 int CListBox::CharToItem(UINT, UINT) { return -1; }
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    LRESULT result = TRUE;
-    switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM: result = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); break;
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    case WM_VKEYTOITEM: result = VKeyToItem(LOWORD(wParam), HIWORD(wParam)); break;
-    case WM_CHARTOITEM: result = CharToItem(LOWORD(wParam), HIWORD(wParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
+    if (AfxCtlReflectOwnerItems(this, message, lParam, pResult)) return TRUE;
+    if (message != WM_VKEYTOITEM && message != WM_CHARTOITEM)
+        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    LRESULT result = message == WM_VKEYTOITEM ? VKeyToItem(LOWORD(wParam), HIWORD(wParam))
+                                              : CharToItem(LOWORD(wParam), HIWORD(wParam));
     if (pResult) *pResult = result;
     return TRUE;
 }

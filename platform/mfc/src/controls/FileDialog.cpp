@@ -124,6 +124,82 @@ INT_PTR CFileDialog::DoModal() {
     return DoModalClassic(hOwner);
 }
 
+namespace {
+// The dialog's options from the classic flags and the folder-picking choices.
+void ApplyOptions(IFileDialog* pDialog, DWORD ofnFlags, BOOL bPickFolders, BOOL bPickNonFileSysFolders,
+                  BOOL bOpenFileDialog) {
+    FILEOPENDIALOGOPTIONS fos = 0;
+    pDialog->GetOptions(&fos);
+    for (const FlagMap& m : kFlagMap)
+        if (ofnFlags & m.ofn) fos |= m.fos;
+    if (bPickFolders) fos |= FOS_PICKFOLDERS;
+    if (!bPickNonFileSysFolders) fos |= FOS_FORCEFILESYSTEM;
+    if (!bOpenFileDialog) fos &= ~FOS_ALLOWMULTISELECT;
+    pDialog->SetOptions(fos);
+}
+
+// The filter pairs of the classic filter string ("name\0pattern\0...\0") and the chosen one.
+void ApplyFilters(IFileDialog* pDialog, const OPENFILENAME& ofn) {
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (LPCTSTR p = ofn.lpstrFilter; p && *p;) {
+        LPCTSTR name = p;
+        p += lstrlen(p) + 1;
+        if (!*p) break;
+        specs.push_back({name, p});
+        p += lstrlen(p) + 1;
+    }
+    if (!specs.empty()) {
+        pDialog->SetFileTypes((UINT)specs.size(), specs.data());
+        pDialog->SetFileTypeIndex(ofn.nFilterIndex ? ofn.nFilterIndex : 1);
+    }
+}
+
+// The start: an initial folder, or the folder and name in the file buffer.
+void ApplyStart(IFileDialog* pDialog, const OPENFILENAME& ofn) {
+    if (ofn.lpstrInitialDir) SetFolderOf(pDialog, ofn.lpstrInitialDir);
+    CString start = ofn.lpstrFile ? ofn.lpstrFile : _T("");
+    if (start.IsEmpty()) return;
+    CString trimmed = start;
+    while (trimmed.GetLength() > 3 && trimmed.Right(1) == _T("\\")) trimmed = trimmed.Left(trimmed.GetLength() - 1);
+    if (IsFolder(trimmed)) {
+        SetFolderOf(pDialog, trimmed);
+    } else {
+        int slash = trimmed.ReverseFind(L'\\');
+        if (slash >= 0) SetFolderOf(pDialog, trimmed.Left(slash == 2 ? 3 : slash));
+        pDialog->SetFileName(slash >= 0 ? (LPCTSTR)trimmed.Mid(slash + 1) : (LPCTSTR)trimmed);
+    }
+}
+
+void AppendItemPath(IShellItem* pItem, BOOL bPickNonFileSysFolders, std::vector<CString>& paths) {
+    CString path = ItemPath(pItem, bPickNonFileSysFolders);
+    if (!path.IsEmpty()) paths.push_back(path);
+    pItem->Release();
+}
+
+// What the user chose: every item of an open dialog, the one item of a save dialog.
+std::vector<CString> ChosenPaths(IFileDialog* pDialog, BOOL bOpenFileDialog, BOOL bPickNonFileSysFolders) {
+    std::vector<CString> paths;
+    IFileOpenDialog* pOpen = NULL;
+    if (bOpenFileDialog && SUCCEEDED(pDialog->QueryInterface(IID_PPV_ARGS(&pOpen)))) {
+        IShellItemArray* pItems = NULL;
+        if (SUCCEEDED(pOpen->GetResults(&pItems))) {
+            DWORD count = 0;
+            pItems->GetCount(&count);
+            for (DWORD i = 0; i < count; ++i) {
+                IShellItem* pItem = NULL;
+                if (SUCCEEDED(pItems->GetItemAt(i, &pItem))) AppendItemPath(pItem, bPickNonFileSysFolders, paths);
+            }
+            pItems->Release();
+        }
+        pOpen->Release();
+    } else {
+        IShellItem* pItem = NULL;
+        if (SUCCEEDED(pDialog->GetResult(&pItem))) AppendItemPath(pItem, bPickNonFileSysFolders, paths);
+    }
+    return paths;
+}
+}  // namespace
+
 INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbUnavailable) {
     CComScope com;
     IFileDialog* pDialog = NULL;
@@ -133,75 +209,15 @@ INT_PTR CFileDialog::DoModalVista(HWND hOwner, BOOL* pbUnavailable) {
         *pbUnavailable = TRUE;
         return IDCANCEL;
     }
-
-    FILEOPENDIALOGOPTIONS fos = 0;
-    pDialog->GetOptions(&fos);
-    for (const FlagMap& m : kFlagMap)
-        if (m_ofn.Flags & m.ofn) fos |= m.fos;
-    if (m_bPickFolders) fos |= FOS_PICKFOLDERS;
-    if (!m_bPickNonFileSysFolders) fos |= FOS_FORCEFILESYSTEM;
-    if (!m_bOpenFileDialog) fos &= ~FOS_ALLOWMULTISELECT;
-    pDialog->SetOptions(fos);
-
-    std::vector<COMDLG_FILTERSPEC> specs;
-    for (LPCTSTR p = m_ofn.lpstrFilter; p && *p;) {
-        LPCTSTR name = p;
-        p += lstrlen(p) + 1;
-        if (!*p) break;
-        specs.push_back({name, p});
-        p += lstrlen(p) + 1;
-    }
-    if (!specs.empty()) {
-        pDialog->SetFileTypes((UINT)specs.size(), specs.data());
-        pDialog->SetFileTypeIndex(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1);
-    }
+    ApplyOptions(pDialog, m_ofn.Flags, m_bPickFolders, m_bPickNonFileSysFolders, m_bOpenFileDialog);
+    ApplyFilters(pDialog, m_ofn);
     if (m_ofn.lpstrDefExt) pDialog->SetDefaultExtension(m_ofn.lpstrDefExt);
     if (m_ofn.lpstrTitle) pDialog->SetTitle(m_ofn.lpstrTitle);
-
-    // The start: an initial folder, or the folder and name in the file buffer.
-    if (m_ofn.lpstrInitialDir) SetFolderOf(pDialog, m_ofn.lpstrInitialDir);
-    CString start = m_ofn.lpstrFile ? m_ofn.lpstrFile : _T("");
-    if (!start.IsEmpty()) {
-        CString trimmed = start;
-        while (trimmed.GetLength() > 3 && trimmed.Right(1) == _T("\\")) trimmed = trimmed.Left(trimmed.GetLength() - 1);
-        if (IsFolder(trimmed)) {
-            SetFolderOf(pDialog, trimmed);
-        } else {
-            int slash = trimmed.ReverseFind(L'\\');
-            if (slash >= 0) SetFolderOf(pDialog, trimmed.Left(slash == 2 ? 3 : slash));
-            pDialog->SetFileName(slash >= 0 ? (LPCTSTR)trimmed.Mid(slash + 1) : (LPCTSTR)trimmed);
-        }
-    }
+    ApplyStart(pDialog, m_ofn);
 
     INT_PTR nResult = IDCANCEL;
-    hr = pDialog->Show(hOwner);
-    if (SUCCEEDED(hr)) {
-        std::vector<CString> paths;
-        IFileOpenDialog* pOpen = NULL;
-        if (m_bOpenFileDialog && SUCCEEDED(pDialog->QueryInterface(IID_PPV_ARGS(&pOpen)))) {
-            IShellItemArray* pItems = NULL;
-            if (SUCCEEDED(pOpen->GetResults(&pItems))) {
-                DWORD count = 0;
-                pItems->GetCount(&count);
-                for (DWORD i = 0; i < count; ++i) {
-                    IShellItem* pItem = NULL;
-                    if (SUCCEEDED(pItems->GetItemAt(i, &pItem))) {
-                        CString path = ItemPath(pItem, m_bPickNonFileSysFolders);
-                        if (!path.IsEmpty()) paths.push_back(path);
-                        pItem->Release();
-                    }
-                }
-                pItems->Release();
-            }
-            pOpen->Release();
-        } else {
-            IShellItem* pItem = NULL;
-            if (SUCCEEDED(pDialog->GetResult(&pItem))) {
-                CString path = ItemPath(pItem, m_bPickNonFileSysFolders);
-                if (!path.IsEmpty()) paths.push_back(path);
-                pItem->Release();
-            }
-        }
+    if (SUCCEEDED(pDialog->Show(hOwner))) {
+        std::vector<CString> paths = ChosenPaths(pDialog, m_bOpenFileDialog, m_bPickNonFileSysFolders);
         UINT nType = 0;
         if (SUCCEEDED(pDialog->GetFileTypeIndex(&nType))) m_ofn.nFilterIndex = nType;
         if (!paths.empty()) {

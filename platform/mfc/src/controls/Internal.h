@@ -1,11 +1,63 @@
 #pragma once
-// Shared by the control sources: per-thread handle maps and common-control registration.
+// Shared by the control sources: per-thread handle maps, common-control registration, owner-draw reflection.
 #include <unordered_map>
 #include <windows.h>
 #include <commctrl.h>
 
 // Registers the common-control classes named by dwIcc once per process (each class set once).
 void AfxCtlInitCommonControls(DWORD dwIcc);
+
+// An owner-drawn control's empty DrawItem, and the WM_DRAWITEM reflected back to the control going to it.
+#define AFX_CTL_IMPLEMENT_DRAWITEM(theClass)                                                                           \
+    void theClass::DrawItem(LPDRAWITEMSTRUCT) {}                                                                       \
+    BOOL theClass::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {                       \
+        if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);                      \
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));                                                          \
+        if (pResult) *pResult = TRUE;                                                                                  \
+        return TRUE;                                                                                                   \
+    }
+
+// Create and CreateEx of a common control of window class lpszClass, whose classes dwIcc registers;
+// Create makes a child window, as CWnd::Create does.
+#define AFX_CTL_IMPLEMENT_CREATE(theClass, dwIcc, lpszClass)                                                           \
+    BOOL theClass::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {                               \
+        return theClass::CreateEx(0, dwStyle | WS_CHILD, rect, pParentWnd, nID);                                       \
+    }                                                                                                                  \
+    BOOL theClass::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {            \
+        AfxCtlInitCommonControls(dwIcc);                                                                               \
+        return CWnd::CreateEx(dwExStyle, lpszClass, NULL, dwStyle, rect, pParentWnd, nID);                             \
+    }
+
+// The empty item handlers of an owner-drawn list or combo box, for a subclass to override.
+#define AFX_CTL_IMPLEMENT_OWNER_ITEMS(theClass)                                                                        \
+    void theClass::DrawItem(LPDRAWITEMSTRUCT) {}                                                                       \
+    void theClass::MeasureItem(LPMEASUREITEMSTRUCT) {}                                                                 \
+    int theClass::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }                                                       \
+    void theClass::DeleteItem(LPDELETEITEMSTRUCT) {}
+
+// The owner-draw messages of a list or combo box reflected back to it go to its item handlers; *pResult
+// is TRUE, or the order WM_COMPAREITEM's handler gave. False for every other message.
+template<typename Ctl> bool AfxCtlReflectOwnerItems(Ctl* pCtl, UINT message, LPARAM lParam, LRESULT* pResult) {
+    LRESULT result = TRUE;
+    switch (message) {
+    case WM_DRAWITEM:
+        pCtl->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        break;
+    case WM_MEASUREITEM:
+        pCtl->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        break;
+    case WM_COMPAREITEM:
+        result = pCtl->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        break;
+    case WM_DELETEITEM:
+        pCtl->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+        break;
+    default:
+        return false;
+    }
+    if (pResult) *pResult = result;
+    return true;
+}
 
 // Wrapper objects for handles of one kind on one thread: permanent ones (attached by their owners) and
 // temporary ones (made by FromHandle, deleted by DeleteTemp without touching their handles).

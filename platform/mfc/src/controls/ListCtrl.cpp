@@ -17,15 +17,7 @@ CImageList* NewImageListOver(HIMAGELIST h) {
 // ---- CListCtrl ------------------------------------------------------------------------------------------
 CListCtrl::~CListCtrl() { DestroyWindow(); }
 
-BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_LISTVIEW_CLASSES);
-    return CWnd::Create(WC_LISTVIEW, NULL, dwStyle, rect, pParentWnd, nID);
-}
-
-BOOL CListCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_LISTVIEW_CLASSES);
-    return CWnd::CreateEx(dwExStyle, WC_LISTVIEW, NULL, dwStyle, rect, pParentWnd, nID);
-}
+AFX_CTL_IMPLEMENT_CREATE(CListCtrl, ICC_LISTVIEW_CLASSES, WC_LISTVIEW)
 
 CImageList* CListCtrl::GetImageList(int nImageList) const {
     return CImageList::FromHandle((HIMAGELIST)::SendMessage(m_hWnd, LVM_GETIMAGELIST, nImageList, 0));
@@ -237,27 +229,12 @@ CImageList* CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint) {
     return NewImageListOver(h);
 }
 
-void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-}
+AFX_CTL_IMPLEMENT_DRAWITEM(CListCtrl)
 
 // ---- CHeaderCtrl ----------------------------------------------------------------------------------------
 CHeaderCtrl::~CHeaderCtrl() { DestroyWindow(); }
 
-BOOL CHeaderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_LISTVIEW_CLASSES);
-    return CWnd::Create(WC_HEADER, NULL, dwStyle, rect, pParentWnd, nID);
-}
-
-BOOL CHeaderCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    AfxCtlInitCommonControls(ICC_LISTVIEW_CLASSES);
-    return CWnd::CreateEx(dwExStyle, WC_HEADER, NULL, dwStyle, rect, pParentWnd, nID);
-}
+AFX_CTL_IMPLEMENT_CREATE(CHeaderCtrl, ICC_LISTVIEW_CLASSES, WC_HEADER)
 
 BOOL CHeaderCtrl::GetOrderArray(LPINT piArray, int iCount) const {
     if (iCount == -1) iCount = GetItemCount();
@@ -278,11 +255,4 @@ CImageList* CHeaderCtrl::CreateDragImage(int nIndex) {
     return NewImageListOver((HIMAGELIST)::SendMessage(m_hWnd, HDM_CREATEDRAGIMAGE, nIndex, 0));
 }
 
-void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-}
+AFX_CTL_IMPLEMENT_DRAWITEM(CHeaderCtrl)

@@ -372,6 +372,17 @@ void Store(CStringT<CH>& str, const std::basic_string<CH>& text, bool bAppend) {
     else str.SetString(text.data(), (int)text.size());
 }
 
+// Formats from a va_list into str, replacing or appending; the caller's list is left where it was.
+template<typename CH> void FormatList(CStringT<CH>& str, const CH* pszFormat, va_list args, bool bAppend) {
+    Out<CH> out;
+    va_list ap;
+    va_copy(ap, args);
+    VaSource src{&ap};
+    FormatCore(out, pszFormat, src, sizeof(CH) == sizeof(wchar_t));
+    va_end(ap);
+    Store(str, out.s, bAppend);
+}
+
 }  // namespace
 
 template<typename T>
@@ -384,24 +395,12 @@ void CStringT<T>::FormatArgs(PCXSTR pszFormat, const AfxFmtArg* args, int nArgs,
 
 template<typename T>
 void CStringT<T>::FormatV(PCXSTR pszFormat, va_list args) {
-    Out<T> out;
-    va_list ap;
-    va_copy(ap, args);
-    VaSource src{&ap};
-    FormatCore(out, pszFormat, src, sizeof(T) == sizeof(wchar_t));
-    va_end(ap);
-    Store(*this, out.s, false);
+    FormatList(*this, pszFormat, args, false);
 }
 
 template<typename T>
 void CStringT<T>::AppendFormatV(PCXSTR pszFormat, va_list args) {
-    Out<T> out;
-    va_list ap;
-    va_copy(ap, args);
-    VaSource src{&ap};
-    FormatCore(out, pszFormat, src, sizeof(T) == sizeof(wchar_t));
-    va_end(ap);
-    Store(*this, out.s, true);
+    FormatList(*this, pszFormat, args, true);
 }
 
 template<typename T>

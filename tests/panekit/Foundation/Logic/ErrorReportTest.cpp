@@ -276,7 +276,7 @@ TEST(FormatCCPException, UsesTheLanguageManagersTextsAndFallsBackWithoutThem)
     WriteFile(file, texts, sizeof(texts) - 1, &written, nullptr);
     CloseHandle(file);
     boost::shared_ptr<RES::ILanguageMgr> language;
-    SETTLER::CreateLanguageMgr(path, language);
+    EXPECT_EQ(S_OK, SETTLER::CreateLanguageMgr(path, language));
     DeleteFileW(path.c_str());
     CLanguageSwap swap(language);
     // 540 is empty in that file: an empty text counts as missing.

@@ -390,11 +390,11 @@ TEST(HandleMaps, SubclassDlgItemAndUnsubclassWindow) {
     EXPECT_EQ(edit.presubclassed, 1);
     ::SetWindowTextW(hEdit, L"one");
     EXPECT_EQ(edit.texts, 1);
-    EXPECT_EQ(WinTest::Text(hEdit), L"one");  // the edit control still did its work
+    EXPECT_EQ(TestSupport::WindowText(hEdit), L"one");  // the edit control still did its work
     EXPECT_EQ(edit.UnsubclassWindow(), hEdit);
     ::SetWindowTextW(hEdit, L"two");
     EXPECT_EQ(edit.texts, 1);
-    EXPECT_EQ(WinTest::Text(hEdit), L"two");
+    EXPECT_EQ(TestSupport::WindowText(hEdit), L"two");
     parent.DestroyWindow();
 }
 

@@ -219,7 +219,7 @@ TEST(CommandUI, DialogControlsFollowTheirUpdateHandlers) {
     wnd.UpdateDialogControls(&wnd, TRUE);
     EXPECT_FALSE(::IsWindowEnabled(hDisabled));
     EXPECT_EQ(::SendMessage(hChecked, BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(WinTest::Text(hText), L"Renamed");
+    EXPECT_EQ(TestSupport::WindowText(hText), L"Renamed");
     EXPECT_FALSE(::IsWindowEnabled(hOrphan));
     EXPECT_TRUE(::IsWindowEnabled(hPlain));
     wnd.DestroyWindow();

@@ -1,0 +1,183 @@
+// Library start, documents and pages over poppler.
+#define FPDF_IMPLEMENTATION
+#include "Engine.h"
+#include "fpdf_edit.h"
+
+#include <windows.h>
+
+#include <poppler/Error.h>
+#include <poppler/GlobalParams.h>
+#include <poppler/Page.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/SplashOutputDev.h>
+#include <poppler/XRef.h>
+#include <goo/GooString.h>
+
+#include <cmath>
+#include <string>
+
+namespace pdfium_layer {
+namespace {
+
+thread_local unsigned long t_lastError = FPDF_ERR_SUCCESS;
+std::mutex g_libraryLock;
+int g_libraryUsers = 0;
+
+// Poppler reports every oddity of a damaged file on stderr; the caller sees the outcome instead.
+void QuietErrors(ErrorCategory, Goffset, const char*) {}
+
+std::wstring Utf8ToWide(const char* s) {
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, &w[0], n);
+    w.resize(static_cast<size_t>(n - 1));
+    return w;
+}
+
+// A security handler other than the standard password one, or a standard one of a revision that
+// cannot be read, is a scheme the engine does not support rather than a wrong password.
+bool UnsupportedSecurity(PDFDoc& doc) {
+    XRef* xref = doc.getXRef();
+    if (!xref) return false;
+    Object encrypt = xref->getTrailerDict()->dictLookup("Encrypt");
+    if (!encrypt.isDict()) return false;
+    Object filter = encrypt.dictLookup("Filter");
+    if (!filter.isName("Standard")) return true;
+    Object v = encrypt.dictLookup("V");
+    Object r = encrypt.dictLookup("R");
+    int version = v.isInt() ? v.getInt() : 0;
+    int revision = r.isInt() ? r.getInt() : 0;
+    bool knownVersion = version == 0 || version == 1 || version == 2 || version == 4 || version == 5;
+    bool knownRevision = revision >= 2 && revision <= 6;
+    return !knownVersion || !knownRevision;
+}
+
+unsigned long LoadError(PDFDoc& doc) {
+    switch (doc.getErrorCode()) {
+    case errOpenFile:
+    case errFileIO:
+        return FPDF_ERR_FILE;
+    case errEncrypted:
+        return UnsupportedSecurity(doc) ? FPDF_ERR_SECURITY : FPDF_ERR_PASSWORD;
+    case errDamaged:
+    case errBadCatalog:
+        return FPDF_ERR_FORMAT;
+    default:
+        return FPDF_ERR_UNKNOWN;
+    }
+}
+
+// Displayed size of a page: its visible box, sides swapped by a quarter or three-quarter turn.
+void DisplayedSize(Page* page, double* width, double* height) {
+    double w = page->getCropWidth(), h = page->getCropHeight();
+    int r = page->getRotate();
+    if (r == 90 || r == 270) std::swap(w, h);
+    *width = w;
+    *height = h;
+}
+
+}  // namespace
+
+void SetLoadError(unsigned long code) { t_lastError = code; }
+
+}  // namespace pdfium_layer
+
+using namespace pdfium_layer;
+
+extern "C" {
+
+FPDF_EXPORT void FPDF_CALLCONV FPDF_InitLibraryWithConfig(const FPDF_LIBRARY_CONFIG* config) {
+    std::lock_guard<std::mutex> hold(g_libraryLock);
+    if (g_libraryUsers++ > 0) return;
+    // Fonts that a document names without embedding them are looked up in the system's font folder
+    // on first need.
+    globalParams = std::make_unique<GlobalParams>();
+    // Version 2's other fields (font folders of the caller's, a script engine) have nothing to set here.
+    (void)config;
+    setErrorCallback(&QuietErrors);
+}
+
+FPDF_EXPORT void FPDF_CALLCONV FPDF_DestroyLibrary(void) {
+    std::lock_guard<std::mutex> hold(g_libraryLock);
+    if (g_libraryUsers == 0 || --g_libraryUsers > 0) return;
+    globalParams.reset();
+}
+
+FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void) { return t_lastError; }
+
+FPDF_EXPORT FPDF_DOCUMENT FPDF_CALLCONV FPDF_LoadDocument(FPDF_STRING file_path, FPDF_BYTESTRING password) {
+    if (!globalParams || !file_path) {
+        SetLoadError(globalParams ? FPDF_ERR_FILE : FPDF_ERR_UNKNOWN);
+        return nullptr;
+    }
+    std::wstring path = Utf8ToWide(file_path);
+    if (path.empty()) {
+        SetLoadError(FPDF_ERR_FILE);
+        return nullptr;
+    }
+    std::optional<GooString> secret;
+    if (password && *password) secret = GooString(password);
+    // The one password opens the document as its owner or as a user.
+    auto doc = std::make_unique<PDFDoc>(&path[0], static_cast<int>(path.size()), secret, secret);
+    if (!doc->isOk()) {
+        SetLoadError(LoadError(*doc));
+        return nullptr;
+    }
+    auto* handle = new fpdf_document_t__;
+    handle->doc = std::move(doc);
+    SetLoadError(FPDF_ERR_SUCCESS);
+    return handle;
+}
+
+FPDF_EXPORT void FPDF_CALLCONV FPDF_CloseDocument(FPDF_DOCUMENT document) { delete document; }
+
+FPDF_EXPORT int FPDF_CALLCONV FPDF_GetPageCount(FPDF_DOCUMENT document) {
+    if (!document) return 0;
+    std::lock_guard<std::mutex> hold(document->lock);
+    return document->doc->getNumPages();
+}
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeByIndexF(FPDF_DOCUMENT document, int page_index, FS_SIZEF* size) {
+    if (!document || !size) return 0;
+    std::lock_guard<std::mutex> hold(document->lock);
+    if (page_index < 0 || page_index >= document->doc->getNumPages()) return 0;
+    Page* page = document->doc->getPage(page_index + 1);
+    if (!page) return 0;
+    double w, h;
+    DisplayedSize(page, &w, &h);
+    size->width = static_cast<float>(w);
+    size->height = static_cast<float>(h);
+    return 1;
+}
+
+FPDF_EXPORT FPDF_PAGE FPDF_CALLCONV FPDF_LoadPage(FPDF_DOCUMENT document, int page_index) {
+    if (!document) return nullptr;
+    std::lock_guard<std::mutex> hold(document->lock);
+    if (page_index < 0 || page_index >= document->doc->getNumPages()) return nullptr;
+    Page* page = document->doc->getPage(page_index + 1);
+    if (!page || !page->isOk()) return nullptr;
+    auto* handle = new fpdf_page_t__;
+    handle->owner = document;
+    handle->page = page;
+    handle->number = page_index + 1;
+    handle->rotation = (page->getRotate() / 90) & 3;
+    DisplayedSize(page, &handle->width, &handle->height);
+    return handle;
+}
+
+FPDF_EXPORT void FPDF_CALLCONV FPDF_ClosePage(FPDF_PAGE page) { delete page; }
+
+FPDF_EXPORT int FPDF_CALLCONV FPDFPage_GetRotation(FPDF_PAGE page) { return page ? page->rotation : -1; }
+
+FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageBoundingBox(FPDF_PAGE page, FS_RECTF* rect) {
+    if (!page || !rect) return 0;
+    const PDFRectangle* box = page->page->getCropBox();
+    rect->left = static_cast<float>(std::min(box->x1, box->x2));
+    rect->right = static_cast<float>(std::max(box->x1, box->x2));
+    rect->bottom = static_cast<float>(std::min(box->y1, box->y2));
+    rect->top = static_cast<float>(std::max(box->y1, box->y2));
+    return 1;
+}
+
+}  // extern "C"

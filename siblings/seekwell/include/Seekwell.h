@@ -1,0 +1,53 @@
+#pragma once
+// Seekwell: search parameters, result managers that search folders by name and contents, content searchers,
+// result list columns (SEEKWELL); location lists, the shell context menu, the external editor and stock
+// icons (ODDMENTS).
+#include <afx.h>
+#include <boost/shared_ptr.hpp>
+#include "ColumnType.h"
+#include "ConfigDataMgr.h"
+#include "ContextMenuMgr.h"
+#include "CustomListColumn.h"
+#include "ExternalEditorMgr.h"
+#include "LocationList.h"
+#include "Search.h"
+
+namespace SEEKWELL {
+
+// Search parameters of a search type (1: a search of one text, as the viewer's find bar makes);
+// the two flags are reserved (false).
+HRESULT CreateSearchParms(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, int searchType,
+                          boost::shared_ptr<INTERNAL_IFC::ISearchParms>* parms, bool reserved1, bool reserved2);
+
+HRESULT CreateResultMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                        boost::shared_ptr<INTERNAL_IFC::IResultMgr>* resultMgr);
+
+// A column of that type; with loadSettings its settings are read from config.
+boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> CreateCustomListColumn(
+    const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, COLUMN::ColumnType type, bool loadSettings);
+
+} // namespace SEEKWELL
+
+namespace ODDMENTS {
+
+// Kinds of stock icon (the Windows stock icon ids of the same numbers).
+enum STOCKICONID
+{
+    STOCKICON_DOCNOASSOC = 0,   // a file without an associated program
+    STOCKICON_DOCASSOC = 1,     // a file
+    STOCKICON_APPLICATION = 2,  // an executable
+    STOCKICON_FOLDER = 3,
+};
+
+// On success the caller owns the icon (DestroyIcon); a failure code means no icon.
+HRESULT GetStockIcon(STOCKICONID kind, HICON* icon, int cx, int cy);
+
+HRESULT CreateContextMenuMgr(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>* menuMgr);
+
+// An empty location list; the flag is reserved (false).
+HRESULT CreateLocationList(boost::shared_ptr<INTERNAL_IFC::ILocationList>* list, bool reserved);
+
+HRESULT CreateExternalEditorMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                                boost::shared_ptr<INTERNAL_IFC::IExternalEditorMgr>* editorMgr);
+
+} // namespace ODDMENTS

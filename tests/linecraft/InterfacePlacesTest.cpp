@@ -1,0 +1,197 @@
+// The operations that the library reaches by their place in an interface stand at those places: a host or
+// sibling object built against these headers answers each call in the slot the library calls.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+#include "ContainerItem.h"
+#include "ContextMenuMgr.h"
+#include "CustomListColumn.h"
+#include "FileListDocument.h"
+#include "FileStream.h"
+#include "FileViewerApp.h"
+#include "ItemTokens.h"
+#include "ResultList.h"
+#include "Search.h"
+#include "SearchTerms.h"
+#include "TextLines.h"
+
+namespace {
+
+// The place of a virtual operation counted after the destructor (place 0). A pointer to a virtual member
+// holds 1 + the byte offset of its vtable entry, and the destructor takes two entries.
+template <class Member>
+int Place(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(uintptr_t), "pointer to member layout");
+    uintptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    if ((words[0] & 1) == 0)
+        return -1;
+    return static_cast<int>((words[0] - 1) / sizeof(void*)) - 1;
+}
+
+} // namespace
+
+#define EXPECT_PLACE(place, member) EXPECT_EQ(place, Place(&member)) << #member
+
+using namespace INTERNAL_IFC;
+using INTERNAL_RESULT_LIST::IResultList;
+
+TEST(InterfacePlacesTest, ResultItems)
+{
+    EXPECT_PLACE(2, IContainerItem::GetContainer);
+    EXPECT_PLACE(4, IContainer::GetPath);
+    EXPECT_PLACE(5, IContainer::GetLocationText);
+    EXPECT_PLACE(1, IContainerModifiable::CanModifyItem);
+    EXPECT_PLACE(2, IContainerModifiable::RenameItem);
+    EXPECT_PLACE(1, IContainerItemAttributes::GetName);
+    EXPECT_PLACE(2, IContainerItemAttributes::GetSize);
+    EXPECT_PLACE(3, IContainerItemAttributes::GetModifiedTime);
+    EXPECT_PLACE(6, IContainerItemAttributes::IsFolder);
+    EXPECT_PLACE(7, IContainerItemAttributes::GetItemKind);
+    EXPECT_PLACE(8, IContainerItemAttributes::GetFullPath);
+    EXPECT_PLACE(9, IContainerItemAttributes::GetLocationSuffix);
+    EXPECT_PLACE(17, IContainerItemAttributes::GetSource);
+    EXPECT_PLACE(2, IContainerItemAttributesModifiable::GetChangeCount);
+    EXPECT_PLACE(3, IContainerFile::GetResultMgr);
+    EXPECT_PLACE(4, IContainerFile::GetHitSource);
+    EXPECT_PLACE(1, IContainerItemCache::GetCache);
+    EXPECT_PLACE(4, IItemPropertyCache::SetValue);
+    EXPECT_PLACE(5, IItemPropertyCache::SetObject);
+    EXPECT_PLACE(9, IItemPropertyCache::GetValue);
+    EXPECT_PLACE(10, IItemPropertyCache::GetObject);
+    EXPECT_PLACE(2, ITokenizableItem::GetAccessToken);
+    EXPECT_PLACE(3, ITokenizableItem::IsFileSystemItem);
+    EXPECT_PLACE(2, IAccessToken::GetPath);
+    EXPECT_PLACE(1, IResultSource::GetResultMgr);
+    EXPECT_PLACE(3, ITreewalkData::OpenContainer);
+}
+
+TEST(InterfacePlacesTest, ResultListAndHostDocuments)
+{
+    EXPECT_PLACE(4, IResultList::GetCount);
+    EXPECT_PLACE(5, IResultList::GetItemByIndex);
+    EXPECT_PLACE(6, IResultList::GetItem);
+    EXPECT_PLACE(10, IResultList::Find);
+    EXPECT_PLACE(16, IResultList::GetTotalCount);
+    EXPECT_PLACE(23, IResultList::GetItemAt);
+    EXPECT_PLACE(27, IResultList::IndexOf);
+    EXPECT_PLACE(28, IResultList::IndexOfItem);
+    EXPECT_PLACE(29, IResultList::FindIndices);
+    EXPECT_PLACE(30, IResultList::GetItems);
+    EXPECT_PLACE(38, IResultList::ForEach);
+
+    EXPECT_PLACE(1, IFileListDocument::GetSelectedResultList);
+    EXPECT_PLACE(2, IFileListDocument::GetResultList);
+    EXPECT_PLACE(7, IFileListDocument::RemoveItems);
+    EXPECT_PLACE(8, IFileListDocument::OnSelectionChanged);
+    EXPECT_PLACE(9, IFileListDocument::ExtractTokens);
+    EXPECT_PLACE(10, IFileListDocument::GetSelectedCount);
+    EXPECT_PLACE(12, IFileListDocument::SetSelectedItems);
+    EXPECT_PLACE(14, IFileListDocument::PrepareSort);
+    EXPECT_PLACE(19, IFileListDocument::GetAllColumns);
+    EXPECT_PLACE(20, IFileListDocument::ApplyFilter);
+    EXPECT_PLACE(21, IFileListDocument::IsFilterBarVisible);
+    EXPECT_PLACE(22, IFileListDocument::Sort);
+    EXPECT_PLACE(23, IFileListDocument::GetSortOrder);
+
+    EXPECT_PLACE(1, IFileListContainer::GetConfig);
+    EXPECT_PLACE(2, IFileListContainer::GetListConfig);
+    EXPECT_PLACE(3, IFileListContainer::GetMenuOwner);
+    EXPECT_PLACE(4, IFileListContainer::CanModifyItems);
+    EXPECT_PLACE(5, IFileListContainer::GetCommandWindow);
+    EXPECT_PLACE(1, IFileListRowSource::IsValueReady);
+    EXPECT_PLACE(2, IFileListRowSource::GetCellData);
+}
+
+TEST(InterfacePlacesTest, ColumnsMenusAndSearch)
+{
+    EXPECT_PLACE(1, ICustomListColumn::GetSharedPtr);
+    EXPECT_PLACE(3, ICustomListColumn::SaveSettings);
+    EXPECT_PLACE(4, ICustomListColumn::GetSortAscendingDefault);
+    EXPECT_PLACE(5, ICustomListColumn::GetPosition);
+    EXPECT_PLACE(6, ICustomListColumn::GetWidth);
+    EXPECT_PLACE(7, ICustomListColumn::GetName);
+    EXPECT_PLACE(8, ICustomListColumn::GetAlignment);
+    EXPECT_PLACE(9, ICustomListColumn::IsVisible);
+    EXPECT_PLACE(11, ICustomListColumn::IsActive);
+    EXPECT_PLACE(12, ICustomListColumn::GetType);
+    EXPECT_PLACE(13, ICustomListColumn::GetFilterText);
+    EXPECT_PLACE(15, ICustomListColumn::SetAutoWidth);
+    EXPECT_PLACE(16, ICustomListColumn::GetAutoWidth);
+    EXPECT_PLACE(17, ICustomListColumn::SetSortAscending);
+    EXPECT_PLACE(18, ICustomListColumn::SetPosition);
+    EXPECT_PLACE(19, ICustomListColumn::SetWidth);
+    EXPECT_PLACE(20, ICustomListColumn::SetVisible);
+    EXPECT_PLACE(22, ICustomListColumn::SetFilterText);
+
+    typedef HRESULT (IContextMenuMgr::*FillPopup)(IMenuDocument*, CMenu*, UINT, int);
+    EXPECT_EQ(1, Place(static_cast<FillPopup>(&IContextMenuMgr::Initialize)));
+    EXPECT_PLACE(5, IContextMenuMgr::InvokeCommand);
+    EXPECT_PLACE(7, IContextMenuMgr::HandleMenuMsg);
+    EXPECT_PLACE(1, IMenuDocument::GetOwner);
+    EXPECT_PLACE(2, IMenuDocument::CanModify);
+    EXPECT_PLACE(3, IMenuDocument::ExecuteCommand);
+    EXPECT_PLACE(4, IMenuDocument::GetItems);
+    EXPECT_PLACE(1, ITokenExtractParms::GetOption1);
+    EXPECT_PLACE(4, ITokenExtractParms::GetOption4);
+
+    EXPECT_PLACE(22, IResultMgr::WasCancelled);
+    EXPECT_PLACE(23, IResultMgr::GetTraverseData);
+    EXPECT_PLACE(1, IFileStream::Close);
+}
+
+TEST(InterfacePlacesTest, TextLinesTermsAndViewerHost)
+{
+    EXPECT_PLACE(1, ITextLine::GetText);
+    EXPECT_PLACE(2, ITextLine::GetLineNumber);
+    EXPECT_PLACE(4, ITextLine::GetOffset);
+    EXPECT_PLACE(5, ITextLine::GetHitSource);
+    EXPECT_PLACE(6, ITextLine::IsSelected);
+    EXPECT_PLACE(7, ITextLine::SetSelected);
+    EXPECT_PLACE(11, ITextLine::GetTextCopy);
+    EXPECT_PLACE(13, ITextLine::GetSurrounding);
+    EXPECT_PLACE(2, ITextLineHitSource::GetHits);
+    EXPECT_PLACE(1, ITextLineSurrounding::GetLinesBefore);
+    EXPECT_PLACE(2, ITextLineSurrounding::GetLinesAfter);
+    EXPECT_PLACE(3, ITextLineSurrounding::SetExpanded);
+    EXPECT_PLACE(4, ITextLineSurrounding::IsExpanded);
+    EXPECT_PLACE(5, ITextLineSurrounding::HasExpandedState);
+    EXPECT_PLACE(6, ITextLineSurrounding::SetSelected);
+    EXPECT_PLACE(7, ITextLineSurrounding::IsSelected);
+
+    EXPECT_PLACE(2, ITextLineList::GetCount);
+    EXPECT_PLACE(3, ITextLineList::GetAt);
+    EXPECT_PLACE(4, ITextLineList::GetLinesAt);
+    EXPECT_PLACE(6, ITextLineList::GetHitCount);
+    EXPECT_PLACE(8, ITextLineList::Contains);
+    EXPECT_PLACE(9, ITextLineList::HasLine);
+    EXPECT_PLACE(10, ITextLineList::IsComplete);
+    EXPECT_PLACE(11, ITextLineList::GetNext);
+    EXPECT_PLACE(12, ITextLineList::GetPrevious);
+    EXPECT_PLACE(13, ITextLineList::GetFirst);
+    EXPECT_PLACE(14, ITextLineList::GetLast);
+    EXPECT_PLACE(20, ITextLineList::GetNameLine);
+
+    EXPECT_PLACE(5, ISearchTermMgr::GetTerms);
+    EXPECT_PLACE(6, ISearchTermMgr::ApplyConfig);
+    EXPECT_PLACE(1, ISearchTerm::GetText);
+    EXPECT_PLACE(2, ISearchTerm::GetName);
+    EXPECT_PLACE(3, ISearchTerm::GetId);
+    EXPECT_PLACE(4, ISearchTerm::GetNumber);
+    EXPECT_PLACE(7, ISearchTerm::GetHighlight);
+    EXPECT_PLACE(1, ISearchTermHighlight::GetTextColor);
+    EXPECT_PLACE(2, ISearchTermHighlight::GetColor);
+    EXPECT_PLACE(5, ISearchTermHighlight::IsEnabled);
+    EXPECT_PLACE(6, ISearchTermHighlight::SetEnabled);
+
+    EXPECT_PLACE(1, IFileViewerApp::GetConfig);
+    EXPECT_PLACE(3, IFileViewerApp::UpdateHitStatus);
+    EXPECT_PLACE(4, IFileViewerApp::OpenAtLine);
+    EXPECT_PLACE(5, IFileViewerApp::Notify);
+    EXPECT_PLACE(6, IFileViewerApp::GetSearchHistory);
+    EXPECT_PLACE(7, IFileViewerApp::GetCurrentItem);
+    EXPECT_PLACE(8, IFileViewerApp::GetSearchTermMgr);
+    EXPECT_PLACE(9, IFileViewerApp::GetWordWrap);
+    EXPECT_PLACE(10, IFileViewerApp::SetWordWrap);
+}

@@ -1,0 +1,35 @@
+#include "TestSupport.h"
+
+namespace TestSupport {
+
+std::wstring WindowText(HWND hwnd, DWORD timeoutMs)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length))
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                             timeoutMs, &copied))
+        return std::wstring();
+    text.resize(static_cast<size_t>(copied) < length ? static_cast<size_t>(copied) : static_cast<size_t>(length));
+    return text;
+}
+
+std::wstring ItemText(HWND dialog, int id, DWORD timeoutMs)
+{
+    return WindowText(GetDlgItem(dialog, id), timeoutMs);
+}
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (GetTickCount64() < deadline) {
+        if (pred())
+            return true;
+        Sleep(10);
+    }
+    return pred();
+}
+
+} // namespace TestSupport
