@@ -12,6 +12,7 @@ void InitializeUILib(CDynLinkLibrary** dynLinkLibrary);
 // The progress dialog, the confirmation, the application image list and the font manager.
 #include <boost/shared_ptr.hpp>
 #include "ConfirmAction.h"
+#include "WorkProgressDialog.h"
 class CDialog;
 class CWnd;
 class CFontMgr;

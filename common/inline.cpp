@@ -19,7 +19,7 @@ HRESULT SetClipboardText(HGLOBAL memory, HWND owner)
         if (!SetClipboardData(CF_UNICODETEXT, memory))
             ThrowIfFailed(E_FAIL, L"Setting clipboard data", __LINE__);
     }
-    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(), PANEKIT::GetLanguageText(4, L"<no language>"), hr)
+    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(), PANEKIT::GetLanguageText(4), hr)
     if (opened)
         CloseClipboard();
     return hr;
@@ -29,6 +29,9 @@ HRESULT CopyDataToClipboard(const void* data, int byteCount, UINT /*unusedFormat
 {
     if (byteCount == 0)
         return E_FAIL;
+    // A negative count would become a huge size below; no data cannot be copied.
+    if (byteCount < 0 || !data)
+        return E_INVALIDARG;
     HRESULT hr = S_OK;
     HGLOBAL block = nullptr;
     void* locked = nullptr;

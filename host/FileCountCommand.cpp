@@ -6,7 +6,6 @@
 #include <vector>
 #include "PngFile.h"
 #include "Panekit.h"
-#include "WorkProgressDialog.h"
 
 namespace {
 const UINT_PTR kPictureTimer = 0x4C31;

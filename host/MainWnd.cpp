@@ -1,8 +1,8 @@
 #include "MainWnd.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
-#include "LibraryGlobals.h"
-#include "Logging.h"
+#include "HostSettler.h"
+#include "Panekit.h"
 #include "PngFile.h"
 #include "Settler.h"
 #include "VantrelApp.h"

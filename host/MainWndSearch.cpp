@@ -1,8 +1,8 @@
 // The main window's search bar, result list and status line.
 #include "MainWnd.h"
 #include <commctrl.h>
-#include "LibraryGlobals.h"
-#include "Logging.h"
+#include "HostSettler.h"
+#include "Panekit.h"
 #include "SyntheticResults.h"
 
 namespace {
@@ -16,7 +16,7 @@ const int kBarHeight = 68;
 // A language text, or the given English when there is no language manager.
 std::wstring Text(int number, const wchar_t* fallback)
 {
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
+    const boost::shared_ptr<RES::ILanguageMgr> language = HostLanguageMgr();
     const wchar_t* text = language ? language->GetText(number) : nullptr;
     return text ? text : fallback;
 }

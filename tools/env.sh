@@ -11,14 +11,20 @@ panekit_env() {
     export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/panekit-ccache}
 }
 
-# Makes the prefix once; concurrent callers wait on a lock for the first one.
+# Makes the prefix once; concurrent callers wait on a lock for the first one. A prefix records the build
+# folder it serves (PANEKIT_PREFIX_OWNER), so that one whose folder has gone can be removed later.
 panekit_ensure_prefix() {
     mkdir -p "$PANEKIT_CACHE"
-    [ -f "$WINEPREFIX/.panekit-ready-2" ] && return 0
+    if [ -f "$WINEPREFIX/.panekit-ready-2" ]; then
+        panekit_record_owner
+        return 0
+    fi
     (
         flock 9
         [ -f "$WINEPREFIX/.panekit-ready-2" ] && exit 0
         rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        panekit_record_owner
         local own_x=
         if [ -z "${DISPLAY:-}" ]; then
             panekit_start_xvfb || exit 1
@@ -66,4 +72,46 @@ panekit_check_xvfb() {
     kill -0 "$PANEKIT_XVFB_PID" 2>/dev/null && return 0
     echo "run: the run's own Xvfb (display $DISPLAY) has ended; stopping" >&2
     return 1
+}
+
+panekit_record_owner() {
+    [ -n "${PANEKIT_PREFIX_OWNER:-}" ] || return 0
+    [ -f "$WINEPREFIX/.panekit-build-dir" ] && return 0
+    printf '%s\n' "$PANEKIT_PREFIX_OWNER" >"$WINEPREFIX/.panekit-build-dir"
+}
+
+# Removes the cache's Wine prefixes whose recorded build folder no longer exists (a deleted clone of CI,
+# a removed worktree). A prefix without a record, or whose folder exists, is kept; so is one that a run
+# is making right now (its lock is held).
+panekit_remove_stale_prefixes() {
+    local prefix owner
+    for prefix in "$PANEKIT_CACHE"/wine-*; do
+        [ -d "$prefix" ] && [ -f "$prefix/.panekit-build-dir" ] || continue
+        [ "$prefix" = "$WINEPREFIX" ] && continue
+        owner=$(head -n 1 "$prefix/.panekit-build-dir")
+        [ -n "$owner" ] && [ ! -e "$owner" ] || continue
+        (
+            flock -n 9 || exit 0
+            [ -e "$owner" ] && exit 0
+            rm -rf "$prefix"
+            echo "run: removed the Wine prefix $prefix of the build folder $owner, which no longer exists"
+        ) 9>"$prefix.lock"
+        [ -d "$prefix" ] || rm -f "$prefix.lock"
+    done
+}
+
+# The prefix's own screen DPI (Wine reads it at each program's start): PANEKIT_WINE_DPI, else 96.
+# The library's PANEKIT_DPI override is separate and changes only what the library itself scales.
+panekit_set_wine_dpi() {
+    local dpi=${PANEKIT_WINE_DPI:-96}
+    case "$dpi" in ''|*[!0-9]*) echo "run: PANEKIT_WINE_DPI must be a number (96, 120, 144, 192)" >&2; return 1 ;; esac
+    local current
+    current=$(cat "$WINEPREFIX/.panekit-dpi" 2>/dev/null || echo 96)
+    [ "$current" = "$dpi" ] && return 0
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 &&
+        wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || {
+        echo "run: could not set the Wine prefix's DPI to $dpi" >&2
+        return 1
+    }
+    echo "$dpi" >"$WINEPREFIX/.panekit-dpi"
 }

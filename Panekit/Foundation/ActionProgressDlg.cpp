@@ -6,7 +6,6 @@ namespace {
 const int kTextCancelling = 356;
 const int kTextWaitingForStop = 357;
 const UINT kMarqueeMs = 30;
-const wchar_t kNoLanguage[] = L"<no language>";
 
 void SetTextIfChanged(CWnd& window, const CString& text)
 {
@@ -74,8 +73,8 @@ void CActionProgressDlg::OnCancelClicked()
         return;
     m_progress->Cancel();
     m_cancelButton.EnableWindow(FALSE);
-    m_cancelButton.SetWindowText(PANEKIT::GetLanguageText(kTextCancelling, kNoLanguage));
-    m_statusText.SetWindowText(PANEKIT::GetLanguageText(kTextWaitingForStop, kNoLanguage));
+    m_cancelButton.SetWindowText(PANEKIT::GetLanguageText(kTextCancelling));
+    m_statusText.SetWindowText(PANEKIT::GetLanguageText(kTextWaitingForStop));
 }
 
 namespace PANEKIT {

@@ -81,8 +81,19 @@ void CBaseActionProgressDlg::JoinWorker()
 void CBaseActionProgressDlg::ShowModal(bool captured)
 {
     CWnd* parent = m_pParentWnd;
-    if (captured && parent && parent->GetSafeHwnd())
+    // Released on every way out, a modal loop that throws included.
+    struct CCaptureHold {
+        bool held = false;
+        ~CCaptureHold()
+        {
+            if (held)
+                ::ReleaseCapture();
+        }
+    } capture;
+    if (captured && parent && parent->GetSafeHwnd()) {
         ::SetCapture(parent->GetSafeHwnd());
+        capture.held = true;
+    }
     if (DoModal() == -1) {
         DWORD lastError = GetLastError();
         if (boost::shared_ptr<INTERNAL_IFC::ILogWriter> logger = GetLogger()) {
@@ -90,13 +101,21 @@ void CBaseActionProgressDlg::ShowModal(bool captured)
             logger->WriteError(record, L"Creating progress window failed");
         }
     }
-    if (captured)
-        ::ReleaseCapture();
 }
 
 HRESULT CBaseActionProgressDlg::RunAction(const CString& name, bool waitFirst, bool captured,
                                           std::function<long(INTERNAL_IFC::IWorkProgress*)> action)
 {
+    // A call from the dialog's own modal loop would replace the running action's progress and worker.
+    if (m_running) {
+        LogMessage(name + L": Action refused, another action of this dialog is still running");
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    }
+    struct CRunningFlag {
+        bool& flag;
+        explicit CRunningFlag(bool& f) : flag(f) { flag = true; }
+        ~CRunningFlag() { flag = false; }
+    } running(m_running);
     HRESULT setUpCode = S_OK;
     HRESULT result = S_OK;
     bool waitCursor = false;

@@ -50,4 +50,6 @@ protected:
     CWinThread* m_workerThread;
     // The name of the action being run, appended to the title.
     CString m_caption;
+    // True from the start of a run until it returns; a second run meanwhile is refused.
+    bool m_running = false;
 };

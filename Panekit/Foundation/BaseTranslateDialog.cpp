@@ -8,7 +8,7 @@
 
 namespace {
 const int kTextTranslationFailed = 394;
-const wchar_t kNoLanguage[] = L"<no language>";
+using PANEKIT::kNoLanguage;
 } // namespace
 
 namespace PANEKIT {
@@ -52,8 +52,13 @@ bool ReadLanguageDialogSize(UINT templateId, SIZE* size)
     int number = _wtoi(setting);
     if (number < 1)
         return false;
-    size->cx = static_cast<short>(LOWORD(number));
-    size->cy = static_cast<short>(HIWORD(number));
+    // The halves are signed: a half that reads negative is no size, and the setting is not used.
+    const short width = static_cast<short>(LOWORD(number));
+    const short height = static_cast<short>(HIWORD(number));
+    if (width < 0 || height < 0)
+        return false;
+    size->cx = width;
+    size->cy = height;
     return true;
 }
 
@@ -93,7 +98,7 @@ BOOL CBaseTranslateDialog::OnInitDialog()
     EnableToolTips(TRUE);
 
     if (FAILED(SETTLER::TranslateDialog(static_cast<int>(GetTemplateId()), m_hWnd)))
-        ShowAppMessageBox(PANEKIT::GetLanguageText(kTextTranslationFailed, kNoLanguage));
+        ShowAppMessageBox(PANEKIT::GetLanguageText(kTextTranslationFailed));
 
     if (Geometry::IGeometryWnd* layout = dynamic_cast<Geometry::IGeometryWnd*>(this)) {
         SIZE size;

@@ -4,17 +4,8 @@
 
 namespace {
 const wchar_t kSection[] = L"Messages";
-const wchar_t kNoLanguage[] = L"<no language>";
 const int kTextTitle = 641;
 const int kTextDontAskAgain = 761;
-
-// "<no language>" without a language manager, as every language text of the library.
-CString LanguageText(int number)
-{
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
-    const wchar_t* text = language ? language->GetText(number) : nullptr;
-    return text ? text : (language ? L"" : kNoLanguage);
-}
 
 LPCWSTR MainIcon(ActionType::Enum type)
 {
@@ -42,9 +33,9 @@ long ConfirmAction(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config
     if (stored & 1)
         return S_OK;
 
-    CTaskDialog dialog(text ? text : L"", LanguageText(messageNumber), LanguageText(kTextTitle),
+    CTaskDialog dialog(text ? text : L"", PANEKIT::GetLanguageText(messageNumber), PANEKIT::GetLanguageText(kTextTitle),
                        TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON, TDF_ENABLE_HYPERLINKS | TDF_USE_COMMAND_LINKS);
-    dialog.SetVerificationCheckboxText(LanguageText(kTextDontAskAgain));
+    dialog.SetVerificationCheckboxText(PANEKIT::GetLanguageText(kTextDontAskAgain));
     dialog.SetVerificationCheckbox(FALSE);
     dialog.SetExpansionArea(details ? details : L"", CString(), CString());
     if (LPCWSTR icon = MainIcon(type))

@@ -4,6 +4,8 @@
 #include "CrashRpt.h"
 #include "ErrorReport.h"
 #include "LibraryGlobals.h"
+#include "Settler.h"
+#include <mutex>
 
 namespace {
 const int kTextActionFinished = 103;
@@ -30,14 +32,26 @@ CDoActionParms::~CDoActionParms()
 {
 }
 
+// Crash reports go to the log folder of the profile that Settler keeps; asked for once, by the first worker.
+static void UseSettlersReportFolder()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::wstring folder;
+        if (SUCCEEDED(SETTLER::GetLogFolder(folder)))
+            crSetReportFolder(folder.c_str());
+    });
+}
+
 UINT AFX_CDECL ActionThreadProc(LPVOID parameter)
 {
+    UseSettlersReportFolder();
     bool crashHandlerInstalled = crInstallToCurrentThread2(0) == 0;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     boost::shared_ptr<CDoActionParms> parms = static_cast<CDoActionParms*>(parameter)->shared_from_this();
 
     parms->m_result = RunActionBody(*parms);
-    parms->m_progress->Finish(PANEKIT::GetLanguageText(kTextActionFinished, L"<no language>"));
+    parms->m_progress->Finish(PANEKIT::GetLanguageText(kTextActionFinished));
 
     CoUninitialize();
     parms.reset();

@@ -16,6 +16,8 @@ bool ByteListToLogFont(const boost::shared_ptr<CT_BYTELIST>& value, LOGFONTW* fo
 {
     if (value && value->size() == FONT_SETTING_SIZE) {
         std::memcpy(font, value->data(), FONT_SETTING_SIZE);
+        // A stored face name without its zero would be read past the structure's end.
+        font->lfFaceName[LF_FACESIZE - 1] = L'\0';
         return true;
     }
     std::memset(font, 0, sizeof(*font));

@@ -1,9 +1,12 @@
 #include <afxwin.h>
 #include <afxext.h>
 #include <BCGCBProInc.h>
+#include <boost/make_shared.hpp>
+#include "ErrorReport.h"
 #include "LibraryStartup.h"
 #include "Panekit.h"
 #include "PreviewToolbarButton.h"
+#include "Settler.h"
 
 namespace {
 // Set at process attach, ended at process detach; InitializeUILib builds the CDynLinkLibrary over it.
@@ -40,6 +43,8 @@ void InitializeUILib(CDynLinkLibrary** dynLinkLibrary)
         }
     }
     CBCGPToolBar::UseDefaultResourceHandle(FALSE);
+    // Settings that cannot be saved are told to the user in the application's message box.
+    SETTLER::SetConfigFailureSink(boost::make_shared<CDisplayMsgBox>());
     // The second option, CBCGPGridCtrl::m_bUseSystemFont = FALSE, is set here once the grid joins the toolkit.
 }
 

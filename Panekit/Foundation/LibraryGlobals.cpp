@@ -20,6 +20,8 @@ const boost::shared_ptr<RES::ILanguageMgr>& GetLibraryLanguageMgr()
     return Globals().languageMgr;
 }
 
+const wchar_t kNoLanguage[] = L"<no language>";
+
 const wchar_t* GetLanguageText(int number, const wchar_t* fallback)
 {
     const boost::shared_ptr<RES::ILanguageMgr>& language = Globals().languageMgr;
@@ -38,7 +40,12 @@ struct CLibraryStartup
         globals.globalMgr = SETTLER::GetGlobalMgr(globals.languageMgr);
         RegisterLoadTimeClasses();
     }
-    ~CLibraryStartup() { UnregisterLoadTimeClasses(); }
+    ~CLibraryStartup()
+    {
+        // The sink's code leaves with this library.
+        SETTLER::SetConfigFailureSink(boost::shared_ptr<IDisplayErr>());
+        UnregisterLoadTimeClasses();
+    }
 };
 CLibraryStartup g_startup;
 } // namespace

@@ -39,7 +39,10 @@ CLibraryGlobals& Globals();
 const boost::shared_ptr<INTERNAL_IFC::IGlobalMgr>& GetLibraryGlobalMgr();
 // Settler's language manager (may be empty).
 const boost::shared_ptr<RES::ILanguageMgr>& GetLibraryLanguageMgr();
-// Language text number, or fallback when there is no language manager or it has no (or an empty) text.
-const wchar_t* GetLanguageText(int number, const wchar_t* fallback);
+// The text of a language text that is missing and has no English form of its own.
+extern const wchar_t kNoLanguage[];
+// Language text number, or fallback when there is no language manager or it has no (or an empty) text: the one
+// rule for every language text of the library.
+const wchar_t* GetLanguageText(int number, const wchar_t* fallback = kNoLanguage);
 
 } // namespace PANEKIT

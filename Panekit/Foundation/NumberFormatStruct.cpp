@@ -73,6 +73,9 @@ std::wstring FormatNumber(uint64_t value, const NUMBERFMTW* format)
         return std::wstring();
     wchar_t formatted[30];
     const int written = GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, format, formatted, 30);
+    // Wine drops the only digit of 0 when the format has no leading zero, and answers an empty text.
+    if (value == 0 && written <= 1)
+        return L"0";
     if (written <= 0)
         return std::wstring();
     return std::wstring(formatted, static_cast<size_t>(written - 1));

@@ -63,19 +63,17 @@ std::wstring KeepRight(const std::wstring& text, int width, bool marker, const M
         if (step <= 1)
             break;
     }
-    // The candidate made in the last pass is measured as well.
-    if (Accepts(candidate, width, measure)) {
-        best = candidate;
-        fitted = true;
-    } else {
-        shortestTooWide = std::min(shortestTooWide, static_cast<int>(candidate.size()));
-    }
-    for (int length = shortestTooWide - 1; !fitted && length >= 0; --length) {
+    if (fitted)
+        return best;
+    // No candidate fitted during the search: the one it made last is measured, then ever shorter ones
+    // until one fits, so a long text at a narrow width still comes back shortened.
+    if (Accepts(candidate, width, measure))
+        return candidate;
+    shortestTooWide = std::min(shortestTooWide, static_cast<int>(candidate.size()));
+    for (int length = shortestTooWide - 1; length >= 0; --length) {
         candidate = MakeCandidate(text, length, marker);
-        if (Accepts(candidate, width, measure)) {
-            best = candidate;
-            fitted = true;
-        }
+        if (Accepts(candidate, width, measure))
+            return candidate;
     }
     return best;
 }

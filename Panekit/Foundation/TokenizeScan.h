@@ -28,6 +28,14 @@ inline size_t FindSeparator(std::wstring_view text, std::wstring_view sep, size_
 // Non-overlapping occurrences of sep in text, from left to right.
 inline size_t CountSeparators(std::wstring_view text, std::wstring_view sep)
 {
+    // One character: a plain count, which the compiler turns into a vector loop.
+    if (sep.size() == 1) {
+        size_t count = 0;
+        const wchar_t c = sep[0];
+        for (wchar_t t : text)
+            count += t == c;
+        return count;
+    }
     size_t count = 0;
     for (size_t pos = FindSeparator(text, sep, 0); pos < text.size(); pos = FindSeparator(text, sep, pos + sep.size()))
         ++count;

@@ -1,5 +1,6 @@
 #include "XmlEscape.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace XmlEscape {
@@ -30,13 +31,37 @@ bool NeedsReplacement(const wchar_t* text, size_t length)
     return false;
 }
 
+namespace {
+// Characters below 64 that need something: the controls (a blank) and the five that take an entity.
+constexpr uint64_t kEntityMask = (1ull << L'"') | (1ull << L'&') | (1ull << L'\'') | (1ull << L'<') | (1ull << L'>');
+constexpr uint64_t kSpecialMask = kEntityMask | 0xFFFFFFFFull;
+
+inline bool Special(wchar_t c)
+{
+    return c < 64 ? ((kSpecialMask >> c) & 1) != 0 : c >= 0xFFFE;
+}
+
+// The characters an entity adds to its one, by character (0 for the rest).
+struct CExtraTable {
+    unsigned char extra[64] = {};
+    constexpr CExtraTable()
+    {
+        extra[L'&'] = 4;
+        extra[L'<'] = 3;
+        extra[L'>'] = 3;
+        extra[L'\''] = 5;
+        extra[L'"'] = 5;
+    }
+};
+constexpr CExtraTable kExtra;
+} // namespace
+
 size_t EscapedLength(const wchar_t* text, size_t length)
 {
     size_t result = length;
     for (size_t i = 0; i < length; ++i) {
-        size_t n;
-        if (EntityOf(text[i], &n))
-            result += n - 1;
+        const wchar_t c = text[i];
+        result += c < 64 ? kExtra.extra[c] : 0;
     }
     return result;
 }
@@ -45,16 +70,18 @@ void EscapeInto(const wchar_t* text, size_t length, wchar_t* out)
 {
     for (size_t i = 0; i < length; ++i) {
         const wchar_t c = text[i];
+        if (!Special(c)) {
+            *out++ = c;
+            continue;
+        }
         size_t n;
         if (c < 0x20) {
             *out++ = L' ';
         } else if (const wchar_t* entity = EntityOf(c, &n)) {
             std::wmemcpy(out, entity, n);
             out += n;
-        } else if (c == 0xFFFF || c == 0xFFFE) {
-            *out++ = L'?';
         } else {
-            *out++ = c;
+            *out++ = L'?';
         }
     }
 }

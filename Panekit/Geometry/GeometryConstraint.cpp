@@ -1,5 +1,6 @@
 #include "GeometryConstraint.h"
 
+#include <charconv>
 #include <cwchar>
 
 namespace Geometry {
@@ -8,12 +9,25 @@ namespace {
 // Anchor strings longer than the work buffer are cut at its end.
 constexpr size_t kWorkChars = 256;
 
-// "[" directly after the letters gives the number inside, else the factor is 1.
+// "[" directly after the letters gives the number inside, else the factor is 1. The number is read with a
+// decimal point whatever the user's locale: anchors are literals in the code ("X[0.5]").
 float ReadFactor(const wchar_t* afterLetters)
 {
     if (*afterLetters != L'[')
         return 1.0f;
-    return static_cast<float>(std::wcstod(afterLetters + 1, nullptr));
+    const wchar_t* p = afterLetters + 1;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    if (*p == L'+')
+        ++p;
+    char digits[64];
+    size_t n = 0;
+    for (; n + 1 < sizeof(digits) && *p && std::wcschr(L"0123456789.-eE+", *p); ++p)
+        digits[n++] = static_cast<char>(*p);
+    double value = 0.0;
+    if (std::from_chars(digits, digits + n, value).ec != std::errc())
+        return 0.0f;
+    return static_cast<float>(value);
 }
 
 // Reads one token into the constraint; false when it is an unknown "C" anchor.

@@ -1,17 +1,25 @@
 #pragma once
 // CGeometryWnd with MFC dynamic creation, for the form views that frames and splitters create from a runtime
-// class. T must be default constructible (on its own dialog template).
+// class. T is built on its own dialog template: it names the id as T::IDD and has a constructor taking it.
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include "GeometryWnd.h"
 
 namespace Geometry {
 
+template <class T, class = void>
+struct HasTemplateId : std::false_type {};
+template <class T>
+struct HasTemplateId<T, std::void_t<decltype(T::IDD)>> : std::true_type {};
+
 template <class T>
 class CGeometryDynCreateWnd : public CGeometryWnd<T>
 {
+    static_assert(HasTemplateId<T>::value, "CGeometryDynCreateWnd<T> needs T::IDD, the dialog template T is built on");
+
 public:
-    CGeometryDynCreateWnd() {}
+    CGeometryDynCreateWnd() : CGeometryWnd<T>(static_cast<UINT>(T::IDD)) {}
 
     static CRuntimeClass classCGeometryDynCreateWnd;
     static CRuntimeClass* PASCAL GetThisClass() { return &classCGeometryDynCreateWnd; }

@@ -8,8 +8,8 @@
 
 // The five layout hooks with their do-nothing defaults. Every class that is shown resizable declares them after
 // its other virtual functions and calls AddControl from its own initialisation; only CGeometryWnd gives them effect.
+// They take the access of the place where the macro stands, which stays in force for what follows.
 #define GEOMETRY_LAYOUT_HOOKS()                                                                                   \
-public:                                                                                                          \
     virtual BOOL AddControl(UINT /*id*/, const Geometry::CConstraint& /*constraint*/, CWnd* /*parent*/)          \
     {                                                                                                            \
         return TRUE;                                                                                             \
@@ -113,9 +113,11 @@ protected:
     SIZE NewSize() const { return SIZE{LOWORD(m_lastSizeParam), HIWORD(m_lastSizeParam)}; }
     SIZE RecordedSize() const { return SIZE{Width(m_recordedClient), Height(m_recordedClient)}; }
 
+    // A size change before the layout is recorded (a dialog that restores its stored size in OnInitDialog)
+    // lays nothing out: the controls are still where the template put them, and are recorded there.
     void RecalcDialogLayout()
     {
-        if (m_lastSizeType == SIZE_MINIMIZED || !::IsWindow(this->m_hWnd))
+        if (m_lastSizeType == SIZE_MINIMIZED || !::IsWindow(this->m_hWnd) || Width(m_recordedClient) == 0)
             return;
         m_bindings.ApplyAll(this->m_hWnd, NewSize(), RecordedSize(), m_maxLayoutSize);
         ::GetClientRect(this->m_hWnd, &m_currentClient);

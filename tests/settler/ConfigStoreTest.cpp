@@ -5,6 +5,7 @@
 #include "ConfigStore.h"
 #include "Settler.h"
 #include "SettlerTestUtil.h"
+#include "TextUtil.h"
 
 using INTERNAL_IFC::IConfigDataMgr;
 using namespace SettlerTest;
@@ -150,17 +151,19 @@ TEST(ConfigStore, AFailedWriteKeepsTheOldFileAndLosesNoValue)
     boost::shared_ptr<IConfigDataMgr> config = Open(path);
     config->SetInt(L"S", L"first", 1);
     std::string good = ReadBytes(path);
-    // The temporary file's place is taken by a folder: the write cannot happen.
-    ASSERT_TRUE(CreateDirectoryW((path + L".tmp").c_str(), nullptr));
+    SETTLER_IMPL::FileFaults faults;
+    faults.path = path;
+    faults.writeError = ERROR_DISK_FULL;
+    SETTLER_IMPL::SetFileFaults(faults);
     config->SetInt(L"S", L"second", 2);
     auto* store = dynamic_cast<SETTLER_IMPL::CConfigStore*>(config.get());
     ASSERT_NE(nullptr, store);
-    EXPECT_NE(0u, store->LastWriteError());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), store->LastWriteError());
     EXPECT_EQ(good, ReadBytes(path));
     EXPECT_EQ(2, config->GetInt(L"S", L"second", 0));
     EXPECT_TRUE(LogContains(L"Configuration file " + path + L" could not be written"));
     // Once writing works again, the next change carries every value to the file.
-    RemoveDirectoryW((path + L".tmp").c_str());
+    SETTLER_IMPL::SetFileFaults(SETTLER_IMPL::FileFaults());
     config->SetInt(L"S", L"third", 3);
     EXPECT_EQ(0u, store->LastWriteError());
     boost::shared_ptr<IConfigDataMgr> reread = Open(path);

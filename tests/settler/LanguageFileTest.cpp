@@ -53,7 +53,7 @@ TEST(LanguageFile, AnUnreadableFileGivesAManagerWithoutTexts)
     EXPECT_EQ(nullptr, language->GetText(539));
     EXPECT_EQ(nullptr, language->GetMessageCaption());
     EXPECT_STREQ(L"{539}", language->TranslateText(-1, L"{539}", -99));
-    EXPECT_EQ(nullptr, CLanguageFile::FromText("1=\xff\xfe\n")->GetText(1));
+    EXPECT_EQ(nullptr, CLanguageFile::FromText("")->GetText(1));
 }
 
 struct PlaceholderCase {
@@ -116,4 +116,86 @@ TEST(LanguageFile, TheShippedEnglishFileHasTheLibrarysTexts)
     auto* file = dynamic_cast<CLanguageFile*>(language.get());
     ASSERT_NE(nullptr, file);
     EXPECT_GT(file->TextCount(), 100u);
+}
+
+namespace {
+bool GlobalLogContains(const std::wstring& piece)
+{
+    for (const std::wstring& line : SettlerTest::ReadLines(SettlerTest::ProfileFolder() + L"\\Logs\\Vantrel.log"))
+        if (line.find(piece) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+std::string Utf16Le(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::string Utf16Be(const std::wstring& text)
+{
+    std::string bytes = "\xFE\xFF";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c >> 8);
+        bytes += static_cast<char>(c & 0xFF);
+    }
+    return bytes;
+}
+
+struct DamagedLanguageCase {
+    const char* name;
+    std::string bytes;
+    const wchar_t* text1;   // text 1 as read
+    const wchar_t* text2;   // text 2 as read: the other lines are never lost
+    const wchar_t* logged;  // the log line's reason, after "Language file <source> line <n>: "
+    int line;
+};
+
+class LanguageFileDamaged : public testing::TestWithParam<DamagedLanguageCase> {};
+} // namespace
+
+TEST_P(LanguageFileDamaged, KeepsEveryOtherTextAndLogsTheLineAndReason)
+{
+    const DamagedLanguageCase& c = GetParam();
+    std::wstring source = std::wstring(L"case-") + SettlerTest::Utf8ToWide(c.name) + L".txt";
+    boost::shared_ptr<CLanguageFile> language = CLanguageFile::FromText(c.bytes, source);
+    EXPECT_STREQ(c.text1, language->GetText(1));
+    EXPECT_STREQ(c.text2, language->GetText(2));
+    if (c.logged) {
+        EXPECT_TRUE(GlobalLogContains(L"Language file " + source + L" line " + std::to_wstring(c.line) + L": " +
+                                      c.logged));
+    } else {
+        EXPECT_FALSE(GlobalLogContains(L"Language file " + source));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LanguageFileDamaged,
+    testing::Values(
+        DamagedLanguageCase{"InvalidByte", "1=Caf\xE9 ouvert\n2=Two\n", L"Caf\xFFFD ouvert", L"Two",
+                            L"not valid UTF-8", 1},
+        DamagedLanguageCase{"CutSequence", "# c\n2=Two\n1=End \xE2\x82\n", L"End \xFFFD\xFFFD", L"Two",
+                            L"not valid UTF-8", 3},
+        DamagedLanguageCase{"Utf16LittleEndian", Utf16Le(L"1=\x00e9t\x00e9 {1}\r\n2=Two\r\n"), L"\x00e9t\x00e9 {1}",
+                            L"Two", nullptr, 0},
+        DamagedLanguageCase{"Utf16BigEndian", Utf16Be(L"1=\x4e2d\n2=Two\n"), L"\x4e2d", L"Two", nullptr, 0},
+        DamagedLanguageCase{"Utf16LoneSurrogate", Utf16Le(L"2=Two\n1=a\xD800z\n"), L"a\xFFFDz", L"Two",
+                            L"not valid UTF-16", 2},
+        DamagedLanguageCase{"DuplicateNumber", "1=First\n2=Two\n1=Second\n", L"Second", L"Two",
+                            L"text 1 is given again", 3}),
+    [](const testing::TestParamInfo<DamagedLanguageCase>& info) { return std::string(info.param.name); });
+
+// The manager made at load reads its file only when the first text is asked for, not under the loader lock.
+TEST(LanguageFile, IsReadAtTheFirstTextNotWhenMade)
+{
+    std::wstring path = SettlerTest::MakeTempFolder(L"lazy") + L"\\lang.txt";
+    CLanguageFile made(path, true);
+    RES::ILanguageMgr* language = &made;
+    SettlerTest::WriteBytes(path, "1=Written after the manager was made\n");
+    EXPECT_STREQ(L"Written after the manager was made", language->GetText(1));
 }

@@ -94,3 +94,20 @@ TEST(LogWriter, TheGlobalLogGoesToTheProfilesLogFolder)
         found = found || line.find(L"] global log check") != std::wstring::npos;
     EXPECT_TRUE(found);
 }
+
+// A log that cannot be opened is tried again at the next line; the lines written meanwhile are not lost.
+TEST(LogWriter, ALogThatCouldNotBeOpenedIsTriedAgain)
+{
+    std::wstring folder = MakeTempFolder(L"logretry");
+    std::wstring path = folder + L"\\Vantrel.log";
+    // A folder in the file's place: the log cannot be opened.
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    boost::shared_ptr<INTERNAL_IFC::ILogWriter> writer = WriterIn(folder);
+    writer->WriteLine(L"while blocked");
+    ASSERT_TRUE(RemoveDirectoryW(path.c_str()));
+    writer->WriteLine(L"after");
+    std::vector<std::wstring> lines = ReadLines(path);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::wstring::npos, lines[0].find(L"while blocked"));
+    EXPECT_NE(std::wstring::npos, lines[1].find(L"after"));
+}

@@ -8,8 +8,8 @@
 int crInstallToCurrentThread2(DWORD dwFlags);
 // Removes the calling thread's handler. Returns 0 on success, 1 when it was not installed.
 int crUninstallFromCurrentThread();
-// Sets the folder for reports (default: %VANTREL_PROFILE_DIR%\Logs, else the local application data
-// folder + "\Vantrel\Logs"); created when missing. Returns 0 on success.
+// Sets the folder for reports (the library sets the profile's log folder; until then the temporary folder +
+// "Vantrel crash reports"); created when missing. Returns 0 on success.
 int crSetReportFolder(LPCWSTR folder);
 // Where the next report goes (the folder, created at the first install).
 LPCWSTR crGetReportFolder();

@@ -1,5 +1,4 @@
 #include "CrashRpt.h"
-#include <shlobj.h>
 #include <cwchar>
 
 namespace {
@@ -24,16 +23,13 @@ void EnsureFolder(const wchar_t* folder)
     }
 }
 
+// Until the program names the folder (the library gives the profile's log folder from Settler), reports go to
+// the temporary folder.
 void DefaultFolder()
 {
-    wchar_t base[MAX_PATH * 2] = {};
-    DWORD length = GetEnvironmentVariableW(L"VANTREL_PROFILE_DIR", base, MAX_PATH * 2);
-    if (length == 0 || length >= MAX_PATH * 2) {
-        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base)))
-            GetTempPathW(MAX_PATH, base);
-        wcsncat(base, L"\\Vantrel", MAX_PATH * 2 - wcslen(base) - 1);
-    }
-    swprintf(g_folder, MAX_PATH * 2, L"%ls\\Logs", base);
+    wchar_t base[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, base);
+    swprintf(g_folder, MAX_PATH * 2, L"%lsVantrel crash reports", base);
 }
 
 void Append(HANDLE file, const wchar_t* text)

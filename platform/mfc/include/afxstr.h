@@ -113,7 +113,19 @@ public:
     void Append(PCXSTR psz);
     void Append(PCXSTR psz, int nLength);
     void Append(const CStringT& str);
-    void AppendChar(XCHAR ch);
+    // Inline while the buffer is this string's own and has room: a character is a store, not a call into the DLL.
+    void AppendChar(XCHAR ch)
+    {
+        CStringData* data = GetData();
+        int n = data->nDataLength;
+        if ((data->nRefs == 1 || data->nRefs < 0) && n < data->nAllocLength) {
+            m_pszData[n] = ch;
+            m_pszData[n + 1] = 0;
+            data->nDataLength = n + 1;
+            return;
+        }
+        AppendCharGrowing(ch);
+    }
     int Insert(int iIndex, PCXSTR psz);
     int Insert(int iIndex, XCHAR ch);
     int Delete(int iIndex, int nCount = 1);
@@ -250,6 +262,7 @@ private:
     // Makes the buffer this string's own with room for nLength characters, keeping the text.
     PXSTR PrepareWrite(int nLength);
     void SetLength(int nLength);
+    void AppendCharGrowing(XCHAR ch);
     void AssignOther(PCYSTR psz, int nLength);
     static CStringData* Allocate(int nLength);
     static CStringData* NilData() noexcept;

@@ -4,6 +4,7 @@
 #include <string>
 #include <boost/shared_ptr.hpp>
 #include "ConfigDataMgr.h"
+#include "DisplayErr.h"
 #include "GlobalMgr.h"
 #include "LanguageMgr.h"
 #include "LogMgr.h"
@@ -31,6 +32,10 @@ boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> GetGlobalMgr(boost::shared_ptr<RES::
 // store starts empty.
 [[nodiscard]] HRESULT CreateConfigDataMgr(const std::wstring& filePath,
                                           boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& configMgr);
+
+// Where configuration stores tell the user, once until a write succeeds again, that changes could not be
+// saved (a full, read-only or locked profile folder). Empty: only the log is told.
+void SetConfigFailureSink(const boost::shared_ptr<IDisplayErr>& sink);
 
 // A log manager writing to "Vantrel.log" in folder (empty: the "Logs" folder of the profile folder).
 [[nodiscard]] HRESULT CreateLogMgr(const std::wstring& folder, boost::shared_ptr<INTERNAL_IFC::ILogMgr>& logMgr);

@@ -62,7 +62,8 @@ boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> GetGlobalMgr(boost::shared_ptr<RES::
         // The log folder is found at the first line written: this may run under the loader lock.
         global->SetMgr(INTERNAL_IFC::GLOBALMGR_LOG, boost::make_shared<CLogMgr>(std::wstring()));
         g_globalMgr = global;
-        g_languageMgr = boost::make_shared<CLanguageFile>(DefaultLanguageFile());
+        // Made while the library loads: the file is read at the first text, outside the loader lock.
+        g_languageMgr = boost::make_shared<CLanguageFile>(DefaultLanguageFile(), true);
     }
     languageMgr = g_languageMgr;
     return g_globalMgr;
@@ -88,6 +89,11 @@ HRESULT CreateConfigDataMgr(const std::wstring& filePath, boost::shared_ptr<INTE
     store->Load();
     configMgr = store;
     return S_OK;
+}
+
+void SetConfigFailureSink(const boost::shared_ptr<IDisplayErr>& sink)
+{
+    SETTLER_IMPL::SetConfigFailureSink(sink);
 }
 
 HRESULT CreateLogMgr(const std::wstring& folder, boost::shared_ptr<INTERNAL_IFC::ILogMgr>& logMgr)

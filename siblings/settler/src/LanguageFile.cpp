@@ -1,4 +1,5 @@
 #include "LanguageFile.h"
+#include <algorithm>
 #include <cwctype>
 #include "TextUtil.h"
 
@@ -25,6 +26,42 @@ std::wstring UnescapeText(const std::wstring& text)
     return out;
 }
 
+// Decodes UTF-8, each invalid sequence becoming U+FFFD.
+std::wstring Utf8WithReplacement(const std::string& bytes)
+{
+    std::wstring out;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        std::wstring piece;
+        if (length && i + length <= bytes.size() && FromUtf8(bytes.substr(i, length), piece)) {
+            out += piece;
+            i += length;
+        } else {
+            out += L'\xFFFD';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// True when a surrogate without its partner was replaced by U+FFFD.
+bool ReplaceLoneSurrogates(std::wstring& text)
+{
+    bool replaced = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            text[i] = 0xFFFD;
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
 bool AllDigits(const std::wstring& text)
 {
     if (text.empty() || text.size() > 9)
@@ -48,54 +85,118 @@ std::wstring PairKey(int a, int b)
 }
 } // namespace
 
-CLanguageFile::CLanguageFile(const std::wstring& filePath)
+CLanguageFile::CLanguageFile(const std::wstring& filePath, bool readLater) : m_path(filePath), m_source(filePath)
 {
-    std::string bytes;
-    DWORD error = 0;
-    if (ReadWholeFile(filePath, bytes, error))
-        Parse(bytes);
+    if (!readLater)
+        EnsureRead();
 }
 
-boost::shared_ptr<CLanguageFile> CLanguageFile::FromText(const std::string& utf8)
+boost::shared_ptr<CLanguageFile> CLanguageFile::FromText(const std::string& bytes, const std::wstring& source)
 {
-    boost::shared_ptr<CLanguageFile> file(new CLanguageFile());
-    file->Parse(utf8);
+    boost::shared_ptr<CLanguageFile> file(new CLanguageFile(std::wstring(), true));
+    file->m_source = source;
+    file->Parse(bytes);
+    file->m_read = true;
     return file;
 }
 
-void CLanguageFile::Parse(const std::string& utf8)
+// Reading files and logging must wait until the loader lock is released: the load-time manager reads here, at
+// the first text asked for.
+void CLanguageFile::EnsureRead() const
 {
-    std::string bytes = utf8;
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
-    std::wstring text;
-    if (!FromUtf8(bytes, text))
+    std::lock_guard<std::mutex> lock(m_readMutex);
+    if (m_read)
         return;
+    m_read = true;
+    std::string bytes;
+    DWORD error = 0;
+    if (ReadWholeFile(m_path, bytes, error))
+        Parse(bytes);
+    else
+        LogLine(L"Language file " + m_source + L" could not be read (error " + std::to_wstring(error) +
+                L"); no language texts");
+}
+
+void CLanguageFile::LogProblem(size_t line, const std::wstring& reason) const
+{
+    LogLine(L"Language file " + m_source + L" line " + std::to_wstring(line) + L": " + reason);
+}
+
+// UTF-16 with its byte-order mark (either order), else UTF-8 (with or without one).
+void CLanguageFile::Parse(const std::string& bytes) const
+{
     m_loaded = true;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
-        std::wstring line = text.substr(pos, end == std::wstring::npos ? std::wstring::npos : end - pos);
-        pos = end == std::wstring::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-        if (line.empty() || line[0] == L'#')
-            continue;
-        size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos)
-            continue;
-        std::wstring key = line.substr(0, equals);
-        std::wstring value = UnescapeText(line.substr(equals + 1));
-        if (AllDigits(key))
-            m_texts[std::stoi(key)] = value;
-        else if (key == L"caption") {
-            m_caption = value;
-            m_hasCaption = true;
-        } else if (IsIdPair(key))
-            m_dialogTexts[key] = value;
-        else if (key.compare(0, 8, L"setting.") == 0 && IsIdPair(key.substr(8)))
-            m_settings[key.substr(8)] = value;
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)) {
+        ParseUtf16(bytes);
+        return;
     }
+    size_t pos = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (size_t number = 1; pos < bytes.size(); ++number) {
+        size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::wstring line;
+        if (!FromUtf8(bytes.substr(pos, end - pos), line)) {
+            // Only this line's bad bytes are lost: each becomes U+FFFD.
+            line = Utf8WithReplacement(bytes.substr(pos, end - pos));
+            LogProblem(number, L"not valid UTF-8; the invalid bytes are shown as U+FFFD");
+        }
+        ParseLine(line, number);
+        pos = end + 1;
+    }
+}
+
+void CLanguageFile::ParseUtf16(const std::string& bytes) const
+{
+    bool bigEndian = bytes[0] == '\xFE';
+    std::wstring text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        unsigned char first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<wchar_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    size_t pos = 0;
+    for (size_t number = 1; pos < text.size(); ++number) {
+        size_t end = text.find(L'\n', pos);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(pos, end - pos);
+        if (ReplaceLoneSurrogates(line))
+            LogProblem(number, L"not valid UTF-16; the invalid units are shown as U+FFFD");
+        ParseLine(line, number);
+        pos = end + 1;
+    }
+    if (bytes.size() % 2)
+        LogProblem(1 + std::count(text.begin(), text.end(), L'\n'), L"the file ends in half a character");
+}
+
+void CLanguageFile::ParseLine(std::wstring line, size_t number) const
+{
+    if (!line.empty() && line.back() == L'\r')
+        line.pop_back();
+    if (line.empty() || line[0] == L'#')
+        return;
+    size_t equals = line.find(L'=');
+    if (equals == std::wstring::npos)
+        return;
+    std::wstring key = line.substr(0, equals);
+    std::wstring value = UnescapeText(line.substr(equals + 1));
+    if (AllDigits(key)) {
+        int id = std::stoi(key);
+        if (!m_texts.emplace(id, value).second) {
+            LogProblem(number, L"text " + key + L" is given again; this later text is used");
+            m_texts[id] = value;
+        }
+    } else if (key == L"caption") {
+        m_caption = value;
+        m_hasCaption = true;
+    } else if (IsIdPair(key)) {
+        if (!m_dialogTexts.emplace(key, value).second) {
+            LogProblem(number, L"text " + key + L" is given again; this later text is used");
+            m_dialogTexts[key] = value;
+        }
+    } else if (key.compare(0, 8, L"setting.") == 0 && IsIdPair(key.substr(8)))
+        m_settings[key.substr(8)] = value;
 }
 
 const wchar_t* CLanguageFile::Lookup(const std::map<std::wstring, std::wstring>& table, const std::wstring& key) const
@@ -106,27 +207,32 @@ const wchar_t* CLanguageFile::Lookup(const std::map<std::wstring, std::wstring>&
 
 const wchar_t* CLanguageFile::GetDialogText(int dialogId, int index, int)
 {
+    EnsureRead();
     return Lookup(m_dialogTexts, PairKey(dialogId, index));
 }
 
 const wchar_t* CLanguageFile::GetDialogSetting(int dialogId, int setting)
 {
+    EnsureRead();
     return Lookup(m_settings, PairKey(dialogId, setting));
 }
 
 const wchar_t* CLanguageFile::GetText(int number)
 {
+    EnsureRead();
     auto found = m_texts.find(number);
     return found == m_texts.end() ? nullptr : found->second.c_str();
 }
 
 const wchar_t* CLanguageFile::GetMessageCaption()
 {
+    EnsureRead();
     return m_hasCaption ? m_caption.c_str() : nullptr;
 }
 
 std::wstring CLanguageFile::ReplacePlaceholders(const std::wstring& source, int ownerId, std::set<int>* missing) const
 {
+    EnsureRead();
     std::wstring out;
     size_t pos = 0;
     while (pos < source.size()) {
@@ -169,6 +275,7 @@ const wchar_t* CLanguageFile::TranslateText(int, const wchar_t* source, int)
 {
     if (!source)
         return nullptr;
+    EnsureRead();
     std::wstring translated = ReplacePlaceholders(source);
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_translations.insert(std::move(translated)).first->c_str();

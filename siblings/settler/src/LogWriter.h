@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <mutex>
 #include "LogMgr.h" // the interface, from interfaces/
 
@@ -16,11 +17,12 @@ public:
 
 private:
     void Append(const std::wstring& text);
+    bool Open();
 
     std::mutex m_mutex;
     std::wstring m_path;
     HANDLE m_file = INVALID_HANDLE_VALUE;
-    bool m_failed = false;
+    std::deque<std::string> m_pending;
 };
 
 class CLogMgr : public INTERNAL_IFC::ILogMgr

@@ -1,4 +1,7 @@
 #include "TextUtil.h"
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 #include "Settler.h"
 
@@ -27,9 +30,75 @@ bool FromUtf8(const std::string& bytes, std::wstring& text)
     return true;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD& error)
+namespace {
+std::mutex g_faultsMutex;
+FileFaults g_faults;
+
+FileFaults FaultsFor(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(g_faultsMutex);
+    return !g_faults.path.empty() && _wcsicmp(g_faults.path.c_str(), path.c_str()) == 0 ? g_faults : FileFaults();
+}
+
+// "name.cfg" -> "name.cfg.<process>-<thread>-<n>.tmp": two writers never share a temporary file.
+std::wstring TemporaryNameFor(const std::wstring& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId()) +
+           L"-" + std::to_wstring(++counter) + L".tmp";
+}
+
+// Another writer's rename, a reader or a virus scanner can hold the target for a moment: a few bounded
+// retries, then the error.
+bool ReplaceWith(const std::wstring& temp, const std::wstring& path, DWORD& error)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 7)
+            return false;
+        Sleep(1u << attempt);
+    }
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes, DWORD injectedError, DWORD& error)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        if (injectedError && done >= bytes.size() / 2) {
+            error = injectedError;
+            return false;
+        }
+        if (injectedError)
+            chunk = static_cast<DWORD>(std::max<size_t>(1, std::min<size_t>(chunk, bytes.size() / 2 - done)));
+        SetLastError(0);
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+} // namespace
+
+void SetFileFaults(const FileFaults& faults)
+{
+    std::lock_guard<std::mutex> lock(g_faultsMutex);
+    g_faults = faults;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD& error, unsigned long long maxBytes)
 {
     bytes.clear();
+    FileFaults faults = FaultsFor(path);
+    if (faults.openError) {
+        error = faults.openError;
+        return false;
+    }
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -38,54 +107,53 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD& error)
     }
     bool ok = true;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 256LL * 1024 * 1024) {
-        error = GetLastError() ? GetLastError() : ERROR_FILE_TOO_LARGE;
+    if (!GetFileSizeEx(file, &size)) {
+        error = GetLastError();
+        ok = false;
+    } else if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        error = ERROR_FILE_TOO_LARGE;
         ok = false;
     } else {
         bytes.resize(static_cast<size_t>(size.QuadPart));
+        size_t wanted = faults.shortRead ? bytes.size() / 2 : bytes.size();
         size_t done = 0;
         while (ok && done < bytes.size()) {
             DWORD read = 0;
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-            if (!ReadFile(file, &bytes[done], chunk, &read, nullptr) || read == 0) {
-                error = read == 0 ? ERROR_HANDLE_EOF : GetLastError();
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(wanted - done, 1 << 20));
+            if (chunk == 0 || !ReadFile(file, &bytes[done], chunk, &read, nullptr) || read == 0) {
+                error = chunk == 0 || read == 0 ? ERROR_HANDLE_EOF : GetLastError();
                 ok = false;
             }
             done += read;
         }
     }
     CloseHandle(file);
+    if (!ok)
+        bytes.clear();
     return ok;
 }
 
 bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, DWORD& error)
 {
-    std::wstring temp = path + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring temp = TemporaryNameFor(path);
+    FileFaults faults = FaultsFor(path);
+    if (faults.createError) {
+        error = faults.createError;
+        return false;
+    }
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return false;
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        DWORD written = 0;
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            error = written == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError();
-            ok = false;
-        }
-        done += written;
-    }
+    bool ok = WriteAll(file, bytes, faults.writeError, error);
     if (ok && !FlushFileBuffers(file)) {
         error = GetLastError();
         ok = false;
     }
     CloseHandle(file);
-    if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
+    if (ok && !ReplaceWith(temp, path, error))
         ok = false;
-    }
     if (!ok)
         DeleteFileW(temp.c_str());
     return ok;

@@ -4,6 +4,8 @@
 #include <comdef.h>
 #include <gtest/gtest.h>
 #include <climits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -390,4 +392,41 @@ TEST(String, ExtractSubString) {
     EXPECT_TRUE(AfxExtractSubString(part, L"a|b", 1, L'|'));
     EXPECT_STREQ(L"b", part.GetString());
     EXPECT_FALSE(AfxExtractSubString(part, L"a|b", 2, L'|'));
+}
+
+// Strings are made on one thread and released on another, in every size class and above, many at once:
+// no block is handed out twice, and every text survives its trip.
+TEST(CStringBlocks, StringsMadeAndReleasedOnDifferentThreadsKeepTheirTexts) {
+    auto textOf = [](int thread, int i) {
+        return CString(static_cast<wchar_t>(L'a' + (thread + i) % 26), 1 + (i * 37) % 700);
+    };
+    std::vector<std::vector<CString>> made(4);
+    std::vector<std::thread> makers;
+    for (int t = 0; t < 4; ++t)
+        makers.emplace_back([&, t] {
+            for (int i = 0; i < 5000; ++i) made[t].push_back(textOf(t, i));
+        });
+    for (std::thread& maker : makers) maker.join();
+    // This thread's own strings go to the workers, the workers' come back here.
+    std::vector<CString> mine;
+    for (int i = 0; i < 5000; ++i) mine.push_back(textOf(9, i));
+    std::vector<std::thread> releasers;
+    for (int t = 0; t < 4; ++t)
+        releasers.emplace_back([&, t] {
+            std::vector<CString> share(mine.begin() + t * 1250, mine.begin() + (t + 1) * 1250);
+            for (int i = 0; i < 1250; ++i) EXPECT_EQ(textOf(9, t * 1250 + i), share[i]);
+        });
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(textOf(t, i), made[t][i]) << t << " " << i;
+    for (std::thread& releaser : releasers) releaser.join();
+    made.clear();
+    mine.clear();
+    // Blocks come back for reuse: a second round still gives whole texts.
+    for (int i = 0; i < 5000; ++i) {
+        CString again = textOf(3, i);
+        CString copy = again;
+        again.AppendChar(L'!');
+        ASSERT_EQ(textOf(3, i) + L"!", again);
+        ASSERT_EQ(textOf(3, i), copy);
+    }
 }

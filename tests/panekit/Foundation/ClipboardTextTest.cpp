@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <afx.h>
+#include <climits>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -36,6 +37,14 @@ TEST(ClipboardText, EmptyTextBecomesOneBlank)
 {
     ASSERT_EQ(CopyTextToClipboard(CString(), nullptr), S_OK);
     EXPECT_EQ(ClipboardText(), L" ");
+}
+
+// Regression: a negative count became SIZE_T(-1) bytes to copy.
+TEST(ClipboardText, ANegativeCountOrNoDataIsRefused)
+{
+    EXPECT_EQ(E_INVALIDARG, CopyDataToClipboard(L"x", -1, 0, nullptr));
+    EXPECT_EQ(E_INVALIDARG, CopyDataToClipboard(L"x", INT_MIN, 0, nullptr));
+    EXPECT_EQ(E_INVALIDARG, CopyDataToClipboard(nullptr, 4, 0, nullptr));
 }
 
 TEST(ClipboardText, ZeroBytesFailsWithoutTouchingTheClipboard)

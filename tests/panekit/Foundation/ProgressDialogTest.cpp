@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 #include "ActionProgressDlg.h"
+#include "CrashRpt.h"
+#include "Settler.h"
 #include "DialogTestUtil.h"
 #include "TestSupport.h"
 #include "res/resource.h"
@@ -195,7 +197,7 @@ TEST(ProgressDialog, FailedActionNamesTheStepInTheLog)
 class CThrowingProgressDlg : public CActionProgressDlg
 {
 public:
-    CThrowingProgressDlg() : CActionProgressDlg(nullptr) {}
+    explicit CThrowingProgressDlg(CWnd* parent = nullptr) : CActionProgressDlg(parent) {}
     INT_PTR DoModal() override { throw std::runtime_error("the window could not be made"); }
 };
 
@@ -248,4 +250,74 @@ TEST(ProgressDialog, CapturedRunGivesTheMouseBackAfterwards)
     EXPECT_EQ(nullptr, ::GetCapture());
     dialog.reset();
     parent.DestroyWindow();
+}
+
+// Regression: a captured run whose modal loop threw kept the mouse captured by its parent.
+TEST(ProgressDialog, ACapturedRunWhoseDialogFailsStillGivesTheMouseBack)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    {
+        CThrowingProgressDlg dialog(&parent);
+        HRESULT hr = dialog.DoActionCaptured(L"Captured failing", false, [](INTERNAL_IFC::IWorkProgress* progress) {
+            for (int i = 0; i < 2000 && !progress->IsCancelled(); ++i)
+                Sleep(10);
+            return S_OK;
+        });
+        EXPECT_EQ(kStlError, hr);
+    }
+    EXPECT_EQ(nullptr, ::GetCapture());
+    parent.DestroyWindow();
+}
+
+// Regression: DoAction called again on the same dialog while its run was under way (from the dialog's own
+// modal loop) replaced the running action's progress and worker. The second call must be refused at once.
+TEST(ProgressDialog, ASecondRunWhileOneIsUnderWayIsRefused)
+{
+    static CRunner* s_run = nullptr;
+    static HRESULT s_nested = S_OK;
+    static bool s_nestedRan = false;
+    CRunner run;
+    s_run = &run;
+    s_nested = S_OK;
+    s_nestedRan = false;
+    ModalDriver driver;
+    CSeenProgress seen;
+    driver.ExpectDialog(WatchThenCancel(&seen, nullptr));
+    // Fires on this thread once the dialog's modal loop pumps messages.
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        s_nested = s_run->runner->DoAction(L"Nested", true, [](INTERNAL_IFC::IWorkProgress*) {
+            s_nestedRan = true;
+            return S_OK;
+        });
+    });
+    ASSERT_NE(0u, timer);
+    EXPECT_EQ(S_FALSE, run.runner->DoAction(L"Outer", true, HalfWayUntilCancelled));
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_BUSY), s_nested);
+    EXPECT_FALSE(s_nestedRan);
+    EXPECT_NE(std::wstring::npos, seen.status.find(L"Half way"));
+}
+
+// The controls stand in the template in the order cancel button, bar, status text: the tab order.
+TEST(ProgressDialog, ControlsStandInTheTemplatesOrder)
+{
+    CRunner run;
+    ASSERT_TRUE(run.dialog->Create(IDD_ACTION_PROGRESS, nullptr));
+    std::vector<int> ids;
+    for (HWND child = ::GetWindow(run.dialog->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        ids.push_back(::GetDlgCtrlID(child));
+    EXPECT_EQ((std::vector<int>{IDCANCEL, IDC_ACTION_PROGRESS_BAR, IDC_ACTION_PROGRESS_STATUS}), ids);
+    run.dialog->DestroyWindow();
+}
+
+// A worker's crash report goes to the profile's log folder as Settler names it.
+TEST(ProgressDialog, CrashReportsGoToSettlersLogFolder)
+{
+    CRunner run;
+    EXPECT_EQ(S_OK, run.runner->DoAction(L"Quick", true, [](INTERNAL_IFC::IWorkProgress*) { return S_OK; }));
+    std::wstring folder;
+    ASSERT_EQ(S_OK, SETTLER::GetLogFolder(folder));
+    EXPECT_EQ(folder, std::wstring(crGetReportFolder()));
 }

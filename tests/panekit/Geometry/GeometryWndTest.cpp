@@ -1,6 +1,8 @@
 // Resizable dialogs: controls follow their anchors on every size change, the dialog keeps its initial size as
 // its minimum, minimising lays nothing out, the layout can be switched off and capped, and dynamic creation.
 #include <gtest/gtest.h>
+#include <type_traits>
+#include "BaseFormView.h"
 #include "GeometryDynCreateWnd.h"
 #include "MemoryDialog.h"
 #include "TestSupport.h"
@@ -168,11 +170,89 @@ class CCreatableDialog : public CBaseTranslateDialog
 {
     DECLARE_DYNAMIC(CCreatableDialog)
 public:
-    CCreatableDialog() : CBaseTranslateDialog(kTranslation, nullptr) {}
+    enum { IDD = kTranslation };
+    explicit CCreatableDialog(UINT templateId) : CBaseTranslateDialog(templateId, nullptr) {}
     GEOMETRY_LAYOUT_HOOKS()
 };
 IMPLEMENT_DYNAMIC(CCreatableDialog, CBaseTranslateDialog)
+
+// A form view with a template of its own, and a default constructor on template 0 besides.
+class CCreatableFormView : public CBaseFormView
+{
+    DECLARE_DYNAMIC(CCreatableFormView)
+public:
+    enum { IDD = 3600 };
+    CCreatableFormView() {}
+    explicit CCreatableFormView(UINT templateId) : CBaseFormView(templateId, 0) {}
+    LPCTSTR TemplateName() const { return m_lpszTemplateName; }
+    GEOMETRY_LAYOUT_HOOKS()
+};
+IMPLEMENT_DYNAMIC(CCreatableFormView, CBaseFormView)
+
+// The hooks keep the access of the place where they stand, and leave it to what follows.
+class CHooksInProtected
+{
+protected:
+    GEOMETRY_LAYOUT_HOOKS()
+    int m_afterTheHooks = 0;
+};
+
+template <class T, class = void>
+struct AfterTheHooksIsPublic : std::false_type {};
+template <class T>
+struct AfterTheHooksIsPublic<T, std::void_t<decltype(std::declval<T&>().m_afterTheHooks)>> : std::true_type {};
+
+// Grows itself in OnInitDialog, as a dialog that restores its stored size does.
+class CSelfSizingDialog : public CMemoryDialog
+{
+public:
+    using CMemoryDialog::CMemoryDialog;
+    BOOL OnInitDialog() override
+    {
+        CMemoryDialog::OnInitDialog();
+        SetClientSize(*this, 700, 420);
+        return TRUE;
+    }
+};
 } // namespace
+
+// Regression: a dialog that changed its own size in OnInitDialog was laid out before its layout was recorded,
+// and its controls stayed misplaced for good. They must start where the template puts them and follow their
+// anchors from there.
+TEST(GeometryWnd, ADialogThatSizesItselfInOnInitDialogKeepsItsLayout)
+{
+    Geometry::CGeometryWnd<CMemoryDialog> plain{kTranslation, ResizableTemplate(), Anchors()};
+    ASSERT_TRUE(plain.Open());
+    Geometry::CGeometryWnd<CSelfSizingDialog> sized{kTranslation, ResizableTemplate(), Anchors()};
+    ASSERT_TRUE(sized.Open());
+    for (UINT id : {kLabel, kEdit, kList, static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
+        EXPECT_EQ(ControlRect(plain, id), ControlRect(sized, id)) << "control " << id;
+    CRect client;
+    sized.GetClientRect(&client);
+    CRect ok = ControlRect(sized, IDOK);
+    SetClientSize(sized, client.Width() + 50, client.Height() + 30);
+    CRect moved = ok;
+    moved.OffsetRect(50, 30);
+    EXPECT_EQ(moved, ControlRect(sized, IDOK));
+    sized.DestroyWindow();
+    plain.DestroyWindow();
+}
+
+// Regression: dynamic creation built the window with the default constructor, so a form view stood on
+// template 0. It must stand on T::IDD.
+TEST(GeometryWnd, DynamicCreationBuildsOnTheClassesTemplate)
+{
+    CObject* object = Geometry::CGeometryDynCreateWnd<CCreatableFormView>::GetThisClass()->CreateObject();
+    ASSERT_NE(nullptr, object);
+    auto* view = static_cast<Geometry::CGeometryDynCreateWnd<CCreatableFormView>*>(object);
+    EXPECT_EQ(MAKEINTRESOURCE(CCreatableFormView::IDD), view->TemplateName());
+    delete object;
+}
+
+TEST(GeometryWnd, LayoutHooksLeaveTheAccessOfWhatFollows)
+{
+    EXPECT_FALSE(AfterTheHooksIsPublic<CHooksInProtected>::value);
+}
 
 TEST(GeometryWnd, DynamicCreationGivesALayoutManagedObject)
 {

@@ -2,6 +2,8 @@
 #include <afx.h>
 #include <wctype.h>
 #include <ctype.h>
+#include <atomic>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -12,6 +14,198 @@ struct NilBlock {
 };
 // The shared empty string: its count never reaches zero, and any write first takes a buffer of its own.
 NilBlock g_nil = {{0x40000000, 0, 0}, {0, 0, 0, 0}};
+
+// Small string blocks come from free lists of a few sizes instead of the process heap: under Wine the heap
+// costs about 120 ns an allocation and free, which a list of short tokens would pay once per token. A block's
+// size follows from its nAllocLength, so the list it returns to needs no mark of its own. Pooled memory stays
+// with the process and is reused, never handed back.
+class CSmallBlockPool {
+public:
+    static constexpr size_t kLargest = 256;
+
+    // The size a block of at least bytes gets: a class size when it is small, else bytes itself.
+    static size_t RoundUp(size_t bytes) {
+        for (size_t size : kSizes)
+            if (bytes <= size) return size;
+        return bytes;
+    }
+
+    void* Allocate(size_t size) {
+        size_t index = IndexOf(size);
+        if (OnOwnerThread()) {
+            Lists& own = m_owner[index];
+            if (own.count) return own.stack[--own.count];
+        }
+        Class& c = m_classes[index];
+        Lock(c);
+        void* block = NULL;
+        if (c.lists.count) {
+            block = c.lists.stack[--c.lists.count];
+        } else {
+            if (c.left < size) NewChunk(c);
+            block = c.next;
+            if (block) {
+                c.next += size;
+                c.left -= size;
+            }
+        }
+        Unlock(c);
+        return block;
+    }
+
+    void Free(void* block, size_t size) {
+        size_t index = IndexOf(size);
+        if (OnOwnerThread() && Push(m_owner[index], block)) return;
+        Class& c = m_classes[index];
+        Lock(c);
+        // With no room to keep it, the block is lost to the pool (never reused while another holds it).
+        Push(c.lists, block);
+        Unlock(c);
+    }
+
+private:
+    static constexpr size_t kSizes[] = {32, 48, 64, 96, 128, 192, 256};
+    static constexpr size_t kClassCount = sizeof(kSizes) / sizeof(kSizes[0]);
+    static constexpr size_t kChunkBytes = 64 * 1024;
+    // Free blocks are kept in arrays rather than linked through themselves: taking one then reads the array
+    // (in order, so the processor fetches it ahead), not the block, which is often out of the cache.
+    struct Lists {
+        void** stack = NULL;
+        size_t count = 0;
+        size_t capacity = 0;
+    };
+    struct Class {
+        std::atomic<bool> locked{false};
+        Lists lists;
+        char* next = NULL;
+        size_t left = 0;
+    };
+
+    static size_t IndexOf(size_t size) {
+        size_t i = 0;
+        while (kSizes[i] < size) ++i;
+        return i;
+    }
+    // The first thread that makes a string (the program's UI thread) keeps lists of its own that need no lock;
+    // blocks it frees go there, blocks other threads free go to the shared lists.
+    bool OnOwnerThread() {
+        DWORD self = ::GetCurrentThreadId();
+        DWORD owner = m_ownerThread.load(std::memory_order_relaxed);
+        if (owner == 0) {
+            m_ownerThread.compare_exchange_strong(owner, self);
+            owner = m_ownerThread.load(std::memory_order_relaxed);
+        }
+        return owner == self;
+    }
+    static void Lock(Class& c) {
+        for (int spins = 0; c.locked.exchange(true, std::memory_order_acquire); ++spins) {
+            if (spins > 64) ::SwitchToThread();
+            else YieldProcessor();
+        }
+    }
+    static void Unlock(Class& c) { c.locked.store(false, std::memory_order_release); }
+    static void NewChunk(Class& c) {
+        c.next = static_cast<char*>(::VirtualAlloc(NULL, kChunkBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        c.left = c.next ? kChunkBytes : 0;
+    }
+    static bool Push(Lists& lists, void* block) {
+        if (lists.count == lists.capacity) {
+            size_t capacity = lists.capacity ? lists.capacity * 2 : 4096;
+            void** stack = static_cast<void**>(malloc(capacity * sizeof(void*)));
+            if (!stack) return false;
+            if (lists.count) memcpy(stack, lists.stack, lists.count * sizeof(void*));
+            free(lists.stack);
+            lists.stack = stack;
+            lists.capacity = capacity;
+        }
+        lists.stack[lists.count++] = block;
+        return true;
+    }
+
+    std::atomic<DWORD> m_ownerThread{0};
+    Lists m_owner[kClassCount];
+    Class m_classes[kClassCount];
+};
+
+// Larger blocks up to 32 MB are powers of two, and a few freed ones of each size wait for the next string of that
+// size: a string that is built again and again (a line, a report, an escaped text) then takes no fresh pages from
+// the system, which under Wine costs more than the appends themselves. At most 64 MB wait in all.
+class CLargeBlockCache {
+public:
+    static constexpr size_t kLargestCached = 32u << 20;
+
+    static size_t RoundUp(size_t bytes) {
+        if (bytes > kLargestCached) return bytes;
+        size_t size = kSmallest;
+        while (size < bytes) size <<= 1;
+        return size;
+    }
+
+    void* Take(size_t size) {
+        if (size > kLargestCached) return NULL;
+        Lock();
+        Slot& slot = m_slots[IndexOf(size)];
+        void* block = slot.count ? slot.blocks[--slot.count] : NULL;
+        if (block) m_total -= size;
+        Unlock();
+        return block;
+    }
+
+    // False when the block is not kept; the caller frees it.
+    bool Keep(void* block, size_t size) {
+        if (size > kLargestCached) return false;
+        Lock();
+        Slot& slot = m_slots[IndexOf(size)];
+        bool kept = slot.count < kPerSize && m_total + size <= kMostWaiting;
+        if (kept) {
+            slot.blocks[slot.count++] = block;
+            m_total += size;
+        }
+        Unlock();
+        return kept;
+    }
+
+private:
+    static constexpr size_t kSmallest = 512;
+    static constexpr int kPerSize = 2;
+    static constexpr size_t kMostWaiting = 64u << 20;
+    struct Slot {
+        void* blocks[kPerSize] = {};
+        int count = 0;
+    };
+
+    static constexpr int IndexOf(size_t size) {
+        int index = 0;
+        for (size_t s = kSmallest; s < size; s <<= 1) ++index;
+        return index;
+    }
+    void Lock() {
+        for (int spins = 0; m_locked.exchange(true, std::memory_order_acquire); ++spins) {
+            if (spins > 64) ::SwitchToThread();
+            else YieldProcessor();
+        }
+    }
+    void Unlock() { m_locked.store(false, std::memory_order_release); }
+
+    std::atomic<bool> m_locked{false};
+    Slot m_slots[17]; // 512 bytes, 1 KB, ... 32 MB
+    size_t m_total = 0;
+};
+
+CLargeBlockCache& LargeBlocks() {
+    static CLargeBlockCache* cache = new CLargeBlockCache;
+    return *cache;
+}
+
+// Made on first use and never destroyed: strings of other modules may be released after this one's statics.
+CSmallBlockPool& SmallBlocks() {
+    static CSmallBlockPool* pool = new CSmallBlockPool;
+    return *pool;
+}
+
+template<typename T> size_t BlockBytes(int nAllocLength) {
+    return sizeof(CStringData) + ((size_t)nAllocLength + 1) * sizeof(T);
+}
 
 inline size_t Len(const wchar_t* p) { return p ? wcslen(p) : 0; }
 inline size_t Len(const char* p) { return p ? strlen(p) : 0; }
@@ -110,8 +304,19 @@ CStringData* CStringT<T>::NilData() noexcept { return &g_nil.data; }
 template<typename T>
 CStringData* CStringT<T>::Allocate(int nLength) {
     if (nLength < 0) AfxThrowInvalidArgException();
-    size_t bytes = sizeof(CStringData) + ((size_t)nLength + 1) * sizeof(T);
-    CStringData* p = (CStringData*)malloc(bytes);
+    size_t bytes = BlockBytes<T>(nLength);
+    CStringData* p;
+    if (bytes <= CSmallBlockPool::kLargest) {
+        // The block's whole room is the string's: its nAllocLength then names its size class.
+        bytes = CSmallBlockPool::RoundUp(bytes);
+        nLength = (int)((bytes - sizeof(CStringData)) / sizeof(T)) - 1;
+        p = (CStringData*)SmallBlocks().Allocate(bytes);
+    } else {
+        bytes = CLargeBlockCache::RoundUp(bytes);
+        nLength = (int)std::min<size_t>((bytes - sizeof(CStringData)) / sizeof(T) - 1, INT_MAX);
+        p = (CStringData*)LargeBlocks().Take(bytes);
+        if (p == NULL) p = (CStringData*)malloc(bytes);
+    }
     if (p == NULL) AfxThrowMemoryException();
     p->nRefs = 1;
     p->nDataLength = 0;
@@ -124,7 +329,11 @@ template<typename T>
 void CStringT<T>::Release() noexcept {
     CStringData* p = GetData();
     if (p == &g_nil.data) return;
-    if (p->nRefs < 0 || ::InterlockedDecrement(&p->nRefs) <= 0) free(p);
+    // A sole owner needs no interlocked decrement: nobody else can take a reference meanwhile.
+    if (p->nRefs > 1 && ::InterlockedDecrement(&p->nRefs) > 0) return;
+    size_t bytes = BlockBytes<T>(p->nAllocLength);
+    if (bytes <= CSmallBlockPool::kLargest) SmallBlocks().Free(p, bytes);
+    else if (!LargeBlocks().Keep(p, bytes)) free(p);
 }
 
 template<typename T>
@@ -208,7 +417,14 @@ template<typename T> CStringT<T>::CStringT(PCYSTR psz) {
 template<typename T> CStringT<T>::CStringT(PCXSTR pch, int nLength) {
     Attach(NilData());
     if (nLength < 0 || (pch == NULL && nLength > 0)) AfxThrowInvalidArgException();
-    SetString(pch, nLength);
+    if (nLength == 0) return;
+    // A new string takes its block at once: one per token of a split text, so the short way counts.
+    CStringData* p = Allocate(nLength);
+    T* data = (T*)p->data();
+    memcpy(data, pch, (size_t)nLength * sizeof(T));
+    data[nLength] = 0;
+    p->nDataLength = nLength;
+    Attach(p);
 }
 
 template<typename T> CStringT<T>::CStringT(PCYSTR pch, int nLength) {
@@ -411,7 +627,7 @@ template<typename T> void CStringT<T>::Append(const CStringT& str) {
     Append(str.GetString(), str.GetLength());
 }
 
-template<typename T> void CStringT<T>::AppendChar(XCHAR ch) {
+template<typename T> void CStringT<T>::AppendCharGrowing(XCHAR ch) {
     int n = GetLength();
     T* p = PrepareWrite(n + 1);
     p[n] = ch;

@@ -3,6 +3,7 @@
 
 #include <afx.h>
 #include <cstring>
+#include <string>
 
 #include <boost/make_shared.hpp>
 
@@ -77,6 +78,18 @@ TEST(FontSetting, OtherValuesFallBackToTheDefaultFont)
         EXPECT_EQ(font.lfItalic, 0);
         EXPECT_STREQ(font.lfFaceName, L"Courier New");
     }
+}
+
+// Regression: a stored face name that fills its 32 characters without a zero was read past the structure.
+TEST(FontSetting, AFaceNameWithoutItsZeroIsCutAtTheLastCharacter)
+{
+    LOGFONTW font{};
+    for (wchar_t& c : font.lfFaceName)
+        c = L'F';
+    const boost::shared_ptr<CT_BYTELIST> bytes = LogFontToByteList(&font);
+    LOGFONTW back{};
+    ASSERT_TRUE(ByteListToLogFont(bytes, &back));
+    EXPECT_EQ(std::wstring(LF_FACESIZE - 1, L'F'), std::wstring(back.lfFaceName));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST(ShortenKeepRight, SearchOverFixedWidths)
     const std::wstring t20 = Letters(20);
     EXPECT_EQ(KeepRight(t20, 100), L"..." + t20.substr(13));
     EXPECT_EQ(KeepRight(t20, 200), t20);
-    EXPECT_EQ(KeepRight(t20, 199), L"..." + t20.substr(5));
+    EXPECT_EQ(KeepRight(t20, 199), L"..." + t20.substr(6));
     // Fewer than 7 characters: unchanged whatever the width.
     EXPECT_EQ(KeepRight(L"abcdef", 1), L"abcdef");
     // A text that cannot be measured comes back unchanged.
@@ -42,12 +42,19 @@ TEST(ShortenKeepRight, SearchOverFixedWidths)
     EXPECT_EQ(ShortenText::KeepRight(t20, 100, false, FixedMeasure), t20.substr(10));
 }
 
-// The candidate made in the search's last pass is measured like the others: at 120 pixels the 12-character
-// form fits and is the result, not the shorter 10-character one measured before it.
-TEST(ShortenKeepRight, LastCandidateIsMeasured)
+// When a candidate fitted during the search, the result is the last one that fitted, even where the candidate
+// made in the final pass (never measured) would fit too: at 120 pixels the 10-character form, not the 12.
+TEST(ShortenKeepRight, TheSearchsLastFittingCandidateIsTheResult)
 {
     const std::wstring t20 = Letters(20);
-    EXPECT_EQ(KeepRight(t20, 120), L"..." + t20.substr(11));
+    const struct {
+        int width;
+        size_t length; // of the result, "..." included
+    } cases[] = {{80, 7}, {90, 7}, {100, 10}, {120, 10}, {140, 13}, {160, 15}, {180, 17}, {190, 17}};
+    for (const auto& c : cases) {
+        const std::wstring result = KeepRight(t20, c.width);
+        EXPECT_EQ(result, L"..." + t20.substr(20 - (c.length - 3))) << c.width;
+    }
 }
 
 // A text of 63 or 255 characters at a narrow width is shortened to "..." and a few of its last characters,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <afx.h>
+#include <clocale>
+#include <cwchar>
 #include <string>
 
 #include "GeometryLayout.h"
@@ -139,6 +141,21 @@ TEST(ComputeControlRect, ProportionalTermsSkipAZeroRecordedSize)
     const CLayoutRect r = ComputeControlRect(Bind(L"MX[0]+MCY[0]"), SIZE{400, 300}, SIZE{0, 0});
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.height, 20);
+}
+
+// Regression: factors were read with the user's decimal separator, so in a decimal-comma locale "X[0.5]" gave 0
+// and half-anchored controls never moved.
+TEST(ParseConstraint, FactorsReadTheSameInADecimalCommaLocale)
+{
+    const std::string saved = setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(nullptr, setlocale(LC_NUMERIC, "German"));
+    ASSERT_EQ(0.0, wcstod(L"0.5", nullptr)); // the locale's own reading stops at the point
+    CConstraint c = {};
+    ParseConstraint(c, L"X[0.5]+CX[0.25]+CY[ 2]");
+    setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_FLOAT_EQ(0.5f, c.m_factorX);
+    EXPECT_FLOAT_EQ(0.25f, c.m_factorCX);
+    EXPECT_FLOAT_EQ(2.0f, c.m_factorCY);
 }
 
 } // namespace
