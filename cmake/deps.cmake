@@ -56,3 +56,14 @@ if(_p AND EXISTS ${_p}/include/Scintilla.h AND NOT TARGET dep::scintilla)
     endforeach()
 endif()
 unset(_p)
+
+# PCRE2, 8- and 16-bit with the JIT (static).
+set(_p "${PANEKIT_DEP_PCRE2_PREFIX}")
+panekit_dep_static(dep::pcre2_8 "${_p}" pcre2-8 DEFINES PCRE2_STATIC)
+panekit_dep_static(dep::pcre2 "${_p}" pcre2-16 LINK dep::pcre2_8 DEFINES PCRE2_STATIC)
+
+# minizip over the mingw zlib (static).
+find_library(PANEKIT_ZLIB_A NAMES libz.a)
+set(_p "${PANEKIT_DEP_MINIZIP_PREFIX}")
+panekit_dep_static(dep::minizip "${_p}" minizip LINK ${PANEKIT_ZLIB_A})
+unset(_p)

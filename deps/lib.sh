@@ -94,6 +94,24 @@ apt_source_version() {
     printf '%s\n' "$best"
 }
 
+# Newest version of pkg whose source the mirror really serves (an update listed but missing is passed over);
+# the download stays in the cache for apt_source_fetch.
+apt_fetchable_version() {
+    local pkg=$1 v dl
+    apt_update_once
+    for v in $(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -u -r -V); do
+        dl=$PANEKIT_CACHE/downloads/${pkg}_${v//:/_}
+        if ! ls "$dl"/*.dsc >/dev/null 2>&1; then
+            rm -rf "$dl.part" && mkdir -p "$dl.part"
+            (cd "$dl.part" && apt-get "${APT_OPTS[@]}" source --download-only "$pkg=$v") >/dev/null 2>&1 || continue
+            rm -rf "$dl" && mv "$dl.part" "$dl"
+        fi
+        printf '%s\n' "$v"
+        return 0
+    done
+    die "no version of the Debian source package $pkg could be fetched"
+}
+
 # Downloads pkg=version into the cache's download folder (kept) and unpacks it into $SRC.
 apt_source_fetch() {
     local pkg=$1 ver=$2 dl

@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include <commctrl.h>
 #include "FileCountCommand.h"
 #include "LibraryGlobals.h"
 #include "Logging.h"
@@ -7,7 +8,6 @@
 #include "VantrelApp.h"
 
 namespace {
-const UINT_PTR kScreenshotTimer = 1;
 const UINT ID_TOOLS_COUNT_FILES = 40010;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
@@ -25,11 +25,16 @@ bool ParsePlacement(const std::wstring& text, RECT& rect, bool& maximized)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
-    ON_WM_PAINT()
+    ON_WM_CREATE()
+    ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
+    ON_BN_CLICKED(IDOK, OnSearchClicked)
+    ON_BN_CLICKED(IDCANCEL, OnStopClicked)
+    ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
+    ON_NOTIFY(LVN_GETDISPINFOW, 1100, OnGetDispInfo)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -44,7 +49,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
             rect = stored;
     }
     LPCTSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
-                                              reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+                                              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     if (!CreateEx(0, windowClass, L"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
         return FALSE;
     HMENU tools = ::CreatePopupMenu();
@@ -58,70 +63,64 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     return TRUE;
 }
 
-std::vector<std::wstring> CMainWnd::StatusLines() const
+int CMainWnd::OnCreate(LPCREATESTRUCT create)
 {
-    std::vector<std::wstring> lines;
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
-    lines.push_back(std::wstring(L"Library: Panekit loaded, ") +
-                    (language ? L"language texts from Settler" : L"no language manager"));
-    std::wstring folder;
-    if (SUCCEEDED(SETTLER::GetAppPath(folder)))
-        lines.push_back(L"Application folder: " + folder);
-    if (SUCCEEDED(SETTLER::GetProfileFolder(folder)))
-        lines.push_back(L"Configuration: " + folder + L"\\Vantrel.cfg");
-    if (SUCCEEDED(SETTLER::GetLogFolder(folder)))
-        lines.push_back(L"Log: " + folder + L"\\Vantrel.log");
-    lines.push_back(std::wstring(L"Log manager: ") + (GetLogMgr() ? L"registered" : L"none"));
-    return lines;
-}
-
-void CMainWnd::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    HDC hdc = dc.GetSafeHdc();
-    RECT band = {0, 0, client.right, 56};
-    HBRUSH bandBrush = CreateSolidBrush(RGB(0x2B, 0x57, 0x9A));
-    FillRect(hdc, &band, bandBrush);
-    DeleteObject(bandBrush);
-
+    if (CWnd::OnCreate(create) == -1)
+        return -1;
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    LOGFONTW titleFont = metrics.lfMessageFont;
-    titleFont.lfHeight = -22;
-    titleFont.lfWeight = FW_BOLD;
-    HFONT title = CreateFontIndirectW(&titleFont);
-    HFONT body = CreateFontIndirectW(&metrics.lfMessageFont);
-    SetBkMode(hdc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(hdc, title);
-    SetTextColor(hdc, RGB(255, 255, 255));
-    RECT titleRect = {16, 0, client.right - 16, 56};
-    DrawTextW(hdc, L"Vantrel", -1, &titleRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    m_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    // The document over the results, the search that fills it and the host the viewer talks to.
+    m_document.reset(new HOST::CHostDocument(m_config));
+    m_document->SetNotifyWindow(GetSafeHwnd());
+    m_session.reset(new HOST::CSearchSession(m_document));
+    m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
+    CreateSearchBar();
+    CreateResultList();
+    UpdateStatus();
+    UpdateButtons();
+    return 0;
+}
 
-    SelectObject(hdc, body);
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-    int y = 76;
-    for (const std::wstring& line : StatusLines()) {
-        RECT lineRect = {16, y, client.right - 16, y + 20};
-        DrawTextW(hdc, line.c_str(), -1, &lineRect, DT_SINGLELINE | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
-        y += 22;
+void CMainWnd::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    LayoutChildren(cx, cy);
+}
+
+void CMainWnd::ApplyOptions(const HOST::HostOptions& options)
+{
+    if (options.synthetic >= 0) {
+        m_synthetic = options.synthetic;
+        ListView_SetItemCountEx(m_list, int(std::min<long long>(m_synthetic, INT_MAX)), LVSICF_NOINVALIDATEALL);
+        UpdateStatus();
+        return;
     }
-    SelectObject(hdc, oldFont);
-    DeleteObject(title);
-    DeleteObject(body);
+    if (!options.search)
+        return;
+    SetSearchFields(options.searchFolder, options.names, options.text, options.type, !options.ignoreCase);
+    StartSearch();
 }
 
 void CMainWnd::StartScreenshotTour(const std::wstring& folder)
 {
     m_screenshotFolder = folder;
-    // A moment for the display to take the window before it is copied.
-    SetTimer(kScreenshotTimer, 400, nullptr);
+    std::wstring app;
+    SETTLER::GetAppPath(app);
+    SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
+    StartSearch();
+    // Without a search (no samples folder), the pictures are taken after a moment for the display.
+    if (!m_session->IsRunning())
+        SetTimer(kScreenshotTimer, 400, nullptr);
 }
 
 void CMainWnd::OnTimer(UINT_PTR id)
 {
+    if (id == kStatusTimer) {
+        UpdateStatus();
+        return;
+    }
     if (id != kScreenshotTimer) {
         CWnd::OnTimer(id);
         return;
@@ -135,6 +134,15 @@ void CMainWnd::TakeScreenshots()
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    // The same window over a million generated rows, scrolled to the end.
+    HOST::HostOptions synthetic;
+    synthetic.synthetic = 1000000;
+    ApplyOptions(synthetic);
+    ListView_EnsureVisible(m_list, 999999, FALSE);
+    UpdateWindow();
+    std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
+    saved = HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath) && saved;
+    LogMessage((L"Screenshot written: " + rowsPath).c_str());
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());
@@ -175,7 +183,17 @@ void CMainWnd::OnClose()
 
 void CMainWnd::OnDestroy()
 {
+    // The search thread posts to this window: it ends before the window does.
+    if (m_session) {
+        m_session->Stop();
+        m_session->Wait();
+    }
+    if (m_document)
+        m_document->SetNotifyWindow(nullptr);
     CWnd::OnDestroy();
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = nullptr;
     PostQuitMessage(0);
 }
 

@@ -1,34 +1,72 @@
 #pragma once
-// The host's main frame: a top-level window that will hold the library's windows.
+// The host's main frame: the search bar (look in, file names, containing text, expression type, Search and
+// Stop), the results, and a status line with the counts. Later the library's windows go into it.
 #include <afxwin.h>
 #include <string>
 #include <vector>
 #include <boost/shared_ptr.hpp>
 #include "ConfigDataMgr.h"
+#include "HostOptions.h"
+#include "SearchSession.h"
+#include "ViewerApp.h"
+#include <memory>
 
 class CMainWnd : public CWnd
 {
 public:
     // Creates the window at its remembered place (a fixed place for a screenshot run, which remembers nothing).
     BOOL CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement);
-    // Writes a PNG of each window shown into folder, then closes the application.
+    // Fills the search bar from the command line; starts the search or shows the generated results.
+    void ApplyOptions(const HOST::HostOptions& options);
+    // Searches the samples, then writes a PNG of each window shown into folder and closes the application.
     void StartScreenshotTour(const std::wstring& folder);
+
+    // The search bar's fields (also for tests and the tour).
+    void SetSearchFields(const std::wstring& folder, const std::wstring& names, const std::wstring& text, int type,
+                         bool matchCase);
+    void StartSearch();
+    void StopSearch();
+    std::wstring StatusText() const;
 
 protected:
     void PostNcDestroy() override;
-    afx_msg void OnPaint();
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnCountFiles();
+    afx_msg void OnSearchClicked();
+    afx_msg void OnStopClicked();
+    afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
+    afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<std::wstring> StatusLines() const;
+    static const UINT_PTR kScreenshotTimer = 1;
+    static const UINT_PTR kStatusTimer = 2;
+    void OnSearchEnded();
+    void CreateSearchBar();
+    void CreateResultList();
+    void LayoutChildren(int cx, int cy);
+    void UpdateStatus();
+    void UpdateButtons();
+    std::wstring FieldText(int id) const;
+    int SelectedType() const;
+    void CellText(int row, int column, wchar_t* out, int size) const;
     void TakeScreenshots();
     void SavePlacement();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
     bool m_fixedPlacement = false;
     std::wstring m_screenshotFolder;
+    HFONT m_font = nullptr;
+    HWND m_list = nullptr, m_status = nullptr;
+    boost::shared_ptr<HOST::CHostDocument> m_document;
+    std::unique_ptr<HOST::CSearchSession> m_session;
+    boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
+    std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
+    bool m_searchEndSeen = true;
+    long long m_synthetic = -1;      // >= 0: the list shows that many generated rows
+    std::wstring m_lastError;
 };

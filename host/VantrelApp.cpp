@@ -2,6 +2,7 @@
 #include <shellapi.h>
 #include "MainWnd.h"
 #include "Panekit.h"
+#include "ScriptedSearch.h"
 #include "Settler.h"
 
 namespace {
@@ -15,20 +16,11 @@ CVantrelApp& GetVantrelApp()
 
 CVantrelApp::CVantrelApp() : CWinApp(L"Vantrel") {}
 
-bool CVantrelApp::ParseCommandLine()
+bool CVantrelApp::ParseCommandLine(std::wstring& error)
 {
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-    bool ok = true;
-    for (int i = 1; args && i < count; ++i) {
-        std::wstring arg = args[i];
-        if (arg == L"--screenshots" && i + 1 < count)
-            m_screenshotFolder = args[++i];
-        else if (arg.compare(0, 14, L"--screenshots=") == 0)
-            m_screenshotFolder = arg.substr(14);
-        else
-            ok = false;
-    }
+    bool ok = args && HOST::ParseHostOptions(count, args, m_options, error);
     LocalFree(args);
     return ok;
 }
@@ -36,12 +28,25 @@ bool CVantrelApp::ParseCommandLine()
 BOOL CVantrelApp::InitInstance()
 {
     CWinApp::InitInstance();
-    if (!ParseCommandLine()) {
-        MessageBoxW(nullptr, L"Usage: VantrelHost [--screenshots FOLDER]", L"Vantrel", MB_OK | MB_ICONINFORMATION);
+    std::wstring error;
+    if (!ParseCommandLine(error)) {
+        std::wstring text = error + L"\n\n" + HOST::kHostUsage;
+        HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+        if (err && err != INVALID_HANDLE_VALUE)
+            HOST::WriteStd(STD_ERROR_HANDLE, text + L"\r\n");
+        else
+            MessageBoxW(nullptr, text.c_str(), L"Vantrel", MB_OK | MB_ICONINFORMATION);
+        SetExitCode(2);
         return FALSE;
     }
-    if (!m_screenshotFolder.empty())
-        CreateDirectoryW(m_screenshotFolder.c_str(), nullptr);
+    const std::wstring& screenshots = m_options.screenshotFolder;
+    if (m_options.print) {
+        // A search from a script: no window, the results on standard output.
+        SetExitCode(HOST::PrintSearchResults(m_options));
+        return FALSE;
+    }
+    if (!screenshots.empty())
+        CreateDirectoryW(screenshots.c_str(), nullptr);
 
     PANEKIT::InitializeUILib(&m_panekitLibrary);
     if (FAILED(SETTLER::CreateConfigDataMgr(std::wstring(), m_config)))
@@ -49,7 +54,7 @@ BOOL CVantrelApp::InitInstance()
         static_cast<void>(SETTLER::CreateBlankConfigDataMgr(m_config));
 
     CMainWnd* frame = new CMainWnd;
-    if (!frame->CreateMainWindow(m_config, !m_screenshotFolder.empty())) {
+    if (!frame->CreateMainWindow(m_config, !screenshots.empty())) {
         delete frame;
         MessageBoxW(nullptr, L"The main window could not be created.", L"Vantrel", MB_OK | MB_ICONERROR);
         return FALSE;
@@ -57,13 +62,15 @@ BOOL CVantrelApp::InitInstance()
     m_pMainWnd = frame;
     frame->ShowWindow(m_nCmdShow == SW_HIDE ? SW_SHOWNORMAL : m_nCmdShow);
     frame->UpdateWindow();
-    if (!m_screenshotFolder.empty())
-        frame->StartScreenshotTour(m_screenshotFolder);
+    if (!screenshots.empty())
+        frame->StartScreenshotTour(screenshots);
+    else
+        frame->ApplyOptions(m_options);
     return TRUE;
 }
 
 int CVantrelApp::ExitInstance()
 {
     int base = CWinApp::ExitInstance();
-    return m_exitCode != 0 ? m_exitCode : base;
+    return m_exitCodeSet ? m_exitCode : base;
 }

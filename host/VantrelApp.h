@@ -4,6 +4,7 @@
 #include <string>
 #include <boost/shared_ptr.hpp>
 #include "ConfigDataMgr.h"
+#include "HostOptions.h"
 
 class CVantrelApp : public CWinApp
 {
@@ -15,17 +16,22 @@ public:
     // The application's configuration, kept in the profile folder.
     const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& Config() const { return m_config; }
     // The folder for "--screenshots DIR"; empty for a normal run.
-    const std::wstring& ScreenshotFolder() const { return m_screenshotFolder; }
-    void SetExitCode(int code) { m_exitCode = code; }
+    const std::wstring& ScreenshotFolder() const { return m_options.screenshotFolder; }
+    void SetExitCode(int code)
+    {
+        m_exitCode = code;
+        m_exitCodeSet = true;
+    }
 
 private:
-    bool ParseCommandLine();
+    bool ParseCommandLine(std::wstring& error);
 
     // The library's entry in MFC's extension chain, made by PANEKIT::InitializeUILib.
     CDynLinkLibrary* m_panekitLibrary = nullptr;
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
-    std::wstring m_screenshotFolder;
+    HOST::HostOptions m_options;
     int m_exitCode = 0;
+    bool m_exitCodeSet = false;
 };
 
 CVantrelApp& GetVantrelApp();

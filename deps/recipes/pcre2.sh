@@ -1,0 +1,9 @@
+# PCRE2 from its Debian source package, static, with the 8- and 16-bit libraries and the JIT compiler.
+DEP_SOURCE=pcre2
+dep_version() { apt_fetchable_version "$DEP_SOURCE"; }
+dep_build() {
+    cmake_build "$SRC" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_BUILD_PCRE2_32=OFF \
+        -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON -DPCRE2_BUILD_TESTS=OFF \
+        -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBZ=OFF \
+        -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF -DPCRE2_STATIC_PIC=ON
+}

@@ -1,0 +1,270 @@
+#include "HostDocument.h"
+#include "Linecraft.h"
+#include "Seekwell.h"
+
+namespace HOST {
+
+CHostDocument::CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config)
+    : m_config(config), m_all(LINECRAFT::CreateResultList(true)), m_shown(LINECRAFT::CreateResultList(true)),
+      m_selected(LINECRAFT::CreateResultList(true)), m_order(LINECRAFT::CreateSortOrder(COLUMN::CT_NONE, true)),
+      m_terms(new CSearchTermMgr)
+{
+    for (COLUMN::ColumnType type : {COLUMN::CT_NAME, COLUMN::CT_LOCATION, COLUMN::CT_SIZE, COLUMN::CT_MODIFIED,
+                                    COLUMN::CT_TYPE, COLUMN::CT_HITS})
+        if (auto column = SEEKWELL::CreateCustomListColumn(config, type, true))
+            m_columns.push_back(column);
+    m_terms->ApplyConfig(config);
+}
+
+void CHostDocument::BeginSearch(const boost::shared_ptr<INTERNAL_IFC::IResultMgr>& search,
+                                const std::vector<std::wstring>& terms, bool caseSensitive, int type)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_search = search;
+    }
+    m_running.store(true);
+    ClearItems();
+    m_terms->Clear();
+    for (const std::wstring& t : terms)
+        m_terms->AddTerm(t.c_str(), caseSensitive, type);
+}
+
+boost::shared_ptr<INTERNAL_IFC::IResultMgr> CHostDocument::Search() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_search;
+}
+
+void CHostDocument::PostArrival()
+{
+    if (m_notify && !m_arrivalPosted.exchange(true))
+        PostMessageW(m_notify, WM_APP_RESULTS_ARRIVED, 0, 0);
+}
+
+void CHostDocument::OnResults(const std::vector<ItemPtr>& items)
+{
+    AddItems(items);
+    PostArrival();
+}
+
+void CHostDocument::OnSearchDone(HRESULT)
+{
+    m_running.store(false);
+    m_arrivalPosted.store(false);
+    PostArrival();
+}
+
+void CHostDocument::AddItems(const std::vector<ItemPtr>& items)
+{
+    m_all->AddItems(items);
+    if (!m_filterOn) {
+        m_shown->AddItems(items);
+        return;
+    }
+    for (const ItemPtr& item : items) {
+        bool pass = true;
+        for (const auto& c : m_columns)
+            pass = pass && c->MatchesFilter(item);
+        if (pass)
+            m_shown->Add(item);
+    }
+}
+
+void CHostDocument::ClearItems()
+{
+    m_all->Clear();
+    m_shown->Clear();
+    m_selected->Clear();
+}
+
+void CHostDocument::GetSearchTermMgr(boost::shared_ptr<ISearchTermMgr>* termMgr)
+{
+    if (termMgr)
+        *termMgr = m_terms;
+}
+
+void CHostDocument::RemoveItems(const std::vector<ItemPtr>& items)
+{
+    m_all->RemoveItems(items);
+    m_shown->RemoveItems(items);
+    m_selected->RemoveItems(items);
+}
+
+HRESULT CHostDocument::ExtractTokens(const std::vector<ItemPtr>& items, INTERNAL_IFC::IItemTokenList* tokens,
+                                     INTERNAL_IFC::CTokenExtractFailures* failures,
+                                     INTERNAL_IFC::ITokenExtractParms* parms, INTERNAL_IFC::IWorkProgress* progress)
+{
+    if (!tokens)
+        return E_POINTER;
+    HRESULT result = S_OK;
+    int64_t done = 0;
+    for (const ItemPtr& item : items) {
+        if (progress) {
+            if (progress->IsCancelled())
+                return S_FALSE;
+            progress->SetProgress(done++, int64_t(items.size()), nullptr);
+        }
+        auto* tokenizable = dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get());
+        boost::shared_ptr<INTERNAL_IFC::IItemToken> token;
+        HRESULT hr = tokenizable ? tokenizable->CreateToken(&token, parms, progress) : E_NOINTERFACE;
+        if (SUCCEEDED(hr) && token) {
+            tokens->AddToken(token);
+            continue;
+        }
+        result = FAILED(hr) ? hr : E_FAIL;
+        if (failures)
+            failures->push_back(INTERNAL_IFC::CTokenExtractFailure(
+                item, boost::shared_ptr<CCP_Exception>(new CCP_Exception(result, L"Preparing the item", 0, false, __LINE__))));
+    }
+    if (progress)
+        progress->Finish(nullptr);
+    return result;
+}
+
+void CHostDocument::SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerItem*>& items)
+{
+    m_selected->Clear();
+    for (INTERNAL_IFC::IContainerItem* item : items) {
+        int row = m_shown->IndexOfItem(item);
+        if (row >= 0)
+            m_selected->Add(m_shown->GetItem(row));
+    }
+}
+
+CString CHostDocument::GetStatusText()
+{
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> search = Search();
+    CString text;
+    text.Format(L"%d items", m_shown->GetCount());
+    if (search) {
+        CString more;
+        more.Format(L", %lld files in %lld folders searched, %d errors", (long long)search->GetFileCount(),
+                    (long long)search->GetFolderCount(), search->GetErrorCount());
+        text += more;
+    }
+    return text;
+}
+
+void CHostDocument::GetColumn(COLUMN::ColumnType type, boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>* column)
+{
+    if (!column)
+        return;
+    column->reset();
+    for (const auto& c : m_columns)
+        if (c->GetType() == type)
+            *column = c;
+}
+
+int CHostDocument::GetAllColumns(std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>* columns)
+{
+    if (columns)
+        *columns = m_columns;
+    return int(m_columns.size());
+}
+
+HRESULT CHostDocument::ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progress)
+{
+    m_filterOn = on;
+    std::vector<ItemPtr> all, shown;
+    m_all->GetItems(&all);
+    int64_t done = 0;
+    for (const ItemPtr& item : all) {
+        if (progress && (done++ & 1023) == 0) {
+            if (progress->IsCancelled())
+                return S_FALSE;
+            progress->SetProgress(done, int64_t(all.size()), nullptr);
+        }
+        bool pass = true;
+        if (on)
+            for (const auto& c : m_columns)
+                pass = pass && c->MatchesFilter(item);
+        if (pass)
+            shown.push_back(item);
+    }
+    m_shown->Assign(shown);
+    if (m_order && m_order->IsSorted())
+        Sort(m_order);
+    return S_OK;
+}
+
+void CHostDocument::Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& order)
+{
+    m_order = order;
+    if (!order || !order->IsSorted()) {
+        // Unsorted: the rows as they were found (the filter kept).
+        ApplyFilter(m_filterOn, nullptr);
+        return;
+    }
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> column;
+    GetColumn(order->GetColumnType(), &column);
+    if (!column)
+        return;
+    bool ascending = order->IsAscending();
+    m_shown->Sort([&](const ItemPtr& a, const ItemPtr& b) {
+        int c = column->CompareItems(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void CHostDocument::GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order)
+{
+    if (order)
+        *order = m_order;
+}
+
+bool CHostDocument::CanModifyItems(const std::vector<ItemPtr>& items)
+{
+    // Archive entries are read only; files on disk can be renamed, moved and deleted.
+    for (const ItemPtr& item : items) {
+        auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+        if (!a || a->GetItemKind() != INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM)
+            return false;
+    }
+    return !items.empty();
+}
+
+void CHostDocument::GetViewerSearch(boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>* search)
+{
+    if (search)
+        *search = m_viewerSearch;
+}
+
+void CHostDocument::SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>& search)
+{
+    m_viewerSearch = search;
+}
+
+HRESULT CHostDocument::GetCellData(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr& item, int, CString* text,
+                                   INTERNAL_IFC::IRunningStatus*)
+{
+    if (!column || !text)
+        return E_POINTER;
+    return column->GetCellText(item, text);
+}
+
+HRESULT CHostDocument::GetCellNumber(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr& item, int64_t* value)
+{
+    if (!column || !value)
+        return E_POINTER;
+    auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+    if (!a)
+        return S_FALSE;
+    switch (column->GetType()) {
+    case COLUMN::CT_SIZE: *value = int64_t(a->GetSize()); return S_OK;
+    case COLUMN::CT_MODIFIED: {
+        FILETIME t;
+        if (FAILED(a->GetModifiedTime(&t)))
+            return S_FALSE;
+        *value = int64_t((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+        return S_OK;
+    }
+    case COLUMN::CT_HITS: {
+        auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(item.get());
+        return cache && cache->GetCache() && cache->GetCache()->GetValue(ITEMPROP_HIT_COUNT, value) ? S_OK : S_FALSE;
+    }
+    default: return S_FALSE;
+    }
+}
+
+} // namespace HOST

@@ -1,0 +1,97 @@
+#pragma once
+// The host's document over a search's results: the shown and selected result lists, the columns, the sort
+// order, the search terms and the row source the library's list asks for cell values. It is also the sink
+// the result manager delivers to (on the search's threads) and the list container around the list.
+#include <windows.h>
+#include <atomic>
+#include <mutex>
+#include "FileListDocument.h"
+#include "Search.h"
+#include "SearchTermMgr.h"
+
+namespace HOST {
+
+const UINT WM_APP_RESULTS_ARRIVED = WM_APP + 42;
+
+class CHostDocument : public IFileListDocument,
+                      public IFileListContainer,
+                      public INTERNAL_IFC::IFileListRowSource,
+                      public INTERNAL_IFC::IResultSink
+{
+public:
+    explicit CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config);
+
+    // The window told (posted, at most one message waiting) when results arrive and when the search ends.
+    void SetNotifyWindow(HWND window) { m_notify = window; }
+    // A new search: its terms replace the old ones, its results the old results.
+    void BeginSearch(const boost::shared_ptr<INTERNAL_IFC::IResultMgr>& search, const std::vector<std::wstring>& terms,
+                     bool caseSensitive, int type);
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> Search() const;
+    // Called by the window when it handles the posted message.
+    void AcknowledgeArrival() { m_arrivalPosted.store(false); }
+
+    // IResultSink (search threads)
+    void OnResults(const std::vector<ItemPtr>& items) override;
+    void OnSearchDone(HRESULT result) override;
+
+    // IFileListDocument
+    INTERNAL_RESULT_LIST::IResultList* GetSelectedResultList() override { return m_selected.get(); }
+    INTERNAL_RESULT_LIST::IResultList* GetResultList() override { return m_shown.get(); }
+    unsigned GetChangeCount() override { return m_shown->GetChangeCount(); }
+    void AddItems(const std::vector<ItemPtr>& items) override;
+    void ClearItems() override;
+    void GetSearchTermMgr(boost::shared_ptr<ISearchTermMgr>* termMgr) override;
+    void RemoveItems(const std::vector<ItemPtr>& items) override;
+    void OnSelectionChanged() override {}
+    HRESULT ExtractTokens(const std::vector<ItemPtr>& items, INTERNAL_IFC::IItemTokenList* tokens,
+                          INTERNAL_IFC::CTokenExtractFailures* failures, INTERNAL_IFC::ITokenExtractParms* parms,
+                          INTERNAL_IFC::IWorkProgress* progress) override;
+    int GetSelectedCount() override { return m_selected->GetCount(); }
+    bool IsSearchRunning() override { return m_running.load(); }
+    void SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerItem*>& items) override;
+    CString GetStatusText() override;
+    HRESULT PrepareSort(COLUMN::ColumnType, INTERNAL_IFC::IWorkProgress*) override { return S_OK; }
+    IFileListContainer* GetListContainer() override { return this; }
+    int GetUnfilteredCount() override { return m_all->GetCount(); }
+    void SetFilterBarVisible(bool visible) override { m_filterBar = visible; }
+    void GetColumn(COLUMN::ColumnType type, boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>* column) override;
+    int GetAllColumns(std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>* columns) override;
+    HRESULT ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progress) override;
+    bool IsFilterBarVisible() override { return m_filterBar; }
+    void Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& order) override;
+    void GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order) override;
+
+    // IFileListContainer
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_config; }
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetListConfig() override { return m_config; }
+    HWND GetMenuOwner(HWND suggested) override { return m_notify ? m_notify : suggested; }
+    bool CanModifyItems(const std::vector<ItemPtr>& items) override;
+    HWND GetCommandWindow(WPARAM) override { return m_notify; }
+    void GetViewerSearch(boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>* search) override;
+    void SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>& search) override;
+
+    // IFileListRowSource
+    bool IsValueReady(INTERNAL_IFC::ICustomListColumn*, const ItemPtr&, int) override { return true; }
+    HRESULT GetCellData(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr& item, int kind, CString* text,
+                        INTERNAL_IFC::IRunningStatus* status) override;
+    HRESULT GetCellNumber(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr& item, int64_t* value) override;
+    HRESULT GetCellTextColor(INTERNAL_IFC::ICustomListColumn*, const ItemPtr&, COLORREF*) override { return S_FALSE; }
+
+private:
+    void PostArrival();
+
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
+    HWND m_notify = nullptr;
+    mutable std::mutex m_lock;
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> m_search;
+    // Every result, and the ones shown (after the filter), in row order.
+    boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> m_all, m_shown, m_selected;
+    std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
+    boost::shared_ptr<INTERNAL_IFC::ISortOrder> m_order;
+    boost::shared_ptr<CSearchTermMgr> m_terms;
+    boost::shared_ptr<INTERNAL_IFC::ISimpleSearch> m_viewerSearch;
+    std::atomic<bool> m_running{false}, m_arrivalPosted{false};
+    bool m_filterBar = false, m_filterOn = false;
+};
+
+} // namespace HOST

@@ -1,0 +1,330 @@
+// The main window's search bar, result list and status line.
+#include "MainWnd.h"
+#include <commctrl.h>
+#include "LibraryGlobals.h"
+#include "Logging.h"
+#include "SyntheticResults.h"
+
+namespace {
+enum {
+    IDC_LOOK_IN_LABEL = 1001, IDC_NAMES_LABEL, IDC_TEXT_LABEL,
+    IDC_LOOK_IN = 1010, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE,
+    IDC_RESULTS = 1100, IDC_STATUS
+};
+const int kBarHeight = 68;
+
+// A language text, or the given English when there is no language manager.
+std::wstring Text(int number, const wchar_t* fallback)
+{
+    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
+    const wchar_t* text = language ? language->GetText(number) : nullptr;
+    return text ? text : fallback;
+}
+
+// The expression types the host offers, in the combo's order, with their language texts.
+struct TypeRow { int type; int text; const wchar_t* fallback; };
+const TypeRow kTypes[] = {
+    {0, 6, L"Plain text"}, {1, 7, L"Whole words"}, {7, 12, L"Words starting with the text"},
+    {5, 10, L"Any of the words"}, {6, 11, L"All of the words"}, {10, 780, L"Phrase with any spacing"},
+    {2, 8, L"Wildcards (* and ?)"}, {4, 9, L"Regular expression"}, {9, 700, L"Regular expression across lines"},
+};
+
+// A language text with its "%s" replaced by a value (the texts follow the Windows format rules).
+std::wstring WithValue(const std::wstring& text, const std::wstring& value)
+{
+    std::wstring out = text;
+    size_t at = out.find(L"%s");
+    if (at != std::wstring::npos)
+        out.replace(at, 2, value);
+    return out;
+}
+
+std::wstring Grouped(uint64_t n)
+{
+    std::wstring digits = std::to_wstring(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += L',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void FormatTime(const FILETIME& utc, wchar_t* out, int size)
+{
+    FILETIME local;
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st) || utc.dwHighDateTime == 0) {
+        out[0] = 0;
+        return;
+    }
+    swprintf(out, size_t(size), L"%04u-%02u-%02u %02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
+}
+} // namespace
+
+void CMainWnd::CreateSearchBar()
+{
+    HWND self = GetSafeHwnd();
+    HINSTANCE instance = AfxGetInstanceHandle();
+    auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle, int id) {
+        HWND h = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, self,
+                                 reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+        ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        return h;
+    };
+    // Labels stand before their fields, so the tab order and the accessible names come out right.
+    make(L"STATIC", L"&Look in:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_LOOK_IN_LABEL);
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_LOOK_IN);
+    make(L"STATIC", L"File &names:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_NAMES_LABEL);
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_NAMES);
+    make(L"STATIC", L"Containing &text:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_TEXT_LABEL);
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_TEXT);
+    HWND combo = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, IDC_TYPE);
+    for (const TypeRow& row : kTypes) {
+        int index = int(::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text(row.text, row.fallback).c_str())));
+        ::SendMessageW(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(row.type));
+    }
+    ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    make(L"BUTTON", L"&Match case", WS_TABSTOP | BS_AUTOCHECKBOX, 0, IDC_MATCH_CASE);
+    make(L"BUTTON", L"&Search", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK);
+    make(L"BUTTON", L"St&op", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
+    ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, BST_CHECKED);
+}
+
+void CMainWnd::CreateResultList()
+{
+    m_list = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                             0, 0, 10, 10, GetSafeHwnd(), reinterpret_cast<HMENU>(INT_PTR(IDC_RESULTS)),
+                             AfxGetInstanceHandle(), nullptr);
+    ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    // The search library's columns, as the document keeps them.
+    m_document->GetAllColumns(&m_columns);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        CString name = m_columns[i]->GetName();
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        c.pszText = const_cast<wchar_t*>((LPCWSTR)name);
+        c.cx = m_columns[i]->GetWidth();
+        c.fmt = m_columns[i]->GetAlignment() == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        ListView_InsertColumn(m_list, int(i), &c);
+    }
+    m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 10, 10,
+                               GetSafeHwnd(), reinterpret_cast<HMENU>(INT_PTR(IDC_STATUS)), AfxGetInstanceHandle(),
+                               nullptr);
+    ::SendMessageW(m_status, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+}
+
+void CMainWnd::LayoutChildren(int cx, int cy)
+{
+    if (!m_list)
+        return;
+    auto place = [&](int id, int x, int y, int w, int h) {
+        ::MoveWindow(::GetDlgItem(GetSafeHwnd(), id), x, y, std::max(w, 0), h, FALSE);
+    };
+    const int m = 8, labelW = 100, rowH = 23, y1 = 8, y2 = 38;
+    int right = cx - m;
+    // Row 1: look in (three fifths) and file names.
+    int namesW = std::max(160, (right - m - labelW) * 2 / 5 - labelW);
+    int lookW = right - m - labelW - 8 - 80 - namesW;
+    place(IDC_LOOK_IN_LABEL, m, y1, labelW, rowH);
+    place(IDC_LOOK_IN, m + labelW, y1, lookW, rowH);
+    place(IDC_NAMES_LABEL, m + labelW + lookW + 8, y1, 80, rowH);
+    place(IDC_NAMES, right - namesW, y1, namesW, rowH);
+    // Row 2: containing text, expression type, match case, Search, Stop.
+    const int buttonW = 80, typeW = 210, caseW = 100;
+    int textW = right - (m + labelW) - typeW - caseW - 2 * buttonW - 4 * 6;
+    int x = m;
+    place(IDC_TEXT_LABEL, x, y2, labelW, rowH);
+    x += labelW;
+    place(IDC_TEXT, x, y2, textW, rowH);
+    x += textW + 6;
+    place(IDC_TYPE, x, y2, typeW, 300);
+    x += typeW + 6;
+    place(IDC_MATCH_CASE, x, y2, caseW, rowH);
+    x += caseW + 6;
+    place(IDOK, x, y2 - 1, buttonW, rowH + 2);
+    x += buttonW + 6;
+    place(IDCANCEL, x, y2 - 1, buttonW, rowH + 2);
+    ::SendMessageW(m_status, WM_SIZE, 0, 0);
+    RECT status;
+    ::GetWindowRect(m_status, &status);
+    int statusH = status.bottom - status.top;
+    ::MoveWindow(m_list, 0, kBarHeight, cx, std::max(0, cy - kBarHeight - statusH), FALSE);
+    ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+}
+
+std::wstring CMainWnd::FieldText(int id) const
+{
+    HWND h = ::GetDlgItem(GetSafeHwnd(), id);
+    int n = ::GetWindowTextLengthW(h);
+    std::wstring text(size_t(n) + 1, L'\0');
+    ::GetWindowTextW(h, &text[0], n + 1);
+    text.resize(size_t(n));
+    return text;
+}
+
+int CMainWnd::SelectedType() const
+{
+    HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_TYPE);
+    LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    return index < 0 ? 0 : int(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(index), 0));
+}
+
+void CMainWnd::SetSearchFields(const std::wstring& folder, const std::wstring& names, const std::wstring& text,
+                               int type, bool matchCase)
+{
+    ::SetDlgItemTextW(GetSafeHwnd(), IDC_LOOK_IN, folder.c_str());
+    ::SetDlgItemTextW(GetSafeHwnd(), IDC_NAMES, names.c_str());
+    ::SetDlgItemTextW(GetSafeHwnd(), IDC_TEXT, text.c_str());
+    HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_TYPE);
+    int count = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (int(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == type)
+            ::SendMessageW(combo, CB_SETCURSEL, WPARAM(i), 0);
+    ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CMainWnd::StartSearch()
+{
+    SEEKWELL::SearchOptions o;
+    o.locations = FieldText(IDC_LOOK_IN);
+    o.names = FieldText(IDC_NAMES);
+    o.text = FieldText(IDC_TEXT);
+    o.type = SelectedType();
+    o.ignoreCase = ::IsDlgButtonChecked(GetSafeHwnd(), IDC_MATCH_CASE) != BST_CHECKED;
+    m_session->Stop();
+    m_session->Wait();
+    m_synthetic = -1;
+    ListView_SetItemCountEx(m_list, 0, 0);
+    m_lastError.clear();
+    if (!m_session->Start(o, m_config, m_lastError)) {
+        LogMessage((L"Search refused: " + m_lastError).c_str());
+        if (m_screenshotFolder.empty())
+            ::MessageBoxW(GetSafeHwnd(), m_lastError.c_str(), L"Vantrel", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        m_searchEndSeen = false;
+        SetTimer(kStatusTimer, 250, nullptr);
+    }
+    UpdateStatus();
+    UpdateButtons();
+}
+
+void CMainWnd::StopSearch()
+{
+    m_session->Stop();
+}
+
+void CMainWnd::OnSearchClicked()
+{
+    StartSearch();
+}
+
+void CMainWnd::OnStopClicked()
+{
+    StopSearch();
+}
+
+LRESULT CMainWnd::OnResultsArrived(WPARAM, LPARAM)
+{
+    m_document->AcknowledgeArrival();
+    int count = m_document->GetResultList()->GetCount();
+    if (m_synthetic < 0 && count != ListView_GetItemCount(m_list))
+        ListView_SetItemCountEx(m_list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    UpdateStatus();
+    if (!m_searchEndSeen && !m_document->IsSearchRunning())
+        OnSearchEnded();
+    return 0;
+}
+
+void CMainWnd::OnSearchEnded()
+{
+    m_searchEndSeen = true;
+    m_session->Wait();
+    KillTimer(kStatusTimer);
+    ListView_SetItemCountEx(m_list, m_document->GetResultList()->GetCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    UpdateStatus();
+    UpdateButtons();
+    LogMessage((L"Search done: " + StatusText()).c_str());
+    // The tour pictures the window once the search has ended.
+    if (!m_screenshotFolder.empty())
+        SetTimer(kScreenshotTimer, 400, nullptr);
+}
+
+std::wstring CMainWnd::StatusText() const
+{
+    if (!m_lastError.empty())
+        return m_lastError;
+    if (m_synthetic >= 0) {
+        return WithValue(Text(635, L"%s items in total"), Grouped(uint64_t(m_synthetic))) + L" (generated)";
+    }
+    HOST::SearchTotals t = m_session->Totals();
+    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found));
+    s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
+    s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
+    s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);
+    wchar_t time[64];
+    swprintf(time, 64, L"    %.1f s", t.seconds);
+    s += time;
+    if (t.running)
+        s += L"    Searching...";
+    else if (t.cancelled)
+        s += L"    Stopped";
+    return s;
+}
+
+void CMainWnd::UpdateStatus()
+{
+    if (m_status)
+        ::SetWindowTextW(m_status, StatusText().c_str());
+}
+
+void CMainWnd::UpdateButtons()
+{
+    bool running = m_session->IsRunning();
+    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDOK), !running);
+    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), running);
+}
+
+void CMainWnd::CellText(int row, int column, wchar_t* out, int size) const
+{
+    out[0] = 0;
+    std::wstring name, folder;
+    uint64_t bytes = 0;
+    FILETIME modified = {};
+    uint64_t hits = 0;
+    if (m_synthetic >= 0) {
+        HOST::SyntheticRow r = HOST::MakeSyntheticRow(uint64_t(row));
+        name = r.name;
+        folder = r.folder;
+        bytes = r.size;
+        modified = r.modified;
+        hits = r.hits;
+    } else {
+        INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
+        if (!item || column < 0 || size_t(column) >= m_columns.size())
+            return;
+        CString text;
+        m_columns[size_t(column)]->GetCellText(item, &text);
+        wcsncpy(out, text, size_t(size - 1));
+        out[size - 1] = 0;
+        return;
+    }
+    switch (column) {
+    case 0: wcsncpy(out, name.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
+    case 1: wcsncpy(out, folder.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
+    case 2: swprintf(out, size_t(size), L"%ls KB", Grouped((bytes + 1023) / 1024).c_str()); break;
+    case 3: FormatTime(modified, out, size); break;
+    case 4: wcsncpy(out, name.substr(name.find_last_of(L'.') + 1).c_str(), size_t(size - 1)); out[size - 1] = 0; break;
+    case 5: if (hits) swprintf(out, size_t(size), L"%llu", (unsigned long long)hits); break;
+    }
+}
+
+void CMainWnd::OnGetDispInfo(NMHDR* header, LRESULT* result)
+{
+    NMLVDISPINFOW* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+        CellText(info->item.iItem, info->item.iSubItem, info->item.pszText, info->item.cchTextMax);
+    *result = 0;
+}

@@ -1,0 +1,297 @@
+// The context menu of result items: the shell's own IContextMenu for files on disk, with cut and copy of
+// every item (archive entries through their extracted copies) and the host's list commands.
+#include "Seekwell.h"
+#include <afxwin.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace ODDMENTS {
+
+namespace {
+using INTERNAL_IFC::IContainerItem;
+using INTERNAL_IFC::IMenuDocument;
+
+// The shell's commands take the first ids of the popup; ours follow.
+const UINT kShellRange = 0x6000;
+const UINT kOwnCopy = kShellRange, kOwnCut = kShellRange + 1;
+// The host's list commands that ExecuteCommand 1 to 3 stand for.
+const UINT kHostCommands[] = {32783, 32772, 32771};
+
+template <class T> void Release(T*& p)
+{
+    if (p)
+        p->Release();
+    p = nullptr;
+}
+
+// Puts the files on the clipboard as Explorer does: CF_HDROP and the preferred drop effect.
+HRESULT PutFilesOnClipboard(HWND owner, const std::vector<std::wstring>& paths, bool cut)
+{
+    if (paths.empty())
+        return S_FALSE;
+    size_t chars = 1;
+    for (const std::wstring& p : paths)
+        chars += p.size() + 1;
+    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    HGLOBAL effect = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+    if (!drop || !effect) {
+        GlobalFree(drop);
+        GlobalFree(effect);
+        return E_OUTOFMEMORY;
+    }
+    auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    wchar_t* at = reinterpret_cast<wchar_t*>(files + 1);
+    for (const std::wstring& p : paths) {
+        memcpy(at, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
+        at += p.size() + 1;
+    }
+    GlobalUnlock(drop);
+    *static_cast<DWORD*>(GlobalLock(effect)) = cut ? DROPEFFECT_MOVE : (DROPEFFECT_COPY | DROPEFFECT_LINK);
+    GlobalUnlock(effect);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(drop);
+        GlobalFree(effect);
+        return HRESULT_FROM_WIN32(GetLastError());
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, drop);
+    SetClipboardData(RegisterClipboardFormatW(CFSTR_PREFERREDDROPEFFECT), effect);
+    CloseClipboard();
+    return S_OK;
+}
+
+// Cut or copy: the tokens of the items give the paths (an archive entry's extracted copy).
+class CClipboardCommand : public INTERNAL_IFC::IMenuCommand
+{
+public:
+    explicit CClipboardCommand(bool cut) : m_cut(cut) {}
+    void SetTokenList(const boost::shared_ptr<INTERNAL_IFC::IItemTokenList>& tokens) override { m_tokens = tokens; }
+    HRESULT Execute(HWND owner) override
+    {
+        if (!m_tokens)
+            return E_FAIL;
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < m_tokens->GetCount(); ++i) {
+            boost::shared_ptr<INTERNAL_IFC::IItemToken> token;
+            boost::shared_ptr<IAccessToken> access;
+            if (SUCCEEDED(m_tokens->GetToken(&token, i)) && token && SUCCEEDED(token->GetAccess(&access)) && access)
+                paths.push_back((LPCWSTR)access->GetPath());
+        }
+        return PutFilesOnClipboard(owner, paths, m_cut);
+    }
+
+private:
+    bool m_cut;
+    boost::shared_ptr<INTERNAL_IFC::IItemTokenList> m_tokens;
+};
+
+class CContextMenuMgr : public INTERNAL_IFC::IContextMenuMgr
+{
+public:
+    ~CContextMenuMgr() override { Reset(); }
+
+    HRESULT Initialize(IMenuDocument* document, CMenu* popup, UINT firstId, int) override
+    {
+        if (!document || !popup || !popup->GetSafeHmenu())
+            return E_INVALIDARG;
+        Reset();
+        m_first = firstId;
+        std::vector<boost::shared_ptr<IContainerItem>> items;
+        HRESULT hr = document->GetItems(&items);
+        if (FAILED(hr))
+            return hr;
+        if (items.empty())
+            return S_FALSE;
+        HMENU menu = popup->GetSafeHmenu();
+        std::vector<std::wstring> paths;
+        if (FileSystemPaths(items, paths) && SUCCEEDED(MakeShellMenu(paths)))
+            m_menu->QueryContextMenu(menu, UINT(GetMenuItemCount(menu)), firstId, firstId + kShellRange - 1,
+                                     CMF_NORMAL | (document->CanModify(items) ? 0 : CMF_NOVERBS));
+        if (!m_menu) {
+            // No shell menu (archive entries): our own cut and copy.
+            AppendMenuW(menu, MF_STRING, firstId + kOwnCopy, L"&Copy");
+        }
+        return S_OK;
+    }
+
+    HRESULT InitializeMode(IMenuDocument* document, int mode) override
+    {
+        if (!document)
+            return E_INVALIDARG;
+        m_mode = mode;
+        std::vector<boost::shared_ptr<IContainerItem>> items;
+        HRESULT hr = document->GetItems(&items);
+        return FAILED(hr) ? hr : (items.empty() ? S_FALSE : S_OK);
+    }
+
+    HRESULT ShowMenu(IMenuDocument* document, HWND owner, POINT point) override
+    {
+        CMenu popup;
+        if (!popup.CreatePopupMenu())
+            return HRESULT_FROM_WIN32(GetLastError());
+        HRESULT hr = Initialize(document, &popup, 1, 0);
+        if (hr != S_OK)
+            return hr;
+        HWND window = document->GetOwner(owner);
+        UINT command = UINT(TrackPopupMenu(popup.GetSafeHmenu(), TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                                           window, nullptr));
+        return command ? InvokeCommand(document, window, command) : S_FALSE;
+    }
+
+    HRESULT ExecuteCommand(IMenuDocument* document, int command, HWND owner) override
+    {
+        if (!document)
+            return E_INVALIDARG;
+        HWND window = document->GetOwner(owner);
+        if (command >= INTERNAL_IFC::CONTEXT_COMMAND_HOST1 && command <= INTERNAL_IFC::CONTEXT_COMMAND_HOST3) {
+            ::SendMessageW(window, WM_COMMAND, kHostCommands[command - 1], 0);
+            return S_OK;
+        }
+        if (command == INTERNAL_IFC::CONTEXT_COMMAND_CUT || command == INTERNAL_IFC::CONTEXT_COMMAND_COPY) {
+            bool cut = command == INTERNAL_IFC::CONTEXT_COMMAND_CUT;
+            std::vector<boost::shared_ptr<IContainerItem>> items;
+            document->GetItems(&items);
+            // Entries of archives can be copied (as extracted copies) but not cut.
+            if (cut && !document->CanModify(items))
+                return S_FALSE;
+            CClipboardCommand run(cut);
+            return document->ExecuteCommand(&run);
+        }
+        return E_INVALIDARG;
+    }
+
+    HRESULT InvokeCommand(IMenuDocument* document, HWND owner, UINT command) override
+    {
+        if (command < m_first)
+            return E_INVALIDARG;
+        UINT offset = command - m_first;
+        if (offset == kOwnCopy)
+            return ExecuteCommand(document, INTERNAL_IFC::CONTEXT_COMMAND_COPY, owner);
+        if (offset == kOwnCut)
+            return ExecuteCommand(document, INTERNAL_IFC::CONTEXT_COMMAND_CUT, owner);
+        if (!m_menu || offset >= kShellRange)
+            return E_INVALIDARG;
+        CMINVOKECOMMANDINFOEX info{};
+        info.cbSize = sizeof(info);
+        info.fMask = CMIC_MASK_UNICODE;
+        info.hwnd = document ? document->GetOwner(owner) : owner;
+        info.lpVerb = MAKEINTRESOURCEA(offset);
+        info.lpVerbW = MAKEINTRESOURCEW(offset);
+        info.nShow = SW_SHOWNORMAL;
+        return m_menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info));
+    }
+
+    HRESULT GetCommandHelp(UINT command, CString* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        text->Empty();
+        if (command < m_first)
+            return E_INVALIDARG;
+        UINT offset = command - m_first;
+        if (offset == kOwnCopy) {
+            *text = L"Copies the selected items to the clipboard.";
+            return S_OK;
+        }
+        if (!m_menu || offset >= kShellRange)
+            return E_INVALIDARG;
+        wchar_t help[512] = L"";
+        HRESULT hr = m_menu->GetCommandString(offset, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(help), 512);
+        if (SUCCEEDED(hr))
+            *text = help;
+        return hr;
+    }
+
+    HRESULT HandleMenuMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (m_menu3)
+            return m_menu3->HandleMenuMsg2(message, wParam, lParam, result);
+        if (m_menu2) {
+            if (result)
+                *result = 0;
+            return m_menu2->HandleMenuMsg(message, wParam, lParam);
+        }
+        return S_FALSE;
+    }
+
+private:
+    void Reset()
+    {
+        Release(m_menu3);
+        Release(m_menu2);
+        Release(m_menu);
+    }
+
+    // The paths of the items when every one is a file of the file system in one folder (the shell's menu
+    // is made over one folder's items).
+    static bool FileSystemPaths(const std::vector<boost::shared_ptr<IContainerItem>>& items, std::vector<std::wstring>& paths)
+    {
+        std::wstring folder;
+        for (const auto& item : items) {
+            auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+            if (!a || a->GetItemKind() != INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM)
+                return false;
+            std::wstring path = (LPCWSTR)a->GetFullPath();
+            std::wstring parent = path.substr(0, path.find_last_of(L'\\') + 1);
+            if (!folder.empty() && _wcsicmp(folder.c_str(), parent.c_str()) != 0)
+                return false;
+            folder = parent;
+            paths.push_back(path);
+        }
+        return !paths.empty();
+    }
+
+    HRESULT MakeShellMenu(const std::vector<std::wstring>& paths)
+    {
+        std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
+        PIDLIST_ABSOLUTE folderId = nullptr;
+        HRESULT hr = SHParseDisplayName(folderPath.c_str(), nullptr, &folderId, 0, nullptr);
+        if (FAILED(hr))
+            return hr;
+        IShellFolder* desktop = nullptr;
+        IShellFolder* folder = nullptr;
+        hr = SHGetDesktopFolder(&desktop);
+        if (SUCCEEDED(hr))
+            hr = desktop->BindToObject(folderId, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
+        std::vector<PITEMID_CHILD> children;
+        for (size_t i = 0; SUCCEEDED(hr) && i < paths.size(); ++i) {
+            std::wstring name = paths[i].substr(paths[i].find_last_of(L'\\') + 1);
+            PIDLIST_RELATIVE child = nullptr;
+            hr = folder->ParseDisplayName(nullptr, nullptr, const_cast<wchar_t*>(name.c_str()), nullptr, &child, nullptr);
+            if (SUCCEEDED(hr))
+                children.push_back(static_cast<PITEMID_CHILD>(child));
+        }
+        if (SUCCEEDED(hr))
+            hr = folder->GetUIObjectOf(nullptr, UINT(children.size()), const_cast<PCUITEMID_CHILD_ARRAY>(children.data()),
+                                       IID_IContextMenu, nullptr, reinterpret_cast<void**>(&m_menu));
+        if (SUCCEEDED(hr)) {
+            m_menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&m_menu3));
+            m_menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&m_menu2));
+        }
+        for (PITEMID_CHILD c : children)
+            CoTaskMemFree(c);
+        CoTaskMemFree(folderId);
+        Release(folder);
+        Release(desktop);
+        return hr;
+    }
+
+    IContextMenu* m_menu = nullptr;
+    IContextMenu2* m_menu2 = nullptr;
+    IContextMenu3* m_menu3 = nullptr;
+    UINT m_first = 1;
+    int m_mode = INTERNAL_IFC::CONTEXT_MENU_NORMAL;
+};
+} // namespace
+
+HRESULT CreateContextMenuMgr(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>* menuMgr)
+{
+    if (!menuMgr)
+        return E_POINTER;
+    menuMgr->reset(new CContextMenuMgr);
+    return S_OK;
+}
+
+} // namespace ODDMENTS

@@ -1,0 +1,370 @@
+#include "FileSearch.h"
+#include "ZipArchive.h"
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+namespace SEEKWELL {
+
+const wchar_t kArchiveSeparator[] = L"|";
+
+namespace {
+// Contents of larger files are not searched (they are counted as skipped).
+const uint64_t kMaxContentBytes = uint64_t(1) << 30;
+const DWORD kProgressInterval = 100;
+} // namespace
+
+std::wstring FoundItem::DisplayPath() const
+{
+    return entry.empty() ? path : path + kArchiveSeparator + entry;
+}
+
+// The walker hands files to the workers in batches, through Windows' own slim lock and condition variable:
+// they wait in the process, where the C runtime's condition variables ask the system for every wait and wake,
+// which under Wine costs a server round trip per file.
+struct CFileSearch::Queue {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE notEmpty = CONDITION_VARIABLE_INIT, notFull = CONDITION_VARIABLE_INIT;
+    std::deque<std::vector<FoundItem>> batches;
+    bool closed = false;
+    static const size_t kLimit = 256;      // batches waiting
+    static const size_t kBatch = 32;       // files a batch
+
+    void Push(std::vector<FoundItem>&& batch, const std::atomic<bool>& cancel)
+    {
+        AcquireSRWLockExclusive(&lock);
+        while (batches.size() >= kLimit && !cancel.load())
+            SleepConditionVariableSRW(&notFull, &lock, 50, 0);
+        batches.push_back(std::move(batch));
+        ReleaseSRWLockExclusive(&lock);
+        WakeConditionVariable(&notEmpty);
+    }
+    bool Pop(std::vector<FoundItem>& batch)
+    {
+        AcquireSRWLockExclusive(&lock);
+        while (batches.empty() && !closed)
+            SleepConditionVariableSRW(&notEmpty, &lock, INFINITE, 0);
+        bool got = !batches.empty();
+        if (got) {
+            batch = std::move(batches.front());
+            batches.pop_front();
+        }
+        ReleaseSRWLockExclusive(&lock);
+        if (got)
+            WakeConditionVariable(&notFull);
+        return got;
+    }
+    void Close()
+    {
+        AcquireSRWLockExclusive(&lock);
+        closed = true;
+        ReleaseSRWLockExclusive(&lock);
+        WakeAllConditionVariable(&notEmpty);
+    }
+};
+
+CFileSearch::CFileSearch() = default;
+CFileSearch::~CFileSearch() = default;
+
+bool CFileSearch::Prepare(const SearchOptions& options, std::wstring& error)
+{
+    m_options = options;
+    m_locations.Parse(options.locations);
+    m_locations.subfolders = options.subfolders;
+    m_patterns.Parse(options.names);
+    if (m_locations.folders.empty()) {
+        error = L"No folder to look in is given.";
+        return false;
+    }
+    m_expression = CSearchExpression::Compile(options.text, options.type, options.ignoreCase, error);
+    return m_expression || error.empty();
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& data, uint64_t limit)
+{
+    HANDLE h = CreateFileW(ToLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(h, &size) && uint64_t(size.QuadPart) <= limit;
+    if (ok) {
+        data.resize(size_t(size.QuadPart));
+        size_t done = 0;
+        while (ok && done < data.size()) {
+            DWORD want = DWORD(std::min<size_t>(data.size() - done, 1u << 30)), got = 0;
+            ok = ReadFile(h, data.data() + done, want, &got, nullptr) != 0;
+            if (got == 0)
+                break;
+            done += got;
+        }
+        data.resize(done);
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+namespace {
+// Reads a file whose size the folder listing gave: one read of a byte more than expected, so that the size
+// needs no call of its own; a file that changed meanwhile is read the general way.
+bool ReadListedFile(const std::wstring& path, uint64_t listedSize, std::vector<uint8_t>& data, uint64_t limit)
+{
+    if (listedSize >= (64u << 20))
+        return ReadWholeFile(path, data, limit);
+    HANDLE h = CreateFileW(ToLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    data.resize(size_t(listedSize) + 1);
+    DWORD got = 0;
+    bool ok = ReadFile(h, data.data(), DWORD(data.size()), &got, nullptr) != 0;
+    CloseHandle(h);
+    if (ok && got <= listedSize) {
+        data.resize(got);
+        return true;
+    }
+    return ok && ReadWholeFile(path, data, limit);
+}
+} // namespace
+
+void CFileSearch::AddError(const std::wstring& what, const std::wstring& path)
+{
+    DWORD code = GetLastError();
+    m_counts.errors.fetch_add(1);
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    if (m_errors.size() >= 100)
+        return;
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::wstring text = what + L" " + path;
+    if (message) {
+        std::wstring m = message;
+        while (!m.empty() && (m.back() == L'\n' || m.back() == L'\r' || m.back() == L' '))
+            m.pop_back();
+        text += L": " + m;
+        LocalFree(message);
+    }
+    m_errors.push_back(text);
+}
+
+std::vector<std::wstring> CFileSearch::Errors() const
+{
+    std::lock_guard<std::mutex> hold(m_errorLock);
+    return m_errors;
+}
+
+void CFileSearch::Deliver(const FoundItem& item)
+{
+    m_counts.found.fetch_add(1);
+    AcquireSRWLockExclusive(&m_deliverLock);
+    if (m_onResult)
+        m_onResult(item);
+    ReleaseSRWLockExclusive(&m_deliverLock);
+}
+
+void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer)
+{
+    m_counts.files.fetch_add(1, std::memory_order_relaxed);
+    if (!m_expression) {
+        Deliver(item);
+        return;
+    }
+    if (item.size > kMaxContentBytes) {
+        m_counts.skipped.fetch_add(1);
+        return;
+    }
+    if (!ReadListedFile(item.path, item.size, buffer, kMaxContentBytes)) {
+        AddError(L"Cannot read", item.path);
+        return;
+    }
+    m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
+    ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
+    if (match.binary) {
+        m_counts.skipped.fetch_add(1);
+        return;
+    }
+    if (match.matched && !m_cancel.load()) {
+        FoundItem hit = item;
+        hit.hits = match.hits;
+        hit.codePage = match.codePage;
+        Deliver(hit);
+    }
+}
+
+void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer)
+{
+    TREEWALK::CZipArchive zip;
+    if (!zip.Open(archive.path)) {
+        AddError(L"Cannot open the archive", archive.path);
+        return;
+    }
+    const std::vector<TREEWALK::ZipEntry>& entries = zip.Entries();
+    for (size_t i = 0; i < entries.size() && !m_cancel.load(); ++i) {
+        const TREEWALK::ZipEntry& e = entries[i];
+        if (e.folder)
+            continue;
+        size_t slash = e.name.find_last_of(L'\\');
+        if (!m_patterns.Matches(slash == std::wstring::npos ? e.name : e.name.substr(slash + 1)))
+            continue;
+        m_counts.files.fetch_add(1, std::memory_order_relaxed);
+        FoundItem item = archive;
+        item.entry = e.name;
+        item.size = e.size;
+        item.modified = e.modified;
+        item.attributes = FILE_ATTRIBUTE_READONLY;
+        if (!m_expression) {
+            Deliver(item);
+            continue;
+        }
+        if (e.size > kMaxContentBytes) {
+            m_counts.skipped.fetch_add(1);
+            continue;
+        }
+        if (!zip.Read(i, buffer, kMaxContentBytes)) {
+            AddError(L"Cannot read", archive.path + kArchiveSeparator + e.name);
+            continue;
+        }
+        m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
+        ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
+        if (match.binary) {
+            m_counts.skipped.fetch_add(1);
+        } else if (match.matched && !m_cancel.load()) {
+            item.hits = match.hits;
+            item.codePage = match.codePage;
+            Deliver(item);
+        }
+    }
+}
+
+void CFileSearch::Work(Queue& queue)
+{
+    std::vector<uint8_t> buffer;
+    std::vector<FoundItem> batch;
+    while (queue.Pop(batch)) {
+        for (const FoundItem& item : batch) {
+            if (m_cancel.load())
+                break;  // drain without work so the walker never blocks
+            size_t slash = item.path.find_last_of(L'\\');
+            std::wstring name = item.path.substr(slash + 1);
+            bool zip = m_options.archives && TREEWALK::IsZipName(name);
+            if (m_patterns.Matches(name))
+                SearchFile(item, buffer);
+            if (zip)
+                SearchArchive(item, buffer);
+            // A very large buffer is not kept for the next small file.
+            if (buffer.capacity() > (64u << 20))
+                std::vector<uint8_t>().swap(buffer);
+        }
+    }
+}
+
+void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressSink& onProgress, DWORD& lastTick)
+{
+    if (m_cancel.load() || m_locations.IsExcluded(folder))
+        return;
+    m_counts.folders.fetch_add(1, std::memory_order_relaxed);
+    DWORD now = GetTickCount();
+    if (onProgress && now - lastTick >= kProgressInterval) {
+        lastTick = now;
+        onProgress(m_counts, folder);
+    }
+    std::wstring base = folder;
+    if (base.back() != L'\\')
+        base += L'\\';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(ToLongPath(base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        AddError(L"Cannot list the folder", folder);
+        return;
+    }
+    std::vector<std::wstring> subfolders;
+    std::vector<FoundItem> batch;
+    do {
+        const wchar_t* name = data.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            // Links to folders are not followed: they can loop.
+            if (m_locations.subfolders && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(base + name);
+            continue;
+        }
+        bool zip = m_options.archives && TREEWALK::IsZipName(name);
+        if (!zip && !m_patterns.Matches(name)) {
+            m_counts.files.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        FoundItem item;
+        item.path = base + name;
+        item.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        item.modified = data.ftLastWriteTime;
+        item.attributes = data.dwFileAttributes;
+        batch.push_back(std::move(item));
+        if (batch.size() >= Queue::kBatch) {
+            queue.Push(std::move(batch), m_cancel);
+            batch.clear();
+        }
+    } while (!m_cancel.load() && FindNextFileW(find, &data));
+    FindClose(find);
+    if (!batch.empty())
+        queue.Push(std::move(batch), m_cancel);
+    for (const std::wstring& sub : subfolders)
+        Walk(sub, queue, onProgress, lastTick);
+}
+
+void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress)
+{
+    m_onResult = onResult;
+    Queue queue;
+    unsigned count = m_options.threads;
+    // One reader beside the walker by default: a contents search waits on opening files, and concurrent
+    // opens were measured to contend rather than overlap (SearchBench: 1 thread 1.14 s, 2 threads 1.26 s,
+    // 4 threads 1.21 s); the matching itself is a tenth of the time.
+    if (count == 0)
+        count = 1;
+    std::vector<std::thread> workers;
+    SRWLOCK doneLock = SRWLOCK_INIT;
+    CONDITION_VARIABLE doneChanged = CONDITION_VARIABLE_INIT;
+    unsigned running = count;
+    for (unsigned i = 0; i < count; ++i)
+        workers.emplace_back([&, this] {
+            Work(queue);
+            AcquireSRWLockExclusive(&doneLock);
+            --running;
+            ReleaseSRWLockExclusive(&doneLock);
+            WakeAllConditionVariable(&doneChanged);
+        });
+    DWORD lastTick = GetTickCount() - kProgressInterval;
+    for (const std::wstring& folder : m_locations.folders) {
+        DWORD attributes = GetFileAttributesW(ToLongPath(folder).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (attributes != INVALID_FILE_ATTRIBUTES)
+                SetLastError(ERROR_DIRECTORY);
+            AddError(L"Cannot search the folder", folder);
+            continue;
+        }
+        Walk(folder, queue, onProgress, lastTick);
+    }
+    queue.Close();
+    // The caller keeps hearing of progress (and can cancel through it) while the workers finish.
+    AcquireSRWLockExclusive(&doneLock);
+    while (running > 0) {
+        SleepConditionVariableSRW(&doneChanged, &doneLock, kProgressInterval, 0);
+        if (running > 0 && onProgress) {
+            ReleaseSRWLockExclusive(&doneLock);
+            onProgress(m_counts, std::wstring());
+            AcquireSRWLockExclusive(&doneLock);
+        }
+    }
+    ReleaseSRWLockExclusive(&doneLock);
+    for (std::thread& t : workers)
+        t.join();
+    if (onProgress)
+        onProgress(m_counts, std::wstring());
+    m_onResult = ResultSink();
+}
+
+} // namespace SEEKWELL

@@ -1,0 +1,217 @@
+#include "ResultItem.h"
+#include "LocationSpec.h"
+#include "Treewalk.h"
+#include <shellapi.h>
+#include <atomic>
+
+namespace SEEKWELL {
+
+namespace {
+std::atomic<uint64_t> g_nextId{1};
+
+HRESULT FileTimes(const std::wstring& path, FILETIME* created, FILETIME* accessed)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(ToLongPath(path).c_str(), GetFileExInfoStandard, &data))
+        return HRESULT_FROM_WIN32(GetLastError());
+    if (created)
+        *created = data.ftCreationTime;
+    if (accessed)
+        *accessed = data.ftLastAccessTime;
+    return S_OK;
+}
+} // namespace
+
+void CPropertyCache::RemoveProperty(int id)
+{
+    m_values.erase(id);
+    m_texts.erase(id);
+    m_objects.erase(id);
+}
+
+void CPropertyCache::Clear()
+{
+    m_values.clear();
+    m_texts.clear();
+    m_objects.clear();
+}
+
+void CPropertyCache::SetValue(int id, const int64_t* value)
+{
+    if (value)
+        m_values[id] = *value;
+    else
+        m_values.erase(id);
+}
+
+void CPropertyCache::SetObject(int id, const boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>& object)
+{
+    m_objects[id] = object;
+}
+
+void CPropertyCache::SetText(int id, const CString& text)
+{
+    m_texts[id] = text;
+}
+
+bool CPropertyCache::GetText(int id, CString* text)
+{
+    auto it = m_texts.find(id);
+    if (it == m_texts.end())
+        return false;
+    if (text)
+        *text = it->second;
+    return true;
+}
+
+bool CPropertyCache::GetValue(int id, int64_t* value)
+{
+    auto it = m_values.find(id);
+    if (it == m_values.end())
+        return false;
+    if (value)
+        *value = it->second;
+    return true;
+}
+
+bool CPropertyCache::GetObject(int id, boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>* object)
+{
+    auto it = m_objects.find(id);
+    if (it == m_objects.end())
+        return false;
+    if (object)
+        *object = it->second;
+    return true;
+}
+
+CString CResultContainer::GetPath()
+{
+    std::wstring p = m_path;
+    if (p.empty() || p.back() != L'\\')
+        p += L'\\';
+    return CString(p.c_str());
+}
+
+CResultItem::CResultItem(const FoundItem& found, const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
+                         const boost::shared_ptr<INTERNAL_IFC::IResultSource>& source, bool contentSearched)
+    : m_id(g_nextId.fetch_add(1)), m_found(found), m_container(container), m_source(source),
+      m_contentSearched(contentSearched)
+{
+    const std::wstring& inner = found.entry.empty() ? found.path : found.entry;
+    size_t slash = inner.find_last_of(L'\\');
+    m_name = slash == std::wstring::npos ? inner : inner.substr(slash + 1);
+    if (!found.entry.empty() && slash != std::wstring::npos)
+        m_suffix = inner.substr(0, slash + 1);
+    int64_t hits = int64_t(found.hits);
+    if (contentSearched)
+        m_cache.SetValue(ITEMPROP_HIT_COUNT, &hits);
+}
+
+HRESULT CResultItem::GetModifiedTime(FILETIME* time)
+{
+    if (!time)
+        return E_POINTER;
+    if (m_found.modified.dwHighDateTime == 0 && m_found.modified.dwLowDateTime == 0)
+        return E_FAIL;
+    *time = m_found.modified;
+    return S_OK;
+}
+
+HRESULT CResultItem::GetCreatedTime(FILETIME* time)
+{
+    if (!time)
+        return E_POINTER;
+    return m_found.entry.empty() ? FileTimes(m_found.path, time, nullptr) : E_NOTIMPL;
+}
+
+HRESULT CResultItem::GetAccessedTime(FILETIME* time)
+{
+    if (!time)
+        return E_POINTER;
+    return m_found.entry.empty() ? FileTimes(m_found.path, nullptr, time) : E_NOTIMPL;
+}
+
+int CResultItem::GetItemKind()
+{
+    return m_found.entry.empty() ? INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM : INTERNAL_IFC::ITEM_KIND_VIRTUAL;
+}
+
+CString CResultItem::GetFullPath()
+{
+    return CString((m_found.entry.empty() ? m_found.path : m_found.path + L"\\" + m_found.entry).c_str());
+}
+
+CString CResultItem::GetExtension()
+{
+    size_t dot = m_name.find_last_of(L'.');
+    return dot == std::wstring::npos || dot == 0 ? CString() : CString(m_name.substr(dot + 1).c_str());
+}
+
+CString CResultItem::GetTypeName()
+{
+    if (!m_typeKnown) {
+        // By the name alone: the shell need not open the file (an archive entry has none).
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(m_name.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
+            m_typeName = info.szTypeName;
+        m_typeKnown = true;
+    }
+    return m_typeName;
+}
+
+HRESULT CResultItem::GetResultMgr(boost::shared_ptr<INTERNAL_IFC::IResultMgr>* resultMgr)
+{
+    if (!resultMgr)
+        return E_POINTER;
+    resultMgr->reset();
+    return m_source ? m_source->GetResultMgr(resultMgr) : E_FAIL;
+}
+
+HRESULT CResultItem::CreateToken(boost::shared_ptr<INTERNAL_IFC::IItemToken>* token,
+                                 INTERNAL_IFC::ITokenExtractParms*, INTERNAL_IFC::IWorkProgress* progress)
+{
+    if (!token)
+        return E_POINTER;
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> self = m_self.lock();
+    if (!self)
+        return E_UNEXPECTED;
+    boost::shared_ptr<INTERNAL_IFC::ITreewalkData> walk;
+    HRESULT hr = TREEWALK::InitTreewalkData(&walk);
+    if (FAILED(hr))
+        return hr;
+    hr = walk->ExtractItem(self, token, progress);
+    if (SUCCEEDED(hr) && *token)
+        (*token)->GetAccess(&m_lastAccess);
+    return hr;
+}
+
+void CResultItem::GetAccessToken(boost::shared_ptr<IAccessToken>* token)
+{
+    if (token)
+        *token = m_lastAccess;
+}
+
+boost::shared_ptr<INTERNAL_IFC::IContainerItem> MakeResultItem(
+    const FoundItem& found, std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>>& containers,
+    const boost::shared_ptr<INTERNAL_IFC::IResultSource>& source, bool contentSearched)
+{
+    size_t slash = found.path.find_last_of(L'\\');
+    std::wstring folder = found.path.substr(0, slash == 2 ? 3 : slash);
+    boost::shared_ptr<INTERNAL_IFC::IContainer>& parent = containers[folder];
+    if (!parent)
+        parent.reset(new CResultContainer(folder, false, nullptr));
+    boost::shared_ptr<INTERNAL_IFC::IContainer> container = parent;
+    if (!found.entry.empty()) {
+        boost::shared_ptr<INTERNAL_IFC::IContainer>& archive = containers[found.path + kArchiveSeparator];
+        if (!archive)
+            archive.reset(new CResultContainer(found.path, true, parent));
+        container = archive;
+    }
+    boost::shared_ptr<CResultItem> item(new CResultItem(found, container, source, contentSearched));
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> result(item, static_cast<INTERNAL_IFC::IContainerItem*>(item.get()));
+    item->SetSelf(result);
+    return result;
+}
+
+} // namespace SEEKWELL

@@ -1,0 +1,191 @@
+// Token lists, tokens and access objects; the traversal data that resolves folders and extracts entries.
+#include "Treewalk.h"
+#include "TempExtract.h"
+#include <mutex>
+
+#ifndef E_BOUNDS
+#define E_BOUNDS ((HRESULT)0x8000000BL)
+#endif
+#include <vector>
+
+namespace TREEWALK {
+
+namespace {
+using INTERNAL_IFC::IContainerItem;
+using INTERNAL_IFC::IItemToken;
+
+class CAccessToken : public IAccessToken
+{
+public:
+    CAccessToken(const CString& path, const std::shared_ptr<CExtractedFile>& extracted)
+        : m_path(path), m_extracted(extracted)
+    {
+    }
+    bool IsTemporary() override { return static_cast<bool>(m_extracted); }
+    CString GetPath() override { return m_path; }
+
+private:
+    CString m_path;
+    // The extracted copy goes when the last access object lets go of it.
+    std::shared_ptr<CExtractedFile> m_extracted;
+};
+
+class CItemToken : public IItemToken
+{
+public:
+    CItemToken(const boost::shared_ptr<IContainerItem>& item, const boost::shared_ptr<IAccessToken>& access)
+        : m_item(item), m_access(access)
+    {
+    }
+    boost::shared_ptr<IContainerItem> GetItem() override { return m_item; }
+    HRESULT GetAccess(boost::shared_ptr<IAccessToken>* access) override
+    {
+        if (!access)
+            return E_POINTER;
+        *access = m_access;
+        return m_access ? S_OK : E_FAIL;
+    }
+
+private:
+    boost::shared_ptr<IContainerItem> m_item;
+    boost::shared_ptr<IAccessToken> m_access;
+};
+
+class CItemTokenList : public INTERNAL_IFC::IItemTokenList
+{
+public:
+    int GetCount() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return int(m_tokens.size());
+    }
+    HRESULT GetToken(boost::shared_ptr<IItemToken>* token, int index) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!token)
+            return E_POINTER;
+        if (index < 0 || size_t(index) >= m_tokens.size()) {
+            token->reset();
+            return E_BOUNDS;
+        }
+        *token = m_tokens[size_t(index)];
+        return S_OK;
+    }
+    void AddToken(const boost::shared_ptr<IItemToken>& token) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_tokens.push_back(token);
+    }
+    void Clear() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_tokens.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<boost::shared_ptr<IItemToken>> m_tokens;
+};
+
+// The archive and the entry path of a virtual item.
+bool SplitVirtualItem(const boost::shared_ptr<IContainerItem>& item, std::wstring& archive, std::wstring& entry)
+{
+    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+    boost::shared_ptr<INTERNAL_IFC::IContainer> container = item->GetContainer();
+    if (!attributes || !container)
+        return false;
+    archive = (LPCWSTR)container->GetArchivePath();
+    std::wstring full = (LPCWSTR)attributes->GetFullPath();
+    if (archive.empty() || full.size() <= archive.size() + 1 ||
+        _wcsnicmp(full.c_str(), archive.c_str(), archive.size()) != 0)
+        return false;
+    entry = full.substr(archive.size() + 1);
+    return true;
+}
+
+class CTreewalkData : public INTERNAL_IFC::ITreewalkData
+{
+public:
+    HRESULT ResolveFolder(const boost::shared_ptr<IContainerItem>& item, CString* folder) override
+    {
+        if (!item || !folder)
+            return E_POINTER;
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+        if (!attributes)
+            return E_NOINTERFACE;
+        std::wstring path;
+        std::wstring archive, entry;
+        if (attributes->GetItemKind() == INTERNAL_IFC::ITEM_KIND_VIRTUAL && SplitVirtualItem(item, archive, entry))
+            path = archive;
+        else
+            path = (LPCWSTR)attributes->GetFullPath();
+        size_t slash = path.find_last_of(L'\\');
+        if (slash == std::wstring::npos)
+            return E_FAIL;
+        *folder = path.substr(0, slash == 2 ? 3 : slash).c_str();
+        return S_OK;
+    }
+
+    HRESULT ExtractItem(const boost::shared_ptr<IContainerItem>& item, boost::shared_ptr<IItemToken>* token,
+                        INTERNAL_IFC::IWorkProgress* progress) override
+    {
+        (void)progress;
+        if (!item || !token)
+            return E_POINTER;
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+        if (!attributes)
+            return E_NOINTERFACE;
+        if (attributes->GetItemKind() != INTERNAL_IFC::ITEM_KIND_VIRTUAL) {
+            boost::shared_ptr<IAccessToken> access(new CAccessToken(attributes->GetFullPath(), nullptr));
+            token->reset(new CItemToken(item, access));
+            return S_OK;
+        }
+        std::wstring archive, entry;
+        if (!SplitVirtualItem(item, archive, entry))
+            return E_INVALIDARG;
+        std::shared_ptr<CExtractedFile> file = ExtractArchiveEntry(archive, entry);
+        if (!file)
+            return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+        boost::shared_ptr<IAccessToken> access(new CAccessToken(file->Path().c_str(), file));
+        token->reset(new CItemToken(item, access));
+        return S_OK;
+    }
+
+    HRESULT OpenContainer(const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
+                          INTERNAL_IFC::IWorkProgress*, boost::shared_ptr<INTERNAL_IFC::IContainer>* opened) override
+    {
+        if (!opened)
+            return E_POINTER;
+        opened->reset();
+        // Folders on disk are changed where they are; archives are read only.
+        if (!container || container->GetContainerKind() != INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM)
+            return S_FALSE;
+        *opened = container;
+        return S_OK;
+    }
+};
+} // namespace
+
+boost::shared_ptr<INTERNAL_IFC::IItemTokenList> CreateItemTokenList()
+{
+    return boost::shared_ptr<INTERNAL_IFC::IItemTokenList>(new CItemTokenList);
+}
+
+HRESULT InitTreewalkData(boost::shared_ptr<INTERNAL_IFC::ITreewalkData>* data)
+{
+    if (!data)
+        return E_POINTER;
+    data->reset(new CTreewalkData);
+    return S_OK;
+}
+
+HRESULT DeleteTempFile(const wchar_t* path)
+{
+    if (!path || !*path)
+        return E_INVALIDARG;
+    if (!IsInsideFolder(path, GetTempFolder()))
+        return E_ACCESSDENIED;
+    return DeleteTemporaryFile(path) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+}
+
+} // namespace TREEWALK
