@@ -9,6 +9,7 @@
 #include "BCGPToolBarImages.h"
 #include "BCGPControls.h"
 #include "BCGPToolBar.h"
+#include "BCGPEditCtrl.h"
 #if __has_include("BCGPViews.h")
 #include "BCGPViews.h"
 #endif
