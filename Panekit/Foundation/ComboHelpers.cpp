@@ -26,7 +26,12 @@ void AdjustComboDroppedWidth(CComboBox* combo)
     ::GetTextExtentPoint32W(hdc, L"WWW", 3, &www);
     ::SelectObject(hdc, old);
     ::ReleaseDC(hwnd, hdc);
-    ::SendMessageW(hwnd, CB_SETDROPPEDWIDTH, widest + www.cx, 0);
+    // A history entry may be thousands of characters long: the list stays within the monitor's work area.
+    MONITORINFO monitor = {sizeof(monitor)};
+    int width = widest + www.cx;
+    if (::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        width = std::min(width, (int)(monitor.rcWork.right - monitor.rcWork.left));
+    ::SendMessageW(hwnd, CB_SETDROPPEDWIDTH, width, 0);
 }
 
 CString JoinStrings(const std::vector<CString>& items, const CString& separator, bool quote)

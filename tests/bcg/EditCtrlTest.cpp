@@ -112,3 +112,15 @@ TEST_F(EditCtrlFixture, TakesTheFontAsItsDefaultStyle)
     edit.DestroyWindow();
     DeleteObject(font);
 }
+
+TEST_F(EditCtrlFixture, ResizingShowsMoreLines)
+{
+    CString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += L"line\n";
+    edit.SetWindowText(lines);
+    LRESULT before = edit.SendEditor(SCI_LINESONSCREEN);
+    edit.SetWindowPos(nullptr, 0, 0, 500, 450, SWP_NOMOVE | SWP_NOZORDER);
+    LRESULT after = edit.SendEditor(SCI_LINESONSCREEN);
+    EXPECT_GT(after, before);
+}

@@ -62,7 +62,11 @@ public:
     {
         ++loads;
         dropDowns.push_back(dropDown);
+        // Emptying the list empties a drop-down combo's edit text too; the host's lists put it back.
+        CString typed;
+        combo->GetWindowText(typed);
         combo->ResetContent();
+        combo->SetWindowText(typed);
         CCustomComboBox* custom = dynamic_cast<CCustomComboBox*>(combo);
         for (size_t i = 0; i < m_texts.size(); ++i) {
             CString text = provider(m_texts[i]);

@@ -238,8 +238,18 @@ TEST_F(LookInFixture, DroppedDownListPicture)
     HWND list = ComboList(combo.m_hWnd);
     ASSERT_NE(nullptr, list);
     ASSERT_TRUE(::IsWindowVisible(list));
-    TestSupport::SaveWindowPng(list, TestSupport::PngPath(L"LookInCombo-dropped-list.png"));
-    TestSupport::SaveWindowPng(host.m_hWnd, TestSupport::PngPath(L"LookInCombo-dropped.png"));
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(combo.m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    CRect listRect, comboRect;
+    ::GetWindowRect(list, &listRect);
+    combo.GetWindowRect(&comboRect);
+    EXPECT_LE(listRect.Width(), monitor.rcWork.right - monitor.rcWork.left);
+    CRect both;
+    both.UnionRect(&listRect, &comboRect);
+    both.IntersectRect(&both, &monitor.rcWork);
+    HDC screen = ::GetDC(nullptr);
+    TestSupport::SaveDcPng(screen, both, TestSupport::PngPath(L"LookInCombo-dropped.png"));
+    ::ReleaseDC(nullptr, screen);
     combo.ShowDropDown(FALSE);
 }
 

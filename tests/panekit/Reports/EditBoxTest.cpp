@@ -92,6 +92,7 @@ TEST_F(EditBoxFixture, IsPlacedLabelledAndCarriesTheListAsItsText)
     box->SendMessage(EM_SETSEL, 5, -1);
     EXPECT_EQ(L"D:\\B\n", Selected());
     EXPECT_TRUE(Box().GetEditCtrl().IsLineNumbersMarginVisible());
+    EXPECT_FALSE(box->GetDlgItem(3083)->IsWindowVisible());
     EXPECT_EQ(0, Box().GetEditCtrl().GetLeftMarginWidth());
     TestSupport::SaveWindowPng(host.m_hWnd, TestSupport::PngPath(L"EditBox.png"));
 }

@@ -80,6 +80,9 @@ TEST_F(MultiFolderFixture, ShowsTheListsAndHandsBackWhatWasEdited)
         second = Text(dialog, 3005);
         third = Text(dialog, 3061);
         lookIn = Text(dialog, 1144);
+        // The picture once the dialog has laid its lists out.
+        Sleep(300);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         TestSupport::SaveWindowPng(dialog, TestSupport::PngPath(L"MultiFolderDlg.png"));
         SetText(dialog, 3004, L"  C:\\A\n\nc:\\a\nD:\\X;D:\\Y\n");
         SetText(dialog, 3062, L"*.obj;\"odd;name\";*.OBJ");
