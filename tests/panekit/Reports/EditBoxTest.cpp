@@ -184,3 +184,71 @@ TEST(EditBox, DeletesItselfWithItsWindow)
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hwnd));
 }
+
+namespace {
+std::string FileBytes(const CString& path)
+{
+    std::string bytes;
+    FILE* file = _wfopen(path, L"rb");
+    if (!file)
+        return bytes;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, n);
+    fclose(file);
+    return bytes;
+}
+
+// Types the path into the file dialog's name field and presses its OK button.
+TestSupport::ModalDriver::Action ChooseFile(const CString& path)
+{
+    return [path](const TestSupport::SeenWindow& window) {
+        SetDlgItemTextW(window.hwnd, 0x47C, path);
+        SetDlgItemTextW(window.hwnd, 0x480, path);
+        PostMessageW(window.hwnd, WM_COMMAND, IDOK, 0);
+    };
+}
+} // namespace
+
+TEST_F(EditBoxFixture, SavingAgainAsksAndYesWritesTheSameFileWithoutADialog)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    CString path = CString(temp) + L"EditBoxList.txt";
+    DeleteFileW(path);
+    box->SetWindowText(L"C:\\A\nD:\\B");
+    {
+        TestSupport::ModalDriver driver;
+        driver.ExpectDialog(ChooseFile(path));
+        box->SendMessage(WM_COMMAND, MAKEWPARAM(3057, BN_CLICKED), (LPARAM)box->GetDlgItem(3057)->m_hWnd);
+        EXPECT_TRUE(driver.WaitAllHandled());
+    }
+    ASSERT_EQ(0, Box().GetLastFile().CompareNoCase(path)) << (LPCWSTR)Box().GetLastFile();
+    EXPECT_EQ("\xEF\xBB\xBF" "C:\\A\nD:\\B", FileBytes(path));
+
+    box->SetWindowText(L"E:\\C");
+    std::wstring question;
+    {
+        TestSupport::ModalDriver driver;
+        driver.ExpectDialog([&](const TestSupport::SeenWindow& window) {
+            question = window.AllText();
+            PostMessageW(window.hwnd, WM_COMMAND, IDYES, 0);
+        });
+        box->SendMessage(WM_COMMAND, MAKEWPARAM(3057, BN_CLICKED), (LPARAM)box->GetDlgItem(3057)->m_hWnd);
+        EXPECT_TRUE(driver.WaitAllHandled());
+        EXPECT_EQ(1u, driver.HandledCount());
+    }
+    EXPECT_NE(std::wstring::npos, question.find((LPCWSTR)path)) << question;
+    EXPECT_EQ("\xEF\xBB\xBF" "E:\\C", FileBytes(path));
+
+    box->SetWindowText(L"");
+    {
+        TestSupport::ModalDriver driver;
+        driver.ExpectDialog(ChooseFile(path));
+        box->SendMessage(WM_COMMAND, MAKEWPARAM(3055, BN_CLICKED), (LPARAM)box->GetDlgItem(3055)->m_hWnd);
+        EXPECT_TRUE(driver.WaitAllHandled());
+    }
+    EXPECT_EQ(L"E:\\C", Text());
+    DeleteFileW(path);
+}
