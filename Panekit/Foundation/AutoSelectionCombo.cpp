@@ -7,9 +7,13 @@ BEGIN_MESSAGE_MAP(CAutoSelectionCombo, CCustomComboBox)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CAutoSelectionCombo::CAutoSelectionCombo() {}
+CAutoSelectionCombo::CAutoSelectionCombo()
+{
+}
 
-CAutoSelectionCombo::~CAutoSelectionCombo() {}
+CAutoSelectionCombo::~CAutoSelectionCombo()
+{
+}
 
 BOOL CAutoSelectionCombo::OnEditChange()
 {

@@ -7,8 +7,7 @@
 // Sent in the high word of WM_COMMAND when Enter is pressed without a highlighted item.
 #define CBN_RETURNKEY 0xF002
 
-class CAutoSelectionCombo : public CCustomComboBox
-{
+class CAutoSelectionCombo : public CCustomComboBox {
     DECLARE_DYNAMIC(CAutoSelectionCombo)
 public:
     CAutoSelectionCombo();

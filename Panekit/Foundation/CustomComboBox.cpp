@@ -16,9 +16,13 @@ namespace {
 const int kIndentStep = 25;
 }
 
-CCustomComboBox::CCustomComboBox() : m_bDrawEditFromEntry(false), m_bAllowGreyItems(false), m_lastSelection(-1) {}
+CCustomComboBox::CCustomComboBox() : m_bDrawEditFromEntry(false), m_bAllowGreyItems(false), m_lastSelection(-1)
+{
+}
 
-CCustomComboBox::~CCustomComboBox() {}
+CCustomComboBox::~CCustomComboBox()
+{
+}
 
 int CCustomComboBox::AddEntry(const CString& text, CCustomDataEntry* entry)
 {
@@ -105,11 +109,10 @@ void CCustomComboBox::ForgetItem(int index)
     LRESULT data = ::SendMessageW(m_hWnd, CB_GETITEMDATA, index, 0);
     if (data != CB_ERR && data != 0) {
         CCustomDataEntry* entry = reinterpret_cast<CCustomDataEntry*>(data);
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                       [entry](const boost::shared_ptr<CCustomDataEntry>& e) {
-                                           return e.get() == entry;
-                                       }),
-                        m_entries.end());
+        m_entries.erase(
+            std::remove_if(m_entries.begin(), m_entries.end(),
+                           [entry](const boost::shared_ptr<CCustomDataEntry>& e) { return e.get() == entry; }),
+            m_entries.end());
     }
     if (m_lastSelection == index)
         m_lastSelection = -1;
@@ -132,11 +135,20 @@ BOOL CCustomComboBox::OnSelChange()
     return FALSE;
 }
 
-BOOL CCustomComboBox::OnEditChange() { return FALSE; }
+BOOL CCustomComboBox::OnEditChange()
+{
+    return FALSE;
+}
 
-int CCustomComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CBCGPComboBox::OnCreate(lpCreateStruct); }
+int CCustomComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    return CBCGPComboBox::OnCreate(lpCreateStruct);
+}
 
-void CCustomComboBox::OnLButtonDown(UINT nFlags, CPoint point) { CBCGPComboBox::OnLButtonDown(nFlags, point); }
+void CCustomComboBox::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CBCGPComboBox::OnLButtonDown(nFlags, point);
+}
 
 BOOL CCustomComboBox::PreTranslateMessage(MSG* pMsg)
 {
@@ -194,4 +206,7 @@ int CCustomComboBox::OnAutoComplete(const CString& strText)
     return m_lastSelection;
 }
 
-int CCustomComboBox::CalcRowHeight() { return CBCGPComboBox::CalcRowHeight() - 2; }
+int CCustomComboBox::CalcRowHeight()
+{
+    return CBCGPComboBox::CalcRowHeight() - 2;
+}

@@ -6,13 +6,11 @@
 #include <boost/shared_ptr.hpp>
 #include <vector>
 
-class CCustomComboBox : public CBCGPComboBox
-{
+class CCustomComboBox : public CBCGPComboBox {
     DECLARE_DYNAMIC(CCustomComboBox)
 public:
     // The object an item may carry; the combo owns it until the item or the combo goes.
-    class CCustomDataEntry
-    {
+    class CCustomDataEntry {
     public:
         virtual ~CCustomDataEntry() {}
         // What the closed combo shows for this entry.
@@ -20,8 +18,7 @@ public:
     };
 
     // An entry that only holds the text the closed combo shows.
-    class CSelectedDisplay : public CCustomDataEntry
-    {
+    class CSelectedDisplay : public CCustomDataEntry {
     public:
         explicit CSelectedDisplay(const CString& text) : m_text(text) {}
         CString GetText() override { return m_text; }

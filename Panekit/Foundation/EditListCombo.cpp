@@ -29,11 +29,16 @@ CEditListCombo::CMonitorChange::~CMonitorChange()
 }
 
 CEditListCombo::CEditListCombo()
-    : m_mouseLeaveRequested(false), m_inSummaryUpdate(false), m_host(nullptr), m_hovered(false)
+    : m_mouseLeaveRequested(false),
+      m_inSummaryUpdate(false),
+      m_host(nullptr),
+      m_hovered(false)
 {
 }
 
-CEditListCombo::~CEditListCombo() {}
+CEditListCombo::~CEditListCombo()
+{
+}
 
 CString CEditListCombo::GetText()
 {
@@ -137,7 +142,10 @@ bool CEditListCombo::DoBrowse()
     return true;
 }
 
-void CEditListCombo::OnBrowse() { DoBrowse(); }
+void CEditListCombo::OnBrowse()
+{
+    DoBrowse();
+}
 
 void CEditListCombo::OnDrawBrowseButton(CDC* pDC, CRect rect, BOOL bIsButtonPressed, BOOL bIsButtonHot)
 {

@@ -9,8 +9,7 @@
 #define WM_APP_EDIT_LIST_CHANGED (WM_APP + 0x71)
 
 // The combo that holds a CEditListCombo.
-class IEditListComboHost
-{
+class IEditListComboHost {
 public:
     virtual ~IEditListComboHost() {}
     // Asks the user for a new text; true when one was chosen.
@@ -21,13 +20,11 @@ public:
     virtual CString GetText() = 0;
 };
 
-class CEditListCombo : public CBCGPEdit
-{
+class CEditListCombo : public CBCGPEdit {
     DECLARE_DYNAMIC(CEditListCombo)
 public:
     // The field's state when an editing action began, what undo returns to.
-    struct CChangeState
-    {
+    struct CChangeState {
         DWORD selection;
         CString text;
         int kind;
@@ -37,8 +34,7 @@ public:
 
     // Lives while one editing action runs; when the last holder lets go it posts WM_APP_EDIT_LIST_CHANGED,
     // wParam 1 when the action changed part of a summary.
-    class CMonitorChange
-    {
+    class CMonitorChange {
     public:
         explicit CMonitorChange(HWND hwnd) : m_hwnd(hwnd), m_partial(false), m_changed(false) {}
         ~CMonitorChange();

@@ -8,24 +8,27 @@ BEGIN_MESSAGE_MAP(CExpressionComboBox, CCustomComboBox)
 END_MESSAGE_MAP()
 
 namespace {
-struct ExpressionTypeRow
-{
+struct ExpressionTypeRow {
     int type;
     int textNumber;
     const wchar_t* name;
 };
 
 const ExpressionTypeRow kTypes[] = {
-    {0, 6, L""},  {1, 7, L""},   {2, 8, L""},          {3, 0, L"_BOOST_"}, {4, 9, L""}, {5, 10, L""}, {6, 11, L""},
-    {7, 12, L""}, {8, 0, L"PRESET"}, {9, 700, L""}, {10, 780, L""}, {11, 0, L""},    {12, 0, L""},
+    {0, 6, L""},  {1, 7, L""},       {2, 8, L""},   {3, 0, L"_BOOST_"}, {4, 9, L""},  {5, 10, L""}, {6, 11, L""},
+    {7, 12, L""}, {8, 0, L"PRESET"}, {9, 700, L""}, {10, 780, L""},     {11, 0, L""}, {12, 0, L""},
 };
 
 const HRESULT E_NO_EXPRESSION_TYPE = static_cast<HRESULT>(0x80040612);
 } // namespace
 
-CExpressionComboBox::CExpressionComboBox() {}
+CExpressionComboBox::CExpressionComboBox()
+{
+}
 
-CExpressionComboBox::~CExpressionComboBox() {}
+CExpressionComboBox::~CExpressionComboBox()
+{
+}
 
 CString CExpressionComboBox::GetTypeText(int type)
 {
@@ -58,7 +61,10 @@ CExpressionComboBox::CExprCustomData* CExpressionComboBox::GetSelectedData()
     return data;
 }
 
-int CExpressionComboBox::GetSelectedType() { return GetSelectedData()->m_type; }
+int CExpressionComboBox::GetSelectedType()
+{
+    return GetSelectedData()->m_type;
+}
 
 boost::shared_ptr<INTERNAL_IFC::IConfigInterpreter> CExpressionComboBox::GetSelectedPreset()
 {

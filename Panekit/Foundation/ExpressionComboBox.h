@@ -4,18 +4,17 @@
 #include <boost/shared_ptr.hpp>
 #include "ConfigInterpreter.h"
 
-class CExpressionComboBox : public CCustomComboBox
-{
+class CExpressionComboBox : public CCustomComboBox {
     DECLARE_DYNAMIC(CExpressionComboBox)
 public:
     // The preset type: its entries carry a preset.
     static const int kPresetType = 8;
 
-    class CExprCustomData : public CCustomDataEntry
-    {
+    class CExprCustomData : public CCustomDataEntry {
     public:
         CExprCustomData(int type, const boost::shared_ptr<INTERNAL_IFC::IConfigInterpreter>& preset)
-            : m_type(type), m_preset(preset)
+            : m_type(type),
+              m_preset(preset)
         {
         }
         CString GetText() override { return CString(); }

@@ -20,7 +20,9 @@ const int kMaxDisplayLength = 2000;
 const int kLocationsText = 630;
 } // namespace
 
-CLookInCombo::CLookInCombo() : m_listOption1(true), m_listOption2(false), m_lastRefreshWasDropDown(false) {}
+CLookInCombo::CLookInCombo() : m_listOption1(true), m_listOption2(false), m_lastRefreshWasDropDown(false)
+{
+}
 
 CLookInCombo::~CLookInCombo()
 {
@@ -44,7 +46,10 @@ CEditListCombo* CLookInCombo::GetEditListCtrl()
     return &m_edit;
 }
 
-CString CLookInCombo::GetText() { return GetEditListCtrl()->GetText(); }
+CString CLookInCombo::GetText()
+{
+    return GetEditListCtrl()->GetText();
+}
 
 HRESULT CLookInCombo::RefreshList(bool dropDown)
 {
@@ -66,7 +71,10 @@ CString CLookInCombo::FormatListItem(const CString& text)
     return summary + text.Left(kMaxDisplayLength);
 }
 
-int CLookInCombo::GetMaxDisplayLength() { return kMaxDisplayLength; }
+int CLookInCombo::GetMaxDisplayLength()
+{
+    return kMaxDisplayLength;
+}
 
 CString CLookInCombo::GetSummaryText(const CString& fullText)
 {
@@ -125,7 +133,10 @@ BOOL CLookInCombo::OnEditChangeMark()
     return TRUE;
 }
 
-void CLookInCombo::OnLButtonDown(UINT nFlags, CPoint point) { CCustomComboBox::OnLButtonDown(nFlags, point); }
+void CLookInCombo::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CCustomComboBox::OnLButtonDown(nFlags, point);
+}
 
 BOOL CLookInCombo::PreTranslateMessage(MSG* pMsg)
 {

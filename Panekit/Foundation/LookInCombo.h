@@ -8,8 +8,7 @@
 #include "LoadComboReg.h"
 #include "NumberFormatStruct.h"
 
-class CLookInCombo : public CCustomComboBox, public IEditListComboHost
-{
+class CLookInCombo : public CCustomComboBox, public IEditListComboHost {
     DECLARE_DYNAMIC(CLookInCombo)
 public:
     CLookInCombo();

@@ -8,9 +8,13 @@ BEGIN_MESSAGE_MAP(CRegLoadedCombo, CAutoSelectionCombo)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CRegLoadedCombo::CRegLoadedCombo() {}
+CRegLoadedCombo::CRegLoadedCombo()
+{
+}
 
-CRegLoadedCombo::~CRegLoadedCombo() {}
+CRegLoadedCombo::~CRegLoadedCombo()
+{
+}
 
 HRESULT CRegLoadedCombo::AttachListSource(const boost::shared_ptr<INTERNAL_IFC::ILoadComboReg>& source)
 {
@@ -42,4 +46,7 @@ BOOL CRegLoadedCombo::OnDropDown()
     return FALSE;
 }
 
-HBRUSH CRegLoadedCombo::OnCtlColor(CDC*, CWnd*, UINT) { return (HBRUSH)Default(); }
+HBRUSH CRegLoadedCombo::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    return (HBRUSH)Default();
+}

@@ -5,8 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include "LoadComboReg.h"
 
-class CRegLoadedCombo : public CAutoSelectionCombo
-{
+class CRegLoadedCombo : public CAutoSelectionCombo {
     DECLARE_DYNAMIC(CRegLoadedCombo)
 public:
     CRegLoadedCombo();

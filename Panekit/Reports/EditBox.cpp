@@ -15,7 +15,9 @@ BEGIN_MESSAGE_MAP(CCustomEditCtrl, CBCGPEditCtrl)
     ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
-CCustomEditCtrl::~CCustomEditCtrl() {}
+CCustomEditCtrl::~CCustomEditCtrl()
+{
+}
 
 UINT CCustomEditCtrl::OnGetDlgCode()
 {
@@ -54,12 +56,19 @@ const int kImageClear = 15;
 const DWORD kFileFlagsSave = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 const DWORD kFileFlagsOpen = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 
-boost::shared_ptr<IDisplayErr> MessageBoxSink() { return boost::make_shared<CDisplayMsgBox>(); }
+boost::shared_ptr<IDisplayErr> MessageBoxSink()
+{
+    return boost::make_shared<CDisplayMsgBox>();
+}
 } // namespace
 
-CEditBox::CEditBox(CWnd* parent) : CBaseTranslateDialog(IDD_EDIT_BOX, parent, FALSE), m_accelerators(nullptr) {}
+CEditBox::CEditBox(CWnd* parent) : CBaseTranslateDialog(IDD_EDIT_BOX, parent, FALSE), m_accelerators(nullptr)
+{
+}
 
-CEditBox::~CEditBox() {}
+CEditBox::~CEditBox()
+{
+}
 
 BOOL CEditBox::Create(CWnd* parent)
 {
@@ -100,9 +109,12 @@ BOOL CEditBox::OnInitDialog()
     CBaseTranslateDialog::OnInitDialog();
     EnableToolTips(TRUE);
     ACCEL keys[] = {
-        {FVIRTKEY | FNOINVERT | FCONTROL, 'C', ID_EDIT_COPY},  {FVIRTKEY | FNOINVERT | FCONTROL, 'X', ID_EDIT_CUT},
-        {FVIRTKEY | FNOINVERT | FCONTROL, 'V', ID_EDIT_PASTE}, {FVIRTKEY | FNOINVERT | FCONTROL, 'A', ID_EDITBOX_SELECT_ALL},
-        {FVIRTKEY | FNOINVERT | FCONTROL, 'Z', ID_EDIT_UNDO},  {FVIRTKEY | FNOINVERT | FCONTROL, 'Y', ID_EDIT_REDO},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'C', ID_EDIT_COPY},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'X', ID_EDIT_CUT},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'V', ID_EDIT_PASTE},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'A', ID_EDITBOX_SELECT_ALL},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'Z', ID_EDIT_UNDO},
+        {FVIRTKEY | FNOINVERT | FCONTROL, 'Y', ID_EDIT_REDO},
     };
     m_accelerators = ::CreateAcceleratorTableW(keys, (int)(sizeof(keys) / sizeof(keys[0])));
     boost::shared_ptr<INTERNAL_IFC::IAppImageList> images;

@@ -5,8 +5,7 @@
 #include <BCGCBProInc.h>
 #include "BaseTranslateDialog.h"
 
-class IEditBox
-{
+class IEditBox {
 public:
     virtual ~IEditBox() {}
     // Moves wnd (a sibling of the box) down so that its top is level with the top of the editor.
@@ -14,8 +13,7 @@ public:
 };
 
 // The editor of the box: Tab and Escape go to the dialog manager.
-class CCustomEditCtrl : public CBCGPEditCtrl
-{
+class CCustomEditCtrl : public CBCGPEditCtrl {
 public:
     ~CCustomEditCtrl() override;
 
@@ -24,8 +22,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CEditBox : public CBaseTranslateDialog, public IEditBox
-{
+class CEditBox : public CBaseTranslateDialog, public IEditBox {
 public:
     explicit CEditBox(CWnd* parent);
     ~CEditBox() override;

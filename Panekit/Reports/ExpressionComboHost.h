@@ -5,8 +5,7 @@
 
 class CExpressionComboBox;
 
-class IExpressionComboHost
-{
+class IExpressionComboHost {
 public:
     virtual ~IExpressionComboHost() {}
     // The type under which the editor splits the expression it opens with.

@@ -44,7 +44,10 @@ CString WindowText(CWnd* wnd)
 } // namespace
 
 namespace PANEKIT {
-void SetFileListMgrFactory(FileListMgrFactory factory) { g_fileListFactory = factory; }
+void SetFileListMgrFactory(FileListMgrFactory factory)
+{
+    g_fileListFactory = factory;
+}
 
 HRESULT CreateFileListMgr(boost::shared_ptr<INTERNAL_IFC::IFileListMgr>* manager)
 {
@@ -55,11 +58,16 @@ HRESULT CreateFileListMgr(boost::shared_ptr<INTERNAL_IFC::IFileListMgr>* manager
 } // namespace PANEKIT
 
 CExpressionEditorDlg::CExpressionEditorDlg(CWnd* parent)
-    : CBaseTranslateDialog(IDD_EXPRESSION_EDITOR, parent, TRUE), m_listBox(nullptr), m_host(nullptr), m_type(-1)
+    : CBaseTranslateDialog(IDD_EXPRESSION_EDITOR, parent, TRUE),
+      m_listBox(nullptr),
+      m_host(nullptr),
+      m_type(-1)
 {
 }
 
-CExpressionEditorDlg::~CExpressionEditorDlg() {}
+CExpressionEditorDlg::~CExpressionEditorDlg()
+{
+}
 
 bool CExpressionEditorDlg::IsFileReference(const CString& expression)
 {
@@ -112,8 +120,7 @@ BOOL CExpressionEditorDlg::OnInitDialog()
         place->GetWindowRect(&rect);
         ScreenToClient(&rect);
     }
-    m_listBox = PANEKIT::CreateEditBox(this, rect, DialogText(IDD_EXPRESSION_EDITOR, kListBoxLabel),
-                                       IDC_EXPR_LIST_BOX);
+    m_listBox = PANEKIT::CreateEditBox(this, rect, DialogText(IDD_EXPRESSION_EDITOR, kListBoxLabel), IDC_EXPR_LIST_BOX);
     if (!m_listBox) {
         ShowAppMessageBox(L"The expression list could not be created.");
         EndDialog(IDCANCEL);

@@ -14,8 +14,7 @@ namespace INTERNAL_IFC {
 class IConfigDataMgr;
 }
 
-class CExpressionEditorDlg : public CBaseTranslateDialog
-{
+class CExpressionEditorDlg : public CBaseTranslateDialog {
 public:
     explicit CExpressionEditorDlg(CWnd* parent);
     ~CExpressionEditorDlg() override;

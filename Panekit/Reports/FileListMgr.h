@@ -8,8 +8,7 @@
 namespace INTERNAL_IFC {
 class IConfigDataMgr;
 
-class IFileListMgr
-{
+class IFileListMgr {
 public:
     virtual ~IFileListMgr() {}
     // Whether the expression names a file that holds the list ("=" and a path).

@@ -59,11 +59,17 @@ CString Trimmed(CString text)
     return text;
 }
 
-boost::shared_ptr<IDisplayErr> MessageBoxSink() { return boost::make_shared<CDisplayMsgBox>(); }
+boost::shared_ptr<IDisplayErr> MessageBoxSink()
+{
+    return boost::make_shared<CDisplayMsgBox>();
+}
 } // namespace
 
 namespace PANEKIT {
-void SetSpecialFolderMgrFactory(SpecialFolderMgrFactory factory) { g_specialFolderFactory = factory; }
+void SetSpecialFolderMgrFactory(SpecialFolderMgrFactory factory)
+{
+    g_specialFolderFactory = factory;
+}
 
 HRESULT CreateSpecialFolderMgr(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager)
 {
@@ -115,11 +121,15 @@ CString Append(const CString& old, const CString& separator, const CString& text
 } // namespace MultiFolderLists
 
 CMultiFolderDlg::CMultiFolderDlg(CWnd* parent)
-    : CBaseTranslateDialog(IDD_MULTI_FOLDER, parent, TRUE), m_firstBox(nullptr), m_secondBox(nullptr)
+    : CBaseTranslateDialog(IDD_MULTI_FOLDER, parent, TRUE),
+      m_firstBox(nullptr),
+      m_secondBox(nullptr)
 {
 }
 
-CMultiFolderDlg::~CMultiFolderDlg() {}
+CMultiFolderDlg::~CMultiFolderDlg()
+{
+}
 
 void CMultiFolderDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -130,7 +140,10 @@ void CMultiFolderDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_MULTI_SKIP, m_secondField);
 }
 
-BOOL CMultiFolderDlg::PreTranslateMessage(MSG* pMsg) { return CBaseTranslateDialog::PreTranslateMessage(pMsg); }
+BOOL CMultiFolderDlg::PreTranslateMessage(MSG* pMsg)
+{
+    return CBaseTranslateDialog::PreTranslateMessage(pMsg);
+}
 
 BOOL CMultiFolderDlg::OnInitDialog()
 {
@@ -190,18 +203,24 @@ void CMultiFolderDlg::SetUpLookIn()
 
 void CMultiFolderDlg::BindControls()
 {
-    struct Binding
-    {
+    struct Binding {
         UINT id;
         const wchar_t* anchor;
-    } bindings[] = {{IDC_MULTI_LOOKIN, L"CX"},          {IDC_MULTI_FIRST_BOX, L"CX+CY[0.5]"},
+    } bindings[] = {{IDC_MULTI_LOOKIN, L"CX"},
+                    {IDC_MULTI_FIRST_BOX, L"CX+CY[0.5]"},
                     {IDC_MULTI_SECOND_BOX, L"Y[0.5]+CX+CY[0.5]"},
-                    {IDC_MULTI_ADD_FIRST, L"X"},        {IDC_MULTI_ADD_SECOND, L"X"},
-                    {IDC_MULTI_BROWSE_FIRST, L"X"},     {IDC_MULTI_SPECIAL_FIRST, L"X"},
-                    {IDC_MULTI_SPECIAL_SECOND, L"X"},   {IDC_MULTI_SPECIAL, L"CX"},
-                    {IDC_MULTI_BROWSE_SECOND, L"X+Y[0.5]"}, {IDCANCEL, L"X+Y"},
-                    {IDOK, L"X+Y"},                     {IDC_MULTI_TYPES_LABEL, L"Y"},
-                    {IDC_MULTI_SKIP_LABEL, L"Y"},       {IDC_MULTI_TYPES, L"CX+Y"},
+                    {IDC_MULTI_ADD_FIRST, L"X"},
+                    {IDC_MULTI_ADD_SECOND, L"X"},
+                    {IDC_MULTI_BROWSE_FIRST, L"X"},
+                    {IDC_MULTI_SPECIAL_FIRST, L"X"},
+                    {IDC_MULTI_SPECIAL_SECOND, L"X"},
+                    {IDC_MULTI_SPECIAL, L"CX"},
+                    {IDC_MULTI_BROWSE_SECOND, L"X+Y[0.5]"},
+                    {IDCANCEL, L"X+Y"},
+                    {IDOK, L"X+Y"},
+                    {IDC_MULTI_TYPES_LABEL, L"Y"},
+                    {IDC_MULTI_SKIP_LABEL, L"Y"},
+                    {IDC_MULTI_TYPES, L"CX+Y"},
                     {IDC_MULTI_SKIP, L"CX+Y"}};
     for (const Binding& binding : bindings)
         AddControl(binding.id, Geometry::MakeConstraint(binding.anchor), this);
@@ -311,12 +330,30 @@ void CMultiFolderDlg::AddSpecialFolder(CWnd* box)
     (void)hr;
 }
 
-void CMultiFolderDlg::OnAddFirst() { AddFromLookIn(m_firstBox); }
-void CMultiFolderDlg::OnAddSecond() { AddFromLookIn(m_secondBox); }
-void CMultiFolderDlg::OnBrowseFirst() { BrowseInto(m_firstBox); }
-void CMultiFolderDlg::OnBrowseSecond() { BrowseInto(m_secondBox); }
-void CMultiFolderDlg::OnSpecialFirst() { AddSpecialFolder(m_firstBox); }
-void CMultiFolderDlg::OnSpecialSecond() { AddSpecialFolder(m_secondBox); }
+void CMultiFolderDlg::OnAddFirst()
+{
+    AddFromLookIn(m_firstBox);
+}
+void CMultiFolderDlg::OnAddSecond()
+{
+    AddFromLookIn(m_secondBox);
+}
+void CMultiFolderDlg::OnBrowseFirst()
+{
+    BrowseInto(m_firstBox);
+}
+void CMultiFolderDlg::OnBrowseSecond()
+{
+    BrowseInto(m_secondBox);
+}
+void CMultiFolderDlg::OnSpecialFirst()
+{
+    AddSpecialFolder(m_firstBox);
+}
+void CMultiFolderDlg::OnSpecialSecond()
+{
+    AddSpecialFolder(m_secondBox);
+}
 
 void CMultiFolderDlg::OnOK()
 {
@@ -328,9 +365,9 @@ void CMultiFolderDlg::OnOK()
 }
 
 namespace PANEKIT {
-boost::shared_ptr<INTERNAL_IFC::ILocationList>
-OpenMultiFolderDialog(const boost::shared_ptr<INTERNAL_IFC::ILocationList>& list,
-                      const boost::shared_ptr<INTERNAL_IFC::ILoadComboReg>& history, CWnd* parent)
+boost::shared_ptr<INTERNAL_IFC::ILocationList> OpenMultiFolderDialog(
+    const boost::shared_ptr<INTERNAL_IFC::ILocationList>& list,
+    const boost::shared_ptr<INTERNAL_IFC::ILoadComboReg>& history, CWnd* parent)
 {
     Geometry::CGeometryWnd<CMultiFolderDlg> dialog(parent);
     dialog.m_history = history;

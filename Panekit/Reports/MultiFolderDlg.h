@@ -11,8 +11,7 @@
 #include "LookInCombo.h"
 #include "SpecialFolder.h"
 
-class CMultiFolderDlg : public CBaseTranslateDialog
-{
+class CMultiFolderDlg : public CBaseTranslateDialog {
 public:
     explicit CMultiFolderDlg(CWnd* parent);
     ~CMultiFolderDlg() override;

@@ -6,42 +6,35 @@
 #include "BcgTestHost.h"
 
 namespace {
-struct EditCtrlFixture : testing::Test
-{
+struct EditCtrlFixture : testing::Test {
     CBcgTestHost host;
     CBCGPEditCtrl edit;
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 400, 300), &host, 3058));
     }
-    CString Text()
-    {
+    CString Text() {
         CString text;
         edit.GetWindowText(text);
         return text;
     }
-    CString Selected()
-    {
+    CString Selected() {
         int start = 0, end = 0;
         edit.GetSel(start, end);
         return Text().Mid(start, end - start);
     }
 };
-} // namespace
+}  // namespace
 
-TEST_F(EditCtrlFixture, TakesAndGivesUnicodeTextWithLineFeeds)
-{
+TEST_F(EditCtrlFixture, TakesAndGivesUnicodeTextWithLineFeeds) {
     edit.SetWindowText(L"C:\\Daten\\Gr\u00fc\u00dfe\nD:\\\u65e5\u672c\n");
     EXPECT_EQ(L"C:\\Daten\\Gr\u00fc\u00dfe\nD:\\\u65e5\u672c\n", Text());
     EXPECT_EQ(Text().GetLength(), edit.GetWindowTextLength());
     EXPECT_EQ(3, edit.GetLineCount());
 }
 
-TEST_F(EditCtrlFixture, SelectsByCharacterPositionsAndToTheEnd)
-{
+TEST_F(EditCtrlFixture, SelectsByCharacterPositionsAndToTheEnd) {
     edit.SetWindowText(L"\u00fc\u00fcab\ncd");
-    struct
-    {
+    struct {
         int start, end;
         const wchar_t* selected;
     } cases[] = {{1, 3, L"\u00fca"}, {2, -1, L"ab\ncd"}, {0, -1, L"\u00fc\u00fcab\ncd"}, {5, 7, L"cd"}};
@@ -55,8 +48,7 @@ TEST_F(EditCtrlFixture, SelectsByCharacterPositionsAndToTheEnd)
     EXPECT_EQ(Text(), Selected());
 }
 
-TEST_F(EditCtrlFixture, UndoesAndRedoesTyping)
-{
+TEST_F(EditCtrlFixture, UndoesAndRedoesTyping) {
     edit.SetWindowText(L"one");
     edit.SendEditor(SCI_EMPTYUNDOBUFFER);
     EXPECT_FALSE(edit.OnUndo(TRUE, TRUE));
@@ -69,8 +61,7 @@ TEST_F(EditCtrlFixture, UndoesAndRedoesTyping)
     EXPECT_EQ(L"one two", Text());
 }
 
-TEST_F(EditCtrlFixture, CutAndPasteGoThroughTheClipboard)
-{
+TEST_F(EditCtrlFixture, CutAndPasteGoThroughTheClipboard) {
     edit.SetWindowText(L"alpha\nbeta");
     edit.SetSel(0, 6);
     edit.Cut();
@@ -85,8 +76,7 @@ TEST_F(EditCtrlFixture, CutAndPasteGoThroughTheClipboard)
     EXPECT_EQ(L"betabeta\nalpha\n", Text().Left(15));
 }
 
-TEST_F(EditCtrlFixture, LineNumbersTakeTheLeftMarginsPlace)
-{
+TEST_F(EditCtrlFixture, LineNumbersTakeTheLeftMarginsPlace) {
     int width = edit.GetLeftMarginWidth();
     EXPECT_GT(width, 0);
     EXPECT_EQ(width, edit.SendEditor(SCI_GETMARGINWIDTHN, 1));
@@ -98,8 +88,7 @@ TEST_F(EditCtrlFixture, LineNumbersTakeTheLeftMarginsPlace)
     EXPECT_EQ(width / 5, edit.SendEditor(SCI_GETMARGINLEFT));
 }
 
-TEST_F(EditCtrlFixture, TakesTheFontAsItsDefaultStyle)
-{
+TEST_F(EditCtrlFixture, TakesTheFontAsItsDefaultStyle) {
     LOGFONTW lf = {};
     lf.lfHeight = -16;
     wcscpy(lf.lfFaceName, L"Tahoma");
@@ -113,11 +102,9 @@ TEST_F(EditCtrlFixture, TakesTheFontAsItsDefaultStyle)
     DeleteObject(font);
 }
 
-TEST_F(EditCtrlFixture, ResizingShowsMoreLines)
-{
+TEST_F(EditCtrlFixture, ResizingShowsMoreLines) {
     CString lines;
-    for (int i = 0; i < 200; ++i)
-        lines += L"line\n";
+    for (int i = 0; i < 200; ++i) lines += L"line\n";
     edit.SetWindowText(lines);
     LRESULT before = edit.SendEditor(SCI_LINESONSCREEN);
     edit.SetWindowPos(nullptr, 0, 0, 500, 450, SWP_NOMOVE | SWP_NOZORDER);

@@ -22,7 +22,7 @@ std::string ToUtf8(const wchar_t* text) {
     if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, NULL, NULL);
     return out;
 }
-} // namespace
+}  // namespace
 
 CBCGPEditCtrl::CBCGPEditCtrl() : m_nLeftMarginWidth(22), m_bShowLineNumbers(FALSE), m_hFont(NULL) {}
 

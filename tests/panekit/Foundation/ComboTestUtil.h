@@ -10,14 +10,12 @@
 
 namespace ComboTest {
 
-struct Notification
-{
+struct Notification {
     int id;
     int code;
 };
 
-class CNotifyHost : public TestSupport::CTestHostWnd
-{
+class CNotifyHost : public TestSupport::CTestHostWnd {
 public:
     CNotifyHost() : TestSupport::CTestHostWnd(L"Combos", (HBRUSH)(COLOR_BTNFACE + 1)) {}
     std::vector<Notification> notifications;
@@ -50,8 +48,7 @@ protected:
 };
 
 // A history of fixed texts; every load empties the combo and adds them again, "!" texts as grey items.
-class CFixedHistory : public INTERNAL_IFC::ILoadComboReg
-{
+class CFixedHistory : public INTERNAL_IFC::ILoadComboReg {
 public:
     explicit CFixedHistory(std::vector<CString> texts) : m_texts(std::move(texts)) {}
     int loads = 0;
@@ -70,8 +67,8 @@ public:
         CCustomComboBox* custom = dynamic_cast<CCustomComboBox*>(combo);
         for (size_t i = 0; i < m_texts.size(); ++i) {
             CString text = provider(m_texts[i]);
-            int index = custom ? custom->AddEntry(text, new CCustomComboBox::CSelectedDisplay(text))
-                               : combo->AddString(text);
+            int index =
+                custom ? custom->AddEntry(text, new CCustomComboBox::CSelectedDisplay(text)) : combo->AddString(text);
             combo->SetItemData(index, i + 1);
         }
         return S_OK;

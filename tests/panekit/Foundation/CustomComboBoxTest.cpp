@@ -13,15 +13,13 @@ using namespace ComboTest;
 namespace {
 const int kComboId = 4101;
 
-class CTestCombo : public CCustomComboBox
-{
+class CTestCombo : public CCustomComboBox {
 public:
-    using CCustomComboBox::PreTranslateMessage;
     using CCustomComboBox::CalcRowHeight;
+    using CCustomComboBox::PreTranslateMessage;
 };
 
-struct CustomComboFixture : testing::Test
-{
+struct CustomComboFixture : testing::Test {
     CNotifyHost host;
     CTestCombo combo;
     void Create(DWORD kind = CBS_DROPDOWNLIST)
@@ -44,8 +42,7 @@ struct CustomComboFixture : testing::Test
     }
 };
 
-struct FormatCase
-{
+struct FormatCase {
     const wchar_t* text;
     bool allowGrey;
     const wchar_t* shown;
@@ -53,9 +50,7 @@ struct FormatCase
     bool grey;
 };
 
-class CustomComboFormat : public CustomComboFixture, public testing::WithParamInterface<FormatCase>
-{
-};
+class CustomComboFormat : public CustomComboFixture, public testing::WithParamInterface<FormatCase> {};
 } // namespace
 
 TEST_P(CustomComboFormat, StripsTabsAndMarksAndIndents)
@@ -111,8 +106,7 @@ TEST_F(CustomComboFixture, EnterAndEscapeCloseTheOpenListWithTheirNotification)
     Create();
     combo.AddString(L"one");
     combo.AddString(L"two");
-    struct
-    {
+    struct {
         WPARAM key;
         int code;
     } keys[] = {{VK_RETURN, CBN_SELENDOK}, {VK_ESCAPE, CBN_SELENDCANCEL}};

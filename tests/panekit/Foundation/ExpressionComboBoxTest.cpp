@@ -12,8 +12,7 @@
 using namespace ComboTest;
 
 namespace {
-class CPreset : public INTERNAL_IFC::IConfigInterpreter
-{
+class CPreset : public INTERNAL_IFC::IConfigInterpreter {
 public:
     explicit CPreset(const CString& name) : m_name(name) {}
     CString GetName() override { return m_name; }
@@ -24,20 +23,18 @@ private:
     CString m_name;
 };
 
-struct ExpressionComboFixture : testing::Test
-{
+struct ExpressionComboFixture : testing::Test {
     CNotifyHost host;
     CExpressionComboBox combo;
     void SetUp() override
     {
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                     CBS_HASSTRINGS,
-                                 CRect(20, 20, 320, 300), &host, 3080));
+        ASSERT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                         CRect(20, 20, 320, 300), &host, 3080));
     }
     int AddPreset(const CString& name)
     {
-        return combo.AddEntry(name, new CExpressionComboBox::CExprCustomData(
-                                        8, boost::make_shared<CPreset>(name)));
+        return combo.AddEntry(name, new CExpressionComboBox::CExprCustomData(8, boost::make_shared<CPreset>(name)));
     }
     CString ItemText(int i)
     {
@@ -50,8 +47,7 @@ struct ExpressionComboFixture : testing::Test
 
 TEST_F(ExpressionComboFixture, TypeTextsComeFromTheTable)
 {
-    struct
-    {
+    struct {
         int type;
         CString text;
     } cases[] = {{3, L"_BOOST_"},

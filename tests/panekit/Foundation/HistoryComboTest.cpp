@@ -12,18 +12,16 @@ using namespace ComboTest;
 namespace {
 const int kComboId = 4102;
 
-class CTestRegCombo : public CRegLoadedCombo
-{
+class CTestRegCombo : public CRegLoadedCombo {
 public:
     using CRegLoadedCombo::PreTranslateMessage;
 };
 
-struct HistoryComboFixture : testing::Test
-{
+struct HistoryComboFixture : testing::Test {
     CNotifyHost host;
     CTestRegCombo combo;
-    boost::shared_ptr<CFixedHistory> history = boost::make_shared<CFixedHistory>(
-        std::vector<CString>{L"alpha", L"beta release", L"Betamax", L"gamma"});
+    boost::shared_ptr<CFixedHistory> history =
+        boost::make_shared<CFixedHistory>(std::vector<CString>{L"alpha", L"beta release", L"Betamax", L"gamma"});
 
     void SetUp() override
     {

@@ -26,7 +26,10 @@ CString Locations(int count)
     return text;
 }
 
-CString Repeat(wchar_t ch, int count) { return CString(ch, count); }
+CString Repeat(wchar_t ch, int count)
+{
+    return CString(ch, count);
+}
 
 CString ClipboardText()
 {
@@ -41,8 +44,7 @@ CString ClipboardText()
     return text;
 }
 
-struct LookInFixture : testing::Test
-{
+struct LookInFixture : testing::Test {
     CNotifyHost host;
     CLookInCombo combo;
     boost::shared_ptr<CFixedHistory> history =
@@ -86,8 +88,7 @@ struct LookInFixture : testing::Test
     }
 };
 
-struct SummaryCase
-{
+struct SummaryCase {
     CString text;
     int count;
 };

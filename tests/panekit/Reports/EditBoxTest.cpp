@@ -36,8 +36,7 @@ void SetClipboard(const wchar_t* text)
     CloseClipboard();
 }
 
-class CCancelHost : public TestSupport::CTestHostWnd
-{
+class CCancelHost : public TestSupport::CTestHostWnd {
 public:
     CCancelHost() : TestSupport::CTestHostWnd(L"Edit box", (HBRUSH)(COLOR_BTNFACE + 1)) {}
     int cancels = 0;
@@ -51,8 +50,7 @@ protected:
     }
 };
 
-struct EditBoxFixture : testing::Test
-{
+struct EditBoxFixture : testing::Test {
     CCancelHost host;
     CWnd* box = nullptr;
     void SetUp() override
@@ -225,7 +223,9 @@ TEST_F(EditBoxFixture, SavingAgainAsksAndYesWritesTheSameFileWithoutADialog)
         EXPECT_TRUE(driver.WaitAllHandled());
     }
     ASSERT_EQ(0, Box().GetLastFile().CompareNoCase(path)) << (LPCWSTR)Box().GetLastFile();
-    EXPECT_EQ("\xEF\xBB\xBF" "C:\\A\nD:\\B", FileBytes(path));
+    EXPECT_EQ("\xEF\xBB\xBF"
+              "C:\\A\nD:\\B",
+              FileBytes(path));
 
     box->SetWindowText(L"E:\\C");
     std::wstring question;
@@ -240,7 +240,9 @@ TEST_F(EditBoxFixture, SavingAgainAsksAndYesWritesTheSameFileWithoutADialog)
         EXPECT_EQ(1u, driver.HandledCount());
     }
     EXPECT_NE(std::wstring::npos, question.find((LPCWSTR)path)) << question;
-    EXPECT_EQ("\xEF\xBB\xBF" "E:\\C", FileBytes(path));
+    EXPECT_EQ("\xEF\xBB\xBF"
+              "E:\\C",
+              FileBytes(path));
 
     box->SetWindowText(L"");
     {

@@ -15,8 +15,7 @@ using TestSupport::SeenWindow;
 
 namespace {
 // Lines of types 4 and 0 are joined with "|"; several lines of type 0 become type 4.
-class CFakeFileListMgr : public INTERNAL_IFC::IFileListMgr
-{
+class CFakeFileListMgr : public INTERNAL_IFC::IFileListMgr {
 public:
     static CString lastJoined;
     bool IsFileReference(const CString& expression) override { return expression.Left(1) == L"="; }
@@ -50,16 +49,14 @@ HRESULT MakeFakeFileListMgr(boost::shared_ptr<INTERNAL_IFC::IFileListMgr>* manag
     return S_OK;
 }
 
-class CPreset : public INTERNAL_IFC::IConfigInterpreter
-{
+class CPreset : public INTERNAL_IFC::IConfigInterpreter {
 public:
     CString GetName() override { return L"Invoice numbers"; }
     CString GetExpression() override { return L"INV-\\d+"; }
     int GetExpressionType() override { return 4; }
 };
 
-class CFakeHost : public IExpressionComboHost
-{
+class CFakeHost : public IExpressionComboHost {
 public:
     int type = 4;
     int accepted = 0;
@@ -77,12 +74,20 @@ public:
     boost::shared_ptr<INTERNAL_IFC::ILoadComboReg> GetFileListHistory() override { return history; }
 };
 
-std::wstring Text(HWND dialog, int id) { return TestSupport::ItemText(dialog, id); }
-void Click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id)); }
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-
-struct ExpressionEditorFixture : testing::Test
+std::wstring Text(HWND dialog, int id)
 {
+    return TestSupport::ItemText(dialog, id);
+}
+void Click(HWND dialog, int id)
+{
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+struct ExpressionEditorFixture : testing::Test {
     TestSupport::CTestHostWnd window{L"Search", (HBRUSH)(COLOR_BTNFACE + 1)};
     CFakeHost host;
     void SetUp() override { PANEKIT::SetFileListMgrFactory(MakeFakeFileListMgr); }
@@ -106,19 +111,22 @@ TEST_F(ExpressionEditorFixture, ListModeShowsTheLinesAndJoinsTheEditedOnes)
     std::wstring lines;
     std::wstring report;
     bool listEnabled = false, fileEnabled = true, browseEnabled = true;
-    int type = Run(&expression, &second, [&](const SeenWindow& seen) {
-        HWND dialog = seen.hwnd;
-        lines = Text(dialog, 3073);
-        listEnabled = Enabled(dialog, 3073);
-        fileEnabled = Enabled(dialog, 3070);
-        browseEnabled = Enabled(dialog, 3008);
-        SendMessageW(GetDlgItem(dialog, 3073), WM_SETTEXT, 0, (LPARAM)L"one\ntwo\nthree");
-        SendMessageW(GetDlgItem(dialog, 3080), CB_SETCURSEL, 0, 0);
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    }, [&](const SeenWindow& box) {
-        report = box.AllText();
-        PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
-    });
+    int type = Run(
+        &expression, &second,
+        [&](const SeenWindow& seen) {
+            HWND dialog = seen.hwnd;
+            lines = Text(dialog, 3073);
+            listEnabled = Enabled(dialog, 3073);
+            fileEnabled = Enabled(dialog, 3070);
+            browseEnabled = Enabled(dialog, 3008);
+            SendMessageW(GetDlgItem(dialog, 3073), WM_SETTEXT, 0, (LPARAM)L"one\ntwo\nthree");
+            SendMessageW(GetDlgItem(dialog, 3080), CB_SETCURSEL, 0, 0);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [&](const SeenWindow& box) {
+            report = box.AllText();
+            PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
+        });
     EXPECT_EQ(L"alpha\r\nbeta\r\ngamma", lines);
     EXPECT_TRUE(listEnabled);
     EXPECT_FALSE(fileEnabled || browseEnabled);
@@ -156,8 +164,7 @@ TEST_F(ExpressionEditorFixture, FileReferenceOpensInFileModeAndComesBackWithOneE
 TEST_F(ExpressionEditorFixture, SwitchingModesEnablesExactlyOneSide)
 {
     CString expression = L"a|b", second;
-    struct State
-    {
+    struct State {
         bool list, file, browse;
     } fileMode = {}, listMode = {};
     Run(&expression, &second, [&](const SeenWindow& seen) {

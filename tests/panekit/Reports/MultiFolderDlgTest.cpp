@@ -28,8 +28,7 @@ boost::shared_ptr<INTERNAL_IFC::ILocationList> MakeList(const List& first, const
     return list;
 }
 
-struct Lists
-{
+struct Lists {
     List first, second, third, fourth;
 };
 
@@ -40,17 +39,22 @@ Lists ListsOf(const boost::shared_ptr<INTERNAL_IFC::ILocationList>& list)
     return lists;
 }
 
-std::wstring Text(HWND dialog, int id) { return TestSupport::ItemText(dialog, id); }
+std::wstring Text(HWND dialog, int id)
+{
+    return TestSupport::ItemText(dialog, id);
+}
 
 void SetText(HWND dialog, int id, const wchar_t* text)
 {
     SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text);
 }
 
-void Click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id)); }
-
-struct MultiFolderFixture : testing::Test
+void Click(HWND dialog, int id)
 {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+struct MultiFolderFixture : testing::Test {
     TestSupport::CTestHostWnd host{L"Search", (HBRUSH)(COLOR_BTNFACE + 1)};
     boost::shared_ptr<ComboTest::CFixedHistory> history =
         boost::make_shared<ComboTest::CFixedHistory>(List{L"C:\\Windows", L"D:\\Data;E:\\Music"});
@@ -70,8 +74,8 @@ struct MultiFolderFixture : testing::Test
 
 TEST_F(MultiFolderFixture, ShowsTheListsAndHandsBackWhatWasEdited)
 {
-    auto list = MakeList({L"C:\\Projects", L"D:\\Photos", L"E:\\Music"}, {L"C:\\Projects\\obj"}, {L"*.txt", L"a;b"},
-                         {});
+    auto list =
+        MakeList({L"C:\\Projects", L"D:\\Photos", L"E:\\Music"}, {L"C:\\Projects\\obj"}, {L"*.txt", L"a;b"}, {});
     std::wstring first, second, third, lookIn, caption;
     auto result = Run(list, [&](const SeenWindow& window) {
         HWND dialog = window.hwnd;
