@@ -29,3 +29,25 @@ CDialog* CreateProgressDialog(CWnd* parent);
 boost::shared_ptr<CFontMgr> SetupFontMgr();
 boost::shared_ptr<CFontMgr> GetFontMgr();
 } // namespace PANEKIT
+
+// The list edit box, the multiple-folders dialog and the expression editor.
+#include <afxwin.h>
+namespace INTERNAL_IFC {
+class ILocationList;
+class ILoadComboReg;
+class IConfigDataMgr;
+} // namespace INTERNAL_IFC
+class IExpressionComboHost;
+
+namespace PANEKIT {
+// A list edit box under parent at rect (parent client coordinates), its label set; null when it cannot be made.
+CWnd* CreateEditBox(CWnd* parent, const CRect& rect, const CString& label, unsigned int id);
+// Edits the list's folder lists and ";" lists; the new list after OK, an empty pointer after Cancel.
+boost::shared_ptr<INTERNAL_IFC::ILocationList> OpenMultiFolderDialog(
+    const boost::shared_ptr<INTERNAL_IFC::ILocationList>& list,
+    const boost::shared_ptr<INTERNAL_IFC::ILoadComboReg>& history, CWnd* parent);
+// Edits an expression as a list of lines or a file reference; after OK the type (expression and preset name
+// written back), -1 otherwise with both texts unchanged.
+int OpenExpressionEditorDialog(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                               IExpressionComboHost* host, CString* expression, CString* second, CWnd* parent);
+} // namespace PANEKIT

@@ -10,6 +10,7 @@
 #include "BCGPControls.h"
 #include "BCGPToolBar.h"
 #include "BCGPGridCtrl.h"
+#include "BCGPEditCtrl.h"
 #if __has_include("BCGPViews.h")
 #include "BCGPViews.h"
 #endif
