@@ -5,6 +5,22 @@
 
 namespace HOST {
 
+namespace {
+// The viewer shows a result's hit lines: found in its text by the search that found the item, once.
+void GiveHitLines(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const CString& text)
+{
+    auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get());
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> resultMgr;
+    boost::shared_ptr<INTERNAL_IFC::IContentSearcher> searcher;
+    if (!file || !file->IsContentSearched() || file->GetHitSource() || FAILED(file->GetResultMgr(&resultMgr)) ||
+        !resultMgr || FAILED(resultMgr->CreateContentSearcher(&searcher)) || !searcher)
+        return;
+    boost::shared_ptr<ITextLineList> lines;
+    if (SUCCEEDED(searcher->SearchText(text, &lines)) && lines)
+        file->SetHitSource(lines);
+}
+} // namespace
+
 CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) : m_item(item)
 {
     auto* tokenizable = dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get());
@@ -30,6 +46,7 @@ CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& 
         return;
     }
     m_text = CString(text.c_str(), int(text.size()));
+    GiveHitLines(item, m_text);
     m_lines = 1;
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == L'\n' || (text[i] == L'\r' && (i + 1 >= text.size() || text[i + 1] != L'\n')))
