@@ -2,6 +2,9 @@
 // wrap-around, the view state, selected texts, the editor kept or made anew on reload, and the missing editor.
 #include "ViewerTestFixture.h"
 #include <afxpriv.h>
+#include <BCGCBProInc.h>
+#include <fstream>
+#include <sstream>
 #include "FileViewerView.h"
 #include "TestSupport.h"
 
@@ -191,6 +194,75 @@ TEST_F(FileViewerViewTest, MissingEditorIsToldAndLeavesAnEmptyView)
     EXPECT_EQ(1, m_view->GetCaretLine());
     m_view->GoToNextHit(true);
     EXPECT_STREQ(L"", m_view->GetSelectedText(false, false).GetString());
+}
+
+} // namespace
+
+namespace {
+
+std::string SampleBytes(const char* relative)
+{
+    std::string tree = __FILE__;
+    for (int up = 0; up < 4; ++up)
+        tree = tree.substr(0, tree.find_last_of("/\\"));
+    std::string path = tree + "/samples/" + relative;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class FileViewerViewPictures : public FileViewerViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerFixture::SetUp();
+        m_parent = CreateWindowExW(0, L"STATIC", L"Viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 420,
+                                   nullptr, nullptr, nullptr, nullptr);
+        m_tree->Write(L"parser.cpp", SampleBytes("code/parser.cpp"));
+        Search(L"Token tokens", 5);
+        Show(L"parser.cpp");
+        // The colours a user would have: pale hit lines, dark text on the term colours.
+        m_config->SetInt(L"TextTab Settings", L"OriginalLineColor", RGB(255, 250, 215));
+        m_config->SetInt(L"TextTab Settings", L"SecondaryLineColor", RGB(225, 240, 255));
+        m_config->SetInt(L"TextTab Settings", L"SelectedText", RGB(180, 210, 250));
+        m_config->SetInt(L"TextTab Settings", L"HighlightColor", RGB(0, 0, 0));
+        m_config->SetInt(L"TextTab Settings", L"SecondaryLineColor", RGB(225, 240, 255));
+        m_doc = MakeDoc();
+        ASSERT_EQ(S_OK, m_doc->OpenCurrentItem(false));
+    }
+};
+
+TEST_F(FileViewerViewPictures, LexedSampleWithHitsWrappedInBothThemes)
+{
+    CFileViewerView* view = MakeView();
+    ::MoveWindow(view->GetSafeHwnd(), 0, 0, 500, 380, TRUE);
+    view->ChangeWordWrap(true);
+    Paint();
+    Paint();
+    EXPECT_EQ(SC_WRAP_WORD, view->SendEditor(SCI_GETWRAPMODE));
+    EXPECT_NE(0, view->SendEditor(SCI_GETLEXER));
+    const std::string& text = m_doc->GetText().GetString();
+    // A keyword on a line without hits keeps the lexer's style; hit lines are filled, their hits styled.
+    size_t keyword = text.find("enum");
+    ASSERT_NE(std::string::npos, keyword);
+    EXPECT_EQ(5, StyleAt(static_cast<int64_t>(keyword)));
+    size_t first = text.find("Token");
+    int a = StyleAt(static_cast<int64_t>(first));
+    EXPECT_EQ(VIEWER_STYLE::STYLE_PRIMARY_HIT, a);
+    EXPECT_EQ(VIEWER_STYLE::STYLE_PRIMARY_LINE, StyleAt(static_cast<int64_t>(first) - 1));
+    TestSupport::SaveWindowPng(m_parent, TestSupport::PngPath(L"viewer_text_cpp_hits_light.png"));
+
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+    view->SendMessage(WM_APP_SETTINGS_CHANGED);
+    Paint();
+    Paint();
+    EXPECT_EQ(a, StyleAt(static_cast<int64_t>(first)));
+    TestSupport::SaveWindowPng(m_parent, TestSupport::PngPath(L"viewer_text_cpp_hits_dark.png"));
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "TextViewEditorFixture.h"
 #include "FileViewerViewNavigation.h"
 #include "TestSupport.h"
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 using namespace TextViewTest;
@@ -232,6 +234,99 @@ TEST_F(HitNavigation, TieBreakAndEmptyLists)
     EXPECT_FALSE(GoToNextHit(styler, empty.get(), nullptr, true, 400));
     EXPECT_FALSE(GoToNextHit(styler, nullptr, nullptr, false, 400));
     EXPECT_EQ(3, Call(SCI_GETCURRENTPOS));
+}
+
+} // namespace
+
+namespace {
+
+std::string SampleText(const char* relative)
+{
+    std::string tree = __FILE__;
+    for (int up = 0; up < 4; ++up)
+        tree = tree.substr(0, tree.find_last_of("/\\"));
+    std::string path = tree + "/samples/" + relative;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Hit lines of every occurrence of each term in the text (whole file lines, columns in bytes: ASCII text).
+boost::shared_ptr<ITextLineList> HitsOf(const std::string& text,
+                                        const std::vector<std::pair<std::string, boost::shared_ptr<ISearchTerm>>>& terms)
+{
+    std::vector<ITextLineList::LinePtr> lines;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        std::vector<CHitSpec> hits;
+        for (size_t at = 0; at < line.size(); ++at)
+            for (const auto& t : terms)
+                if (line.compare(at, t.first.size(), t.first) == 0)
+                {
+                    hits.push_back({static_cast<int>(at), static_cast<int>(t.first.size()), t.second});
+                    at += t.first.size() - 1;
+                    break;
+                }
+        if (!hits.empty())
+            lines.push_back(HitLine(number, hits));
+    }
+    return Lines(lines);
+}
+
+// The C++ sample lexed by the style file's lexer with the hits of two terms in their own colours, wrapped.
+TEST_F(HitStyling, PictureOfALexedSampleWithTwoTermColours)
+{
+    std::string text = SampleText("code/parser.cpp");
+    ASSERT_FALSE(text.empty());
+    auto first = Term(1, RGB(255, 214, 102));
+    auto second = Term(2, RGB(153, 221, 255));
+    auto primary = HitsOf(text, {{"tokens", second}, {"Token", first}});
+    const struct {
+        const wchar_t* png;
+        CStyleFileColors colours;
+    } themes[] = {
+        {L"viewer_text_cpp_terms_light.png", {RGB(0, 0, 0), RGB(255, 255, 255), false}},
+        {L"viewer_text_cpp_terms_dark.png", {RGB(230, 230, 230), RGB(37, 37, 38), true}},
+    };
+    ::MoveWindow(m_hwnd, 0, 0, 480, 400, TRUE);
+    for (const auto& theme : themes)
+    {
+        CHitStyler styler(Request());
+        CHitStyleSettings settings = LightSettings();
+        settings.text = theme.colours.text;
+        settings.back = theme.colours.back;
+        settings.dark = theme.colours.dark;
+        settings.highlight = RGB(0, 0, 0);
+        if (theme.colours.dark)
+        {
+            settings.originalLine = RGB(60, 56, 40);
+            settings.highlight = RGB(0, 0, 0);
+        }
+        settings.termColours = true;
+        Call(SCI_SETILEXER, 0, 0);
+        Call(SCI_CLEARDOCUMENTSTYLE);
+        styler.ApplyHitStyles(settings, {first, second});
+        SetText(text);
+        Call(SCI_SETMARGINWIDTHN, 0, 28);
+        Call(SCI_SETWRAPMODE, SC_WRAP_WORD);
+        ASSERT_EQ(S_OK, VIEWER_STYLE::LoadStyleFile(L"cpp", Request(), theme.colours));
+        Call(SCI_COLOURISE, 0, -1);
+        styler.StyleRange(0, Call(SCI_GETLENGTH), primary.get(), nullptr);
+        size_t enumAt = text.find("enum");
+        size_t tokenAt = text.find("Token");
+        size_t tokensAt = text.find("tokens;");
+        EXPECT_EQ(5, StyleAt(static_cast<sptr_t>(enumAt)));
+        EXPECT_EQ(134, StyleAt(static_cast<sptr_t>(tokenAt)));
+        EXPECT_EQ(135, StyleAt(static_cast<sptr_t>(tokensAt)));
+        EXPECT_EQ(static_cast<sptr_t>(RGB(255, 214, 102)), Call(SCI_STYLEGETBACK, 134));
+        EXPECT_EQ(static_cast<sptr_t>(RGB(153, 221, 255)), Call(SCI_STYLEGETBACK, 135));
+        TestSupport::SaveWindowPng(m_hwnd, TestSupport::PngPath(theme.png));
+    }
 }
 
 } // namespace
