@@ -194,6 +194,7 @@ void CFileViewerView::ReloadText()
     const CStringA& text = doc ? doc->GetText() : empty;
     m_styler.Request(SCI_SETTEXT, 0, reinterpret_cast<intptr_t>(text.GetString()));
     m_styler.Request(SCI_SETREADONLY, 1);
+    m_freshText = true;
     RestyleAll(true);
     m_lineHeight = static_cast<int>(m_styler.Request(SCI_TEXTHEIGHT, 0));
 }
@@ -205,7 +206,8 @@ void CFileViewerView::RestyleAll(bool withSettings)
         SaveViewState(&state);
     if (withSettings)
         ApplySettings();
-    m_styler.ClearStyling();
+    m_styler.ClearStyling(m_freshText);
+    m_freshText = false;
     m_styledTo = 0;
     if (state)
         RestoreViewState(state);
@@ -230,7 +232,9 @@ void CFileViewerView::UpdateMargin()
 void CFileViewerView::ApplySettings()
 {
     m_applyingSettings = true;
-    m_styler.Request(SCI_CLEARDOCUMENTSTYLE);
+    // A text just taken has no styles to clear: the pass over a large text would cost as much as loading it.
+    if (!m_freshText)
+        m_styler.Request(SCI_CLEARDOCUMENTSTYLE);
     m_themeName = ThemeName();
     CBCGPVisualManager* manager = CBCGPVisualManager::GetInstance();
     bool dark = manager && manager->IsDarkTheme();

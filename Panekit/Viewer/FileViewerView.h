@@ -109,6 +109,8 @@ private:
     bool m_visibleLinesPending = false;
     bool m_applyingSettings = false;
     bool m_themeChangePosted = false;
+    // The editor took a new text and nothing has styled it yet.
+    bool m_freshText = false;
     std::string m_themeName;
     CString m_menuText;
     boost::shared_ptr<ITextLineList> m_primaryHits;

@@ -68,9 +68,9 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
     }
 }
 
-void CHitStyler::ClearStyling()
+void CHitStyler::ClearStyling(bool freshText)
 {
-    int64_t n = Request(SCI_GETLENGTH);
+    int64_t n = freshText ? 0 : Request(SCI_GETLENGTH);
     if (n > 0)
     {
         Request(SCI_STARTSTYLING, 0);
@@ -129,18 +129,39 @@ void CHitStyler::Fill(int from, int to, int style)
     std::fill(m_styles.begin() + from, m_styles.begin() + to, static_cast<char>(style));
 }
 
+void LinesOf(ITextLineList* list, int number, std::vector<ITextLineList::LinePtr>& lines)
+{
+    lines.clear();
+    // Hit lines are in file order: a search finds the line's text lines without a pass over the whole list.
+    int low = 0, high = list->GetCount();
+    while (low < high)
+    {
+        int middle = low + (high - low) / 2;
+        ITextLineList::LinePtr line;
+        list->GetAt(&line, middle);
+        if ((line ? line->GetLineNumber() : 0) < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (int count = list->GetCount(); low < count; ++low)
+    {
+        ITextLineList::LinePtr line;
+        if (FAILED(list->GetAt(&line, low)) || !line || line->GetLineNumber() != number)
+            break;
+        lines.push_back(line);
+    }
+}
+
 void CHitStyler::StyleLineHits(int64_t line, int64_t pos, int n, ITextLineList* list, int fillStyle, int hitStyle)
 {
-    boost::shared_ptr<ITextLineList> lines;
-    list->GetLinesAt(&lines, static_cast<int>(line + 1));
-    if (!lines)
-        return;
+    std::vector<ITextLineList::LinePtr> lines;
+    LinesOf(list, static_cast<int>(line + 1), lines);
     int b = 0;
     bool styled = false;
-    for (int i = 0, count = lines->GetCount(); i < count; ++i)
+    for (const ITextLineList::LinePtr& textLine : lines)
     {
-        ITextLineList::LinePtr textLine;
-        if (FAILED(lines->GetAt(&textLine, i)) || !textLine)
+        if (!textLine)
             continue;
         styled = false;
         boost::shared_ptr<INTERNAL_IFC::ITextLineHitSource> source;

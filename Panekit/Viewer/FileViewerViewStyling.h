@@ -46,6 +46,9 @@ struct CHitStyleSettings
     bool termColours;   // HighlightBack: primary hits take their term's style
 };
 
+// The text lines of a list that belong to one-based file line number, in list order (the list is in file order).
+void LinesOf(ITextLineList* list, int number, std::vector<ITextLineList::LinePtr>& lines);
+
 class CHitStyler
 {
 public:
@@ -58,7 +61,8 @@ public:
     // Styles start..end (byte positions) from the hit lists (either may be null); nothing when disabled.
     void StyleRange(int64_t start, int64_t end, ITextLineList* primary, ITextLineList* secondary);
     // Plain style and no indicators over the whole text; the editor asks for styling again from the start.
-    void ClearStyling();
+    // A text the editor has just taken is already plain: freshText skips the pass over it.
+    void ClearStyling(bool freshText = false);
     // The byte offset within the line of a column counted in UTF-16 units; a column inside a character ends
     // after it, and a column past the line gives the line's length.
     int64_t Utf8OffsetOfColumn(int64_t line, int column);
