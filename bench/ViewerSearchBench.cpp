@@ -19,8 +19,8 @@ const int kRuns = 3;
 
 CString MakeText()
 {
-    const wchar_t* words[] = {L"alpha", L"beta", L"gamma", L"delta", L"river", L"stone", L"copper", L"window",
-                              L"letter", L"orange", L"silver", L"market"};
+    const wchar_t* words[] = {L"alpha",  L"beta",   L"gamma",  L"delta",  L"river",  L"stone",
+                              L"copper", L"window", L"letter", L"orange", L"silver", L"market"};
     std::mt19937 random(20261227);
     std::wstring text;
     text.reserve(kTextBytes / 2 + 64);
@@ -43,8 +43,7 @@ CString MakeText()
     return CString(text.c_str(), int(text.size()));
 }
 
-class CTextItem : public IFileViewerItem
-{
+class CTextItem : public IFileViewerItem {
 public:
     explicit CTextItem(const CString& text) : m_text(text) {}
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetResultItem() override { return nullptr; }
@@ -57,11 +56,12 @@ private:
     CString m_text;
 };
 
-class CBenchApp : public IFileViewerApp
-{
+class CBenchApp : public IFileViewerApp {
 public:
-    CBenchApp(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, const boost::shared_ptr<IFileViewerItem>& item)
-        : m_config(config), m_item(item)
+    CBenchApp(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+              const boost::shared_ptr<IFileViewerItem>& item)
+        : m_config(config),
+          m_item(item)
     {
     }
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_config; }

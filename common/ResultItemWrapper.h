@@ -5,8 +5,7 @@
 #include "ContainerItem.h"
 #include "TextLines.h"
 
-class CResultItemWrapper
-{
+class CResultItemWrapper {
 public:
     explicit CResultItemWrapper(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
 

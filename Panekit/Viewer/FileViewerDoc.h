@@ -12,9 +12,12 @@
 
 class CFileViewerSearchMgr;
 
-class CFileViewerDoc : public CDocument, public INTERNAL_IFC::IFileViewerDoc
-{
+class CFileViewerDoc : public CDocument, public INTERNAL_IFC::IFileViewerDoc {
     DECLARE_DYNCREATE(CFileViewerDoc)
+
+private:
+    // Taken while the secondary hits are replaced and reported.
+    CVNCriticalSection m_lock;
 
 public:
     CFileViewerDoc();
@@ -137,7 +140,6 @@ private:
     void GetNeighbourResultItem(bool next, ItemPtr* item);
     int64_t DocumentY(int64_t position);
 
-    CVNCriticalSection m_lock;
     CStringA m_text;
     CString m_name;
     boost::shared_ptr<IFileViewerItem> m_item;

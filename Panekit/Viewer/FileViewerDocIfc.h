@@ -16,8 +16,7 @@
 
 namespace INTERNAL_IFC {
 
-class IFileViewerDoc
-{
+class IFileViewerDoc {
 public:
     typedef boost::shared_ptr<INTERNAL_IFC::IContainerItem> ItemPtr;
 

@@ -46,8 +46,7 @@ HRESULT CFileViewerDoc::OpenCurrentItem(bool force)
                                PANEKIT::GetLanguageText(291, L"Size"), (LPCTSTR)size);
                 const long answer = PANEKIT::ConfirmAction(
                     config, ActionType::Warning, 762,
-                    PANEKIT::GetLanguageText(763, L"This file may take a long time to show. Show it anyway?"),
-                    details);
+                    PANEKIT::GetLanguageText(763, L"This file may take a long time to show. Show it anyway?"), details);
                 if (answer != 0) {
                     m_item.reset();
                     CString path;
@@ -170,6 +169,8 @@ int CFileViewerDoc::SaveViewState()
             cache->GetCache()->SetObject(ITEMPROP_VIEW_STATE, state);
     }
     STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)
+    // A failure is only logged: the message handler that calls this has nothing to tell.
+    (void)hr;
     return 0;
 }
 

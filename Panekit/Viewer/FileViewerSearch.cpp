@@ -15,8 +15,14 @@ const HRESULT E_SEARCH_DATA = static_cast<HRESULT>(0x80040612);
 CFileViewerSearch::CFileViewerSearch(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                                      const boost::shared_ptr<IFileViewerItem>& item, const CString& searchText,
                                      int flags, COLORREF hitColor, int id, HWND notify)
-    : m_id(id), m_flags(flags), m_notify(notify), m_item(item), m_searchText(searchText), m_config(config),
-      m_hitColor(hitColor), m_status(E_SEARCH_NOT_INITIALIZED)
+    : m_id(id),
+      m_flags(flags),
+      m_notify(notify),
+      m_item(item),
+      m_searchText(searchText),
+      m_config(config),
+      m_hitColor(hitColor),
+      m_status(E_SEARCH_NOT_INITIALIZED)
 {
 }
 

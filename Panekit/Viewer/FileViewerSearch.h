@@ -10,8 +10,7 @@
 
 class CFileViewerSearch : public INTERNAL_IFC::IFileViewerSearch,
                           public INTERNAL_IFC::ISimpleSearch,
-                          public boost::enable_shared_from_this<CFileViewerSearch>
-{
+                          public boost::enable_shared_from_this<CFileViewerSearch> {
 public:
     // notify is null for a synchronous search.
     CFileViewerSearch(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,

@@ -6,8 +6,7 @@
 
 namespace INTERNAL_IFC {
 
-class IFileViewerSearch
-{
+class IFileViewerSearch {
 public:
     virtual ~IFileViewerSearch() {}
     virtual HRESULT Initialize() = 0;
@@ -22,8 +21,7 @@ public:
     virtual void GetErrorText(CString* text) = 0;
 };
 
-class IFileViewerSearchMgr
-{
+class IFileViewerSearchMgr {
 public:
     virtual ~IFileViewerSearchMgr() {}
     virtual int GetCurrentSearchId() = 0;

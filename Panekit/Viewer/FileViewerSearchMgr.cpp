@@ -21,13 +21,16 @@ void RunSearchTask(const boost::shared_ptr<CFileViewerSearch>& search)
         }
     }
     STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)
+    // Logged; the window hears of the end either way.
+    (void)hr;
     if (HWND notify = search->GetNotifyWindow())
         PostMessageW(notify, WM_APP_VIEWER_SEARCH_DONE, 0, search->GetId());
 }
 } // namespace
 
 CFileViewerSearchMgr::CFileViewerSearchMgr(INTERNAL_IFC::IFileViewerDoc* document)
-    : m_document(document), m_currentId(0)
+    : m_document(document),
+      m_currentId(0)
 {
 }
 
@@ -48,8 +51,8 @@ int CFileViewerSearchMgr::GetCurrentSearchId()
     return m_currentId.load();
 }
 
-HRESULT CFileViewerSearchMgr::RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text,
-                                        int flags, SearchPtr* search, int id, HWND notify)
+HRESULT CFileViewerSearchMgr::RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text, int flags,
+                                        SearchPtr* search, int id, HWND notify)
 {
     const COLORREF hitColor = m_document->GetSecondaryLineColor();
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;

@@ -8,8 +8,7 @@
 #include "VNCriticalSection.h"
 #include "FileViewerDocIfc.h"
 
-class CFileViewerSearchMgr : public INTERNAL_IFC::IFileViewerSearchMgr
-{
+class CFileViewerSearchMgr : public INTERNAL_IFC::IFileViewerSearchMgr {
 public:
     explicit CFileViewerSearchMgr(INTERNAL_IFC::IFileViewerDoc* document);
     // Cancels every kept search and waits for every scheduled task.
@@ -28,8 +27,8 @@ public:
 private:
     typedef boost::shared_ptr<INTERNAL_IFC::IFileViewerSearch> SearchPtr;
 
-    HRESULT RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text, int flags,
-                      SearchPtr* search, int id, HWND notify);
+    HRESULT RunSearch(const boost::shared_ptr<IFileViewerItem>& item, const CString& text, int flags, SearchPtr* search,
+                      int id, HWND notify);
     void ClearHostSearch();
     HRESULT StartSearch(const CString& text, int flags, HWND notify);
     HRESULT RunSyncSearch(const CString& text, int flags);

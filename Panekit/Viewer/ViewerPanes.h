@@ -6,8 +6,7 @@
 #include "TextLines.h"
 #include "UnknownIfc.h"
 
-class IViewerTextView
-{
+class IViewerTextView {
 public:
     virtual ~IViewerTextView() {}
     // line is zero-based.
@@ -29,8 +28,7 @@ public:
     virtual LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
 };
 
-class IViewerFindBar
-{
+class IViewerFindBar {
 public:
     virtual ~IViewerFindBar() {}
     virtual void SetSearchText(const CString& text) = 0;

@@ -9,8 +9,7 @@ using TestSupport::SeenWindow;
 using namespace VIEWERTEST;
 
 namespace {
-class FileViewerDocWarningTest : public ViewerFixture
-{
+class FileViewerDocWarningTest : public ViewerFixture {
 protected:
     void SetUp() override
     {

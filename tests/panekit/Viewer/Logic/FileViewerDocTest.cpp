@@ -8,8 +8,7 @@
 using namespace VIEWERTEST;
 
 namespace {
-class FileViewerDocTest : public ViewerFixture
-{
+class FileViewerDocTest : public ViewerFixture {
 protected:
     void SetUp() override
     {
@@ -19,8 +18,7 @@ protected:
 };
 
 // Records what an update handler set.
-class CRecordCmdUI : public CCmdUI
-{
+class CRecordCmdUI : public CCmdUI {
 public:
     explicit CRecordCmdUI(UINT id) { m_nID = id; }
     void Enable(BOOL on) override { enabled = on != FALSE; }
@@ -101,7 +99,7 @@ TEST_F(FileViewerDocTest, SizeWarningIsAskedOnlyAboveTheSetting)
     // checked is that the document does not ask at all when it must not (no dialog can appear: none is driven).
     m_config->SetInt(L"Messages", L"msg762", 0);
     Show(L"a.txt");
-    const int64_t length = 40;  // characters of a.txt
+    const int64_t length = 40; // characters of a.txt
     for (int64_t setting : {length, length + 1, int64_t(-1)}) {
         m_config->SetInt(L"Options", L"OpenFileWarnSize", int(setting));
         auto doc = MakeDoc();
@@ -347,4 +345,41 @@ TEST_F(FileViewerDocTest, GoToHitShowsTheFirstSecondaryHitLine)
     EXPECT_EQ(0, doc->Zoom(1));
     doc->RemoveView(view);
     delete view;
+}
+
+TEST_F(FileViewerDocTest, FindCommandsHandTheTextViewsWordsToTheFindBar)
+{
+    Show(L"a.txt");
+    auto doc = MakeDoc();
+    CFakeTextView* text = new CFakeTextView();
+    CFakeFindBar* find = new CFakeFindBar();
+    doc->AddView(find);
+    doc->AddView(text);
+    ASSERT_EQ(S_OK, doc->OpenCurrentItem(false));
+
+    // Nothing selected: the find bar keeps its text and does not search.
+    find->searchText = L"kept";
+    EXPECT_TRUE(doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_EQ(CString(L"kept"), find->searchText);
+    EXPECT_EQ(0, find->searches);
+    text->selected = L"green apple";
+    EXPECT_TRUE(doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_EQ(CString(L"green apple"), find->searchText);
+    EXPECT_EQ(1, find->searches);
+
+    EXPECT_TRUE(doc->ExecuteCommand(ID_VIEWER_TOGGLE_FIND_FOCUS));
+    EXPECT_EQ(1, find->searches) << "no current word";
+    text->word = L"pie";
+    EXPECT_TRUE(doc->ExecuteCommand(ID_VIEWER_TOGGLE_FIND_FOCUS));
+    EXPECT_EQ(CString(L"pie"), find->searchText);
+    EXPECT_EQ(2, find->searches);
+
+    // Zoom and searching the word elsewhere are always taken, with or without an editor or a frame.
+    for (UINT id : {UINT(ID_VIEWER_ZOOM_IN), UINT(ID_VIEWER_ZOOM_OUT), UINT(ID_VIEWER_SEARCH_WORD),
+                    UINT(ID_VIEWER_SEARCH_WORD_NEW)})
+        EXPECT_TRUE(doc->ExecuteCommand(id)) << id;
+    doc->RemoveView(text);
+    doc->RemoveView(find);
+    delete text;
+    delete find;
 }

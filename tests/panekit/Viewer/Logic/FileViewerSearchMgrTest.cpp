@@ -9,8 +9,7 @@
 using namespace VIEWERTEST;
 
 namespace {
-class FileViewerSearchMgrTest : public ViewerFixture
-{
+class FileViewerSearchMgrTest : public ViewerFixture {
 protected:
     void SetUp() override
     {
@@ -188,8 +187,8 @@ TEST_F(FileViewerSearchMgrTest, ManagerDestroyedWithSearchesRunningWaitsForThemA
         ++queued;
     // Nothing is posted later: the queue stays empty.
     TestSupport::PumpFor(200);
-    EXPECT_FALSE(PeekMessageW(&msg, m_window.Handle(), WM_APP_VIEWER_SEARCH_DONE, WM_APP_VIEWER_SEARCH_DONE,
-                              PM_NOREMOVE));
+    EXPECT_FALSE(
+        PeekMessageW(&msg, m_window.Handle(), WM_APP_VIEWER_SEARCH_DONE, WM_APP_VIEWER_SEARCH_DONE, PM_NOREMOVE));
     EXPECT_LE(queued, 4);
 }
 
@@ -236,8 +235,9 @@ TEST_F(FileViewerSearchMgrTest, NothingToSearchPostsAtOnce)
         const int id = m_mgr->GetCurrentSearchId();
         // Posted before SearchAsync returned: it is already in the queue.
         MSG msg;
-        EXPECT_TRUE(PeekMessageW(&msg, m_window.Handle(), WM_APP_VIEWER_SEARCH_DONE, WM_APP_VIEWER_SEARCH_DONE,
-                                 PM_NOREMOVE)) << CStringA(c.what).GetString();
+        EXPECT_TRUE(
+            PeekMessageW(&msg, m_window.Handle(), WM_APP_VIEWER_SEARCH_DONE, WM_APP_VIEWER_SEARCH_DONE, PM_NOREMOVE))
+            << CStringA(c.what).GetString();
         EXPECT_TRUE(m_window.WaitFor(id));
         m_doc->ApplySearchResult(id);
         EXPECT_EQ(-1, m_app->LastHitStatus(0)) << CStringA(c.what).GetString();

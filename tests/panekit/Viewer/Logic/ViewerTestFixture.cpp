@@ -45,9 +45,10 @@ bool CDoneWindow::WaitFor(int id)
     return TestSupport::PumpUntil([&] { return Has(id); }, 20000);
 }
 
-CTextItem::CTextItem(const CString& text, const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& result,
-                     bool notice)
-    : m_text(text), m_result(result), m_notice(notice)
+CTextItem::CTextItem(const CString& text, const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& result, bool notice)
+    : m_text(text),
+      m_result(result),
+      m_notice(notice)
 {
     m_entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -18,8 +18,7 @@
 namespace VIEWERTEST {
 
 // A message-only window that records the ids of WM_APP_VIEWER_SEARCH_DONE.
-class CDoneWindow
-{
+class CDoneWindow {
 public:
     CDoneWindow();
     ~CDoneWindow();
@@ -37,8 +36,7 @@ private:
 
 // A viewed item with a given text; GetText can be made to hold until the test lets it go, so that a search
 // is known to be on its worker.
-class CTextItem : public IFileViewerItem
-{
+class CTextItem : public IFileViewerItem {
 public:
     CTextItem(const CString& text, const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& result = nullptr,
               bool notice = false);
@@ -63,8 +61,7 @@ private:
 };
 
 // A host whose viewer cannot change its file by itself (no IFileViewerApp2); otherwise the host's own.
-class CPlainApp : public IFileViewerApp
-{
+class CPlainApp : public IFileViewerApp {
 public:
     explicit CPlainApp(HOST::CViewerApp* app) : m_app(app) {}
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_app->GetConfig(); }
@@ -84,8 +81,7 @@ private:
 };
 
 // The text view's part that the document relies on, without an editor: it remembers what it was asked.
-class CFakeTextView : public CView, public IViewerTextView
-{
+class CFakeTextView : public CView, public IViewerTextView {
 public:
     void OnDraw(CDC*) override {}
     void GoToLine(int line) override { goneToLine = line; }
@@ -108,15 +104,13 @@ public:
 };
 
 // A saved state: the caret line.
-class CFakeViewState : public INTERNAL_IFC::IUnknownIfc
-{
+class CFakeViewState : public INTERNAL_IFC::IUnknownIfc {
 public:
     explicit CFakeViewState(int line) : caretLine(line) {}
     int caretLine;
 };
 
-class ViewerFixture : public ::testing::Test
-{
+class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -133,6 +127,22 @@ protected:
     std::unique_ptr<TESTTREE::CTempTree> m_tree;
     boost::shared_ptr<HOST::CHostDocument> m_host;
     std::unique_ptr<HOST::CViewerApp> m_app;
+};
+
+} // namespace VIEWERTEST
+
+namespace VIEWERTEST {
+
+// The find bar's part that the document relies on: it remembers its search text and its searches.
+class CFakeFindBar : public CView, public IViewerFindBar
+{
+public:
+    void OnDraw(CDC*) override {}
+    void SetSearchText(const CString& text) override { searchText = text; }
+    void RunSearch() override { ++searches; }
+
+    CString searchText;
+    int searches = 0;
 };
 
 } // namespace VIEWERTEST
