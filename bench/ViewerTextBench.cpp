@@ -19,8 +19,7 @@ namespace {
 const int kLines = 1000000;
 const int kHitEvery = 10;
 
-struct CEditor
-{
+struct CEditor {
     HWND parent = nullptr, editor = nullptr;
     SciFnDirect fn = nullptr;
     sptr_t ptr = 0;
@@ -31,12 +30,10 @@ struct CEditor
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NOTIFY)
-    {
+    if (message == WM_NOTIFY) {
         auto* e = reinterpret_cast<CEditor*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         auto* n = reinterpret_cast<SCNotification*>(lParam);
-        if (e && e->styler && n->nmhdr.code == SCN_STYLENEEDED)
-        {
+        if (e && e->styler && n->nmhdr.code == SCN_STYLENEEDED) {
             // As the view answers: plain style up to the position, then the hits of those lines.
             sptr_t from = e->Call(SCI_GETENDSTYLED);
             e->Call(SCI_STARTSTYLING, from);
@@ -72,8 +69,7 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-class CTerm : public ISearchTerm
-{
+class CTerm : public ISearchTerm {
 public:
     CString GetText() override { return L"needle"; }
     CString GetName() override { return L"needle"; }
@@ -91,8 +87,7 @@ int main()
     CString dll;
     GetInstallFilePath(L"Scintilla.dll", dll);
     HMODULE module = LoadLibraryW(dll);
-    if (!module)
-    {
+    if (!module) {
         std::printf("Scintilla.dll not found\n");
         return 1;
     }
@@ -107,14 +102,13 @@ int main()
     auto hits = LINECRAFT::CreateTextLineList();
     auto term = boost::make_shared<CTerm>();
     char line[128];
-    for (int i = 0; i < kLines; ++i)
-    {
+    for (int i = 0; i < kLines; ++i) {
         bool hit = i % kHitEvery == 0;
-        int n = std::snprintf(line, sizeof line, "%07d %s the quick brown fox jumps over the lazy dog again and again %s\n",
-                              i, hit ? "needle" : "------", "0123456789abcdef");
+        int n =
+            std::snprintf(line, sizeof line, "%07d %s the quick brown fox jumps over the lazy dog again and again %s\n",
+                          i, hit ? "needle" : "------", "0123456789abcdef");
         text.append(line, static_cast<size_t>(n));
-        if (hit)
-        {
+        if (hit) {
             CTextLineHits list;
             auto h = boost::make_shared<CTextLineHit>(term);
             h->m_start = 8;
@@ -127,8 +121,7 @@ int main()
     std::fflush(stdout);
 
     double bestBare = 1e9, bestView = 1e9;
-    for (int round = 0; round < 3; ++round)
-    {
+    for (int round = 0; round < 3; ++round) {
         {
             CEditor e;
             Open(e, module);
@@ -170,8 +163,7 @@ int main()
             bestView = std::min(bestView, Seconds(start));
             std::printf("round %d: view path %.1f ms\n", round, Seconds(start) * 1e3);
             std::fflush(stdout);
-            if (round == 2)
-            {
+            if (round == 2) {
                 // Next hit from the top. Under Wine each step's scroll of the editor costs milliseconds, so the
                 // walk covers the first kWalk hits; the same scrolls and selections made directly on the
                 // editor give the floor.
@@ -184,8 +176,7 @@ int main()
                 sptr_t last = e.Call(SCI_LINEFROMPOSITION, e.Call(SCI_GETCURRENTPOS));
                 e.Call(SCI_GOTOPOS, 0);
                 auto floorStart = std::chrono::steady_clock::now();
-                for (int i = 0; i < kWalk; ++i)
-                {
+                for (int i = 0; i < kWalk; ++i) {
                     int target = i * kHitEvery;
                     e.Call(SCI_ENSUREVISIBLE, target);
                     e.Call(SCI_GOTOLINE, target);

@@ -5,8 +5,7 @@
 HRESULT GetStreamSize(INTERNAL_IFC::IFileStream* stream, uint64_t& size)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         if (!stream)
             ThrowIfFailed(E_POINTER, L"Getting size", __LINE__);
         STATSTG stat = {};
@@ -21,8 +20,7 @@ HRESULT GetStreamSize(INTERNAL_IFC::IFileStream* stream, uint64_t& size)
 HRESULT ReadStreamToString(INTERNAL_IFC::IFileStream* stream, std::string& out)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         if (!stream)
             ThrowIfFailed(E_POINTER, L"Seeking to start of stream", __LINE__);
         hr = stream->Seek(0, STREAM_SEEK_SET, nullptr);

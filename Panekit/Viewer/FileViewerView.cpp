@@ -109,37 +109,31 @@ void CFileViewerView::GetVisibleRect(RECT* rect)
 void CFileViewerView::CreateEditor()
 {
     SendMessage(WM_SETREDRAW, FALSE, 0);
-    if (m_editor)
-    {
-        if (GetTextLength() > 10)
-        {
+    if (m_editor) {
+        if (GetTextLength() > 10) {
             ::DestroyWindow(m_editor);
             m_editor = nullptr;
             m_direct = nullptr;
             m_pointer = 0;
-        }
-        else
-        {
+        } else {
             // A tiny text keeps its editor, but not the last item's lexer and wrap mode.
             m_styler.Request(SCI_SETILEXER, 0, 0);
             SendMessage(WM_SETREDRAW, TRUE, 0);
             boost::shared_ptr<IFileViewerItem> item;
             if (CFileViewerDoc* doc = ViewerDoc())
                 doc->GetCurrentItem(&item);
-            bool wrap = (ViewerDoc() && ViewerDoc()->m_app && ViewerDoc()->m_app->GetWordWrap()) ||
-                        (item && item->IsNotice());
+            bool wrap =
+                (ViewerDoc() && ViewerDoc()->m_app && ViewerDoc()->m_app->GetWordWrap()) || (item && item->IsNotice());
             SetWordWrap(wrap);
             return;
         }
     }
-    if (m_module)
-    {
+    if (m_module) {
         CRect client;
         GetClientRect(&client);
         m_editor = ::CreateWindowExW(0, L"Scintilla", L"", 0x52010000, 0, 0, client.Width(), client.Height(),
                                      GetSafeHwnd(), nullptr, m_module, nullptr);
-        if (m_editor)
-        {
+        if (m_editor) {
             ::SetWindowLongPtrW(m_editor, GWLP_ID, EDITOR_ID);
             m_direct = reinterpret_cast<SciFnDirect>(::SendMessageW(m_editor, SCI_GETDIRECTFUNCTION, 0, 0));
             m_pointer = static_cast<sptr_t>(::SendMessageW(m_editor, SCI_GETDIRECTPOINTER, 0, 0));
@@ -183,8 +177,7 @@ void CFileViewerView::ReloadText()
         (void)SETTLER::CreateBlankConfigDataMgr(config);
     int slop = config ? config->GetInt(L"Options", L"CharacterScrollSlop", 5) : 5;
     slop = std::min(slop, 40);
-    if (slop > 0)
-    {
+    if (slop > 0) {
         std::string xs(static_cast<size_t>(slop), 'x');
         int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
         m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
@@ -244,8 +237,7 @@ void CFileViewerView::ApplySettings()
 
     COLORREF selection = doc ? doc->GetSelectedTextColor() : GetSysColor(COLOR_HIGHLIGHT);
     int alpha = 256;
-    if (dark)
-    {
+    if (dark) {
         selection = CBCGPDrawManager::ColorMakeDarker(selection, 0.1, 0);
         alpha = 50;
     }
@@ -258,8 +250,7 @@ void CFileViewerView::ApplySettings()
     m_styler.Request(SCI_SETTABWIDTH, tab);
 
     if (doc)
-        if (const LOGFONTW* font = doc->GetContentsFont())
-        {
+        if (const LOGFONTW* font = doc->GetContentsFont()) {
             CStringA face = ConvertToMultiByte(CP_UTF8, font->lfFaceName);
             m_styler.Request(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<intptr_t>(face.GetString()));
             m_styler.Request(SCI_STYLESETSIZE, STYLE_DEFAULT, std::abs(font->lfHeight));
@@ -277,8 +268,7 @@ void CFileViewerView::ApplySettings()
     settings.text = text;
     settings.back = back;
     settings.dark = dark;
-    if (doc)
-    {
+    if (doc) {
         settings.highlight = doc->GetHighlightColor();
         settings.originalLine = doc->GetOriginalLineColor();
         settings.lightOriginal = doc->GetLightOriginalColor();
@@ -292,8 +282,7 @@ void CFileViewerView::ApplySettings()
     boost::shared_ptr<ISearchTermMgr> termMgr;
     if (doc)
         doc->GetSearchTermMgr(&termMgr);
-    if (termMgr)
-    {
+    if (termMgr) {
         boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
         doc->GetConfigDataMgr(&config);
         termMgr->ApplyConfig(config);
@@ -301,8 +290,7 @@ void CFileViewerView::ApplySettings()
     }
     m_styler.ApplyHitStyles(settings, terms);
 
-    if (doc)
-    {
+    if (doc) {
         CString extension;
         GetPathExtension(extension, doc->GetName());
         if (m_styler.IsEnabled() && !extension.IsEmpty())
@@ -377,16 +365,14 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
 {
     const SCNotification* n = reinterpret_cast<const SCNotification*>(header);
     *result = 0;
-    if (n->updated & SC_UPDATE_SELECTION)
-    {
+    if (n->updated & SC_UPDATE_SELECTION) {
         CStringA word;
         int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
         int64_t e = m_styler.Request(SCI_GETSELECTIONEND);
         if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
             m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
             word = TextRange(s, e);
-        if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0)
-        {
+        if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
             m_styler.SetMarkedWord(word);
             RestyleAll(false);
             return;
@@ -408,16 +394,14 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
 void CFileViewerView::OnPainted(NMHDR*, LRESULT* result)
 {
     *result = 0;
-    if (m_pendingTop >= 0)
-    {
+    if (m_pendingTop >= 0) {
         int64_t top = m_styler.Request(SCI_POSITIONFROMPOINT, 0, 0);
         int64_t lines = m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(m_pendingTop)) -
                         m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(top));
         m_styler.Request(SCI_LINESCROLL, 0, lines);
         m_pendingTop = -1;
     }
-    if (!m_themeName.empty() && ThemeName() != m_themeName && !m_themeChangePosted)
-    {
+    if (!m_themeName.empty() && ThemeName() != m_themeName && !m_themeChangePosted) {
         m_themeChangePosted = true;
         PostMessage(WM_APP_SETTINGS_CHANGED, 0, 0);
     }
@@ -456,7 +440,10 @@ LRESULT CFileViewerView::OnSettingsChanged(WPARAM, LPARAM)
     return 1;
 }
 
-LRESULT CFileViewerView::OnPostInit(WPARAM, LPARAM) { return 1; }
+LRESULT CFileViewerView::OnPostInit(WPARAM, LPARAM)
+{
+    return 1;
+}
 
 LRESULT CFileViewerView::OnRefresh(WPARAM, LPARAM)
 {
@@ -530,29 +517,24 @@ CString CFileViewerView::GetSelectedText(bool singleLine, bool selectionOnly)
     int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
     int64_t c = m_styler.Request(SCI_GETCURRENTPOS);
     bool taken = false;
-    if (e > s)
-    {
-        if (!singleLine ||
-            m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(s)) ==
-                m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(e)))
+    if (e > s) {
+        if (!singleLine || m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(s)) ==
+                               m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(e)))
             taken = true;
         else if (c < s || c > e)
             s = e = 0;
-        else
-        {
+        else {
             int64_t line = m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(c));
             int64_t from = m_styler.Request(SCI_POSITIONFROMLINE, static_cast<uintptr_t>(line));
             int64_t to = m_styler.Request(SCI_GETLINEENDPOSITION, static_cast<uintptr_t>(line));
-            if (to > from)
-            {
+            if (to > from) {
                 s = from;
                 e = to;
                 taken = true;
             }
         }
     }
-    if (!taken && !selectionOnly)
-    {
+    if (!taken && !selectionOnly) {
         s = m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(c), 1);
         e = m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(c), 1);
         taken = true;
@@ -564,8 +546,7 @@ CString CFileViewerView::GetSelectedText(bool singleLine, bool selectionOnly)
     if (bytes.IsEmpty())
         return out;
     int n = MultiByteToWideChar(CP_UTF8, 0, bytes.GetString(), bytes.GetLength(), nullptr, 0);
-    if (n > 0)
-    {
+    if (n > 0) {
         std::wstring wide(static_cast<size_t>(n), L'\0');
         MultiByteToWideChar(CP_UTF8, 0, bytes.GetString(), bytes.GetLength(), &wide[0], n);
         out = wide.c_str();
@@ -594,11 +575,10 @@ bool CFileViewerView::RestoreViewState(const boost::shared_ptr<INTERNAL_IFC::IUn
     m_styler.Request(SCI_SETSELECTIONSTART, static_cast<uintptr_t>(saved->selectionStart));
     m_styler.Request(SCI_SETSELECTIONEND, static_cast<uintptr_t>(saved->selectionEnd));
     m_styler.Request(SCI_SETANCHOR, static_cast<uintptr_t>(saved->anchor));
-    if (m_styler.Request(SCI_CHARPOSITIONFROMPOINT, 0, 0) != saved->topPosition)
-    {
-        m_styler.Request(SCI_SETFIRSTVISIBLELINE,
-                         static_cast<uintptr_t>(m_styler.Request(SCI_LINEFROMPOSITION,
-                                                                 static_cast<uintptr_t>(saved->topPosition))));
+    if (m_styler.Request(SCI_CHARPOSITIONFROMPOINT, 0, 0) != saved->topPosition) {
+        m_styler.Request(
+            SCI_SETFIRSTVISIBLELINE,
+            static_cast<uintptr_t>(m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(saved->topPosition))));
         m_styler.Request(SCI_SETXOFFSET, saved->visible.left);
     }
     m_styler.SetMarkedWord(saved->markedWord);

@@ -23,15 +23,13 @@
 
 class CFileViewerDoc;
 
-class CFileViewerView : public CView, public IViewerTextView
-{
+class CFileViewerView : public CView, public IViewerTextView {
     DECLARE_DYNCREATE(CFileViewerView)
 
 public:
     static const int EDITOR_ID = 900;
 
-    class CViewState : public INTERNAL_IFC::IUnknownIfc
-    {
+    class CViewState : public INTERNAL_IFC::IUnknownIfc {
     public:
         CStringA markedWord;
         RECT visible = {};

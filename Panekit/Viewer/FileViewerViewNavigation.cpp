@@ -26,16 +26,14 @@ CSearchForHit Neighbour(ITextLineList* list, const ITextLineList::LinePtr& neigh
 {
     CSearchForHit result;
     result.line = neighbour;
-    if (!result.line)
-    {
+    if (!result.line) {
         result.wrapped = true;
         list->GetAt(&result.line, forward ? 0 : list->GetCount() - 1);
         if (!result.line)
             return CSearchForHit();
     }
     CTextLineHits hits = HitsOf(result.line);
-    if (!hits.empty())
-    {
+    if (!hits.empty()) {
         result.found = true;
         result.hit = forward ? hits.front() : hits.back();
     }
@@ -51,7 +49,10 @@ int64_t KeyOf(const CSearchForHit& r, bool forward, int64_t caretLineLength)
     return r.wrapped ? key + caretLineLength : key;
 }
 
-bool HasLine(const CSearchForHit& r) { return r.line && r.line->GetLineNumber() >= 1; }
+bool HasLine(const CSearchForHit& r)
+{
+    return r.line && r.line->GetLineNumber() >= 1;
+}
 
 } // namespace
 
@@ -63,8 +64,7 @@ CSearchForHit SearchForHit(ITextLineList* list, bool forward, int number, int co
     // Hit lines are in file order: the walk starts at the caret's line instead of the list's end, so a step
     // costs a search, not a pass over every hit line before it.
     int low = 0, high = count;
-    while (low < high)
-    {
+    while (low < high) {
         int middle = low + (high - low) / 2;
         ITextLineList::LinePtr line;
         list->GetAt(&line, middle);
@@ -75,28 +75,24 @@ CSearchForHit SearchForHit(ITextLineList* list, bool forward, int number, int co
             high = middle;
     }
     ITextLineList::LinePtr neighbour;
-    for (int i = forward ? low : low - 1; forward ? i < count : i >= 0; i += forward ? 1 : -1)
-    {
+    for (int i = forward ? low : low - 1; forward ? i < count : i >= 0; i += forward ? 1 : -1) {
         ITextLineList::LinePtr line;
         if (FAILED(list->GetAt(&line, i)) || !line)
             continue;
         int n = line->GetLineNumber();
-        if (forward ? n > number : n < number)
-        {
+        if (forward ? n > number : n < number) {
             neighbour = line;
             break;
         }
         if (n != number)
             continue;
         CTextLineHits hits = HitsOf(line);
-        for (size_t h = 0; h < hits.size(); ++h)
-        {
+        for (size_t h = 0; h < hits.size(); ++h) {
             const CTextLineHitPtr& hit = forward ? hits[h] : hits[hits.size() - 1 - h];
             if (!hit)
                 continue;
             int at = ColumnOf(hit, line);
-            if (forward ? at >= column : at + hit->m_length < column)
-            {
+            if (forward ? at >= column : at + hit->m_length < column) {
                 CSearchForHit result;
                 result.found = true;
                 result.hit = hit;
@@ -117,8 +113,7 @@ const CSearchForHit* ChooseHit(const CSearchForHit& r1, const CSearchForHit& r2,
         return &r1;
     int n1 = r1.line->GetLineNumber();
     int n2 = r2.line->GetLineNumber();
-    if (n1 != n2)
-    {
+    if (n1 != n2) {
         int64_t k1 = (forward ? n1 : -n1) + (r1.wrapped ? lineCount : 0);
         int64_t k2 = (forward ? n2 : -n2) + (r2.wrapped ? lineCount : 0);
         return k1 < k2 ? &r1 : &r2;
@@ -169,8 +164,7 @@ void SelectSearchResult(CHitStyler& editor, const CSearchForHit& result, int cli
     editor.Request(SCI_SETSEL, static_cast<uintptr_t>(p + a), p + b);
 }
 
-bool GoToNextHit(CHitStyler& editor, ITextLineList* primary, ITextLineList* secondary, bool forward,
-                 int clientHeight)
+bool GoToNextHit(CHitStyler& editor, ITextLineList* primary, ITextLineList* secondary, bool forward, int clientHeight)
 {
     int64_t caret = editor.Request(SCI_GETCURRENTPOS);
     int64_t line = editor.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(caret));

@@ -8,10 +8,9 @@
 namespace VIEWER_STYLE {
 
 // The result of a hit search in one list.
-struct CSearchForHit
-{
-    bool wrapped = false;  // the search passed the end (or the start) of the text
-    bool found = false;    // hit holds a hit
+struct CSearchForHit {
+    bool wrapped = false; // the search passed the end (or the start) of the text
+    bool found = false;   // hit holds a hit
     CTextLineHitPtr hit;
     boost::shared_ptr<INTERNAL_IFC::ITextLine> line; // where to go; empty: nowhere
 };
@@ -33,7 +32,6 @@ void GoToLine(CHitStyler& editor, int line, int clientHeight);
 // Goes to the result's line and selects its hit (the caret at the hit's end).
 void SelectSearchResult(CHitStyler& editor, const CSearchForHit& result, int clientHeight);
 // Next or previous hit from the caret over both lists (either may be null). True when it went somewhere.
-bool GoToNextHit(CHitStyler& editor, ITextLineList* primary, ITextLineList* secondary, bool forward,
-                 int clientHeight);
+bool GoToNextHit(CHitStyler& editor, ITextLineList* primary, ITextLineList* secondary, bool forward, int clientHeight);
 
 } // namespace VIEWER_STYLE

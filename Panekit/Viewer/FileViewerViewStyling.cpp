@@ -4,7 +4,9 @@
 
 namespace VIEWER_STYLE {
 
-CHitStyler::CHitStyler(const CEditorRequest& editor) : m_editor(editor) {}
+CHitStyler::CHitStyler(const CEditorRequest& editor) : m_editor(editor)
+{
+}
 
 int CHitStyler::TermStyle(unsigned int termId) const
 {
@@ -22,8 +24,7 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
     m_underline = s.underline;
     m_termColours = s.termColours;
     const int plainStyles[] = {STYLE_DEFAULT, STYLE_PLAIN, STYLE_PLAIN_WRAP};
-    for (int style : plainStyles)
-    {
+    for (int style : plainStyles) {
         Request(SCI_STYLESETFORE, style, s.text);
         Request(SCI_STYLESETBACK, style, s.back);
     }
@@ -40,8 +41,7 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
         {STYLE_SECONDARY_LINE, s.secondaryLine, false},
         {STYLE_SECONDARY_HIT, s.lightSecondary, s.bold},
     };
-    for (const auto& o : own)
-    {
+    for (const auto& o : own) {
         Request(SCI_STYLESETFORE, o.style, s.highlight);
         Request(SCI_STYLESETBACK, o.style, o.back);
         if (o.style == STYLE_PRIMARY_HIT || o.style == STYLE_SECONDARY_HIT)
@@ -53,8 +53,7 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
     // Numbers are handed out afresh, so the map is too: an old entry would point at another term's colour.
     m_termStyles.clear();
     int next = STYLE_FIRST_TERM;
-    for (const boost::shared_ptr<ISearchTerm>& term : terms)
-    {
+    for (const boost::shared_ptr<ISearchTerm>& term : terms) {
         boost::shared_ptr<ISearchTermHighlight> highlight = term ? term->GetHighlight() : nullptr;
         if (!highlight)
             continue;
@@ -71,13 +70,11 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
 void CHitStyler::ClearStyling(bool freshText)
 {
     int64_t n = freshText ? 0 : Request(SCI_GETLENGTH);
-    if (n > 0)
-    {
+    if (n > 0) {
         Request(SCI_STARTSTYLING, 0);
         Request(SCI_SETSTYLING, static_cast<uintptr_t>(n), STYLE_PLAIN);
         const int indicators[] = {INDICATOR_HIT, INDICATOR_MARKED_WORD};
-        for (int indicator : indicators)
-        {
+        for (int indicator : indicators) {
             Request(SCI_SETINDICATORCURRENT, indicator);
             Request(SCI_INDICATORCLEARRANGE, 0, n);
         }
@@ -87,15 +84,14 @@ void CHitStyler::ClearStyling(bool freshText)
 
 int64_t CHitStyler::Utf8OffsetOfColumn(int64_t line, int column)
 {
-    if (line != m_cachedLine)
-    {
+    if (line != m_cachedLine) {
         m_cachedLine = line;
         m_lineCache.clear();
         int64_t length = Request(SCI_LINELENGTH, static_cast<uintptr_t>(line));
-        if (length > 0)
-        {
+        if (length > 0) {
             m_lineCache.assign(static_cast<size_t>(length) + 1, '\0');
-            int64_t got = Request(SCI_GETLINE, static_cast<uintptr_t>(line), reinterpret_cast<intptr_t>(&m_lineCache[0]));
+            int64_t got =
+                Request(SCI_GETLINE, static_cast<uintptr_t>(line), reinterpret_cast<intptr_t>(&m_lineCache[0]));
             m_lineCache.resize(static_cast<size_t>(std::max<int64_t>(0, std::min(got, length))));
         }
     }
@@ -104,17 +100,22 @@ int64_t CHitStyler::Utf8OffsetOfColumn(int64_t line, int column)
     // Columns count UTF-16 units, as the hit source and the caret do: a four-byte sequence is two of them.
     size_t at = 0;
     int units = 0;
-    while (units < column && at < m_lineCache.size())
-    {
+    while (units < column && at < m_lineCache.size()) {
         unsigned char lead = static_cast<unsigned char>(m_lineCache[at]);
         int bytes = 1;
-        switch (lead >> 4)
-        {
+        switch (lead >> 4) {
         case 0xC:
-        case 0xD: bytes = 2; break;
-        case 0xE: bytes = 3; break;
-        case 0xF: bytes = 4; break;
-        default: break;
+        case 0xD:
+            bytes = 2;
+            break;
+        case 0xE:
+            bytes = 3;
+            break;
+        case 0xF:
+            bytes = 4;
+            break;
+        default:
+            break;
         }
         at = std::min(m_lineCache.size(), at + bytes);
         units += bytes == 4 ? 2 : 1;
@@ -134,8 +135,7 @@ void LinesOf(ITextLineList* list, int number, std::vector<ITextLineList::LinePtr
     lines.clear();
     // Hit lines are in file order: a search finds the line's text lines without a pass over the whole list.
     int low = 0, high = list->GetCount();
-    while (low < high)
-    {
+    while (low < high) {
         int middle = low + (high - low) / 2;
         ITextLineList::LinePtr line;
         list->GetAt(&line, middle);
@@ -144,8 +144,7 @@ void LinesOf(ITextLineList* list, int number, std::vector<ITextLineList::LinePtr
         else
             high = middle;
     }
-    for (int count = list->GetCount(); low < count; ++low)
-    {
+    for (int count = list->GetCount(); low < count; ++low) {
         ITextLineList::LinePtr line;
         if (FAILED(list->GetAt(&line, low)) || !line || line->GetLineNumber() != number)
             break;
@@ -159,8 +158,7 @@ void CHitStyler::StyleLineHits(int64_t line, int64_t pos, int n, ITextLineList* 
     LinesOf(list, static_cast<int>(line + 1), lines);
     int b = 0;
     bool styled = false;
-    for (const ITextLineList::LinePtr& textLine : lines)
-    {
+    for (const ITextLineList::LinePtr& textLine : lines) {
         if (!textLine)
             continue;
         styled = false;
@@ -172,8 +170,7 @@ void CHitStyler::StyleLineHits(int64_t line, int64_t pos, int n, ITextLineList* 
         if (m_underline)
             Request(SCI_SETINDICATORCURRENT, INDICATOR_HIT);
         int lineOffset = textLine->GetOffset();
-        for (const CTextLineHitPtr& hit : hits)
-        {
+        for (const CTextLineHitPtr& hit : hits) {
             if (b >= n)
                 break;
             if (!hit)
@@ -184,27 +181,22 @@ void CHitStyler::StyleLineHits(int64_t line, int64_t pos, int n, ITextLineList* 
                 continue;
             int column = hit->m_start + hit->m_offset + lineOffset;
             int first = static_cast<int>(std::min<int64_t>(n, Utf8OffsetOfColumn(line, column)));
-            if (first > b)
-            {
+            if (first > b) {
                 Fill(b, first, fillStyle);
                 b = first;
             }
             int last = static_cast<int>(Utf8OffsetOfColumn(line, column + hit->m_length));
             int k = std::min(n - b, last - first);
-            if (k < 1)
-            {
+            if (k < 1) {
                 styled = true;
                 continue;
             }
             int style = hitStyle;
-            if (style == STYLE_NONE)
-            {
-                if (m_termColours)
-                {
+            if (style == STYLE_NONE) {
+                if (m_termColours) {
                     int termStyle = term ? TermStyle(term->GetId()) : -1;
                     style = termStyle < 0 ? STYLE_PLAIN : termStyle;
-                }
-                else
+                } else
                     style = STYLE_PRIMARY_HIT;
             }
             Fill(b, b + k, style);
@@ -225,8 +217,7 @@ void CHitStyler::MarkWord(int64_t from, int64_t end)
     find.lpstrText = m_markedWord.GetString();
     find.chrg.cpMin = static_cast<Sci_PositionCR>(from);
     find.chrg.cpMax = static_cast<Sci_PositionCR>(end);
-    while (find.chrg.cpMin < find.chrg.cpMax)
-    {
+    while (find.chrg.cpMin < find.chrg.cpMax) {
         int64_t at = Request(SCI_FINDTEXT, 0, reinterpret_cast<intptr_t>(&find));
         if (at < 0 || find.chrgText.cpMax <= find.chrg.cpMin)
             break;
@@ -247,20 +238,17 @@ void CHitStyler::StyleRange(int64_t start, int64_t end, ITextLineList* primary, 
     if (!primary && !secondary)
         return;
     int64_t lineCount = Request(SCI_GETLINECOUNT);
-    while (pos >= 0 && pos < end && line < lineCount)
-    {
+    while (pos >= 0 && pos < end && line < lineCount) {
         int64_t n = Request(SCI_LINELENGTH, static_cast<uintptr_t>(line));
         n = std::min(n, end - pos);
-        if (n > 0)
-        {
+        if (n > 0) {
             bool p = primary && primary->HasLine(static_cast<int>(line + 1));
             bool s = secondary && secondary->HasLine(static_cast<int>(line + 1));
-            if (p || s)
-            {
+            if (p || s) {
                 m_styles.assign(static_cast<size_t>(n), 0);
                 if (p)
-                    StyleLineHits(line, pos, static_cast<int>(n), primary, s ? STYLE_SECONDARY_LINE : STYLE_PRIMARY_LINE,
-                                  STYLE_NONE);
+                    StyleLineHits(line, pos, static_cast<int>(n), primary,
+                                  s ? STYLE_SECONDARY_LINE : STYLE_PRIMARY_LINE, STYLE_NONE);
                 if (s)
                     StyleLineHits(line, pos, static_cast<int>(n), secondary, p ? STYLE_NONE : STYLE_SECONDARY_LINE,
                                   STYLE_SECONDARY_HIT);

@@ -15,8 +15,7 @@
 namespace VIEWER_STYLE {
 
 // Style numbers of the text view.
-enum : int
-{
+enum : int {
     STYLE_PLAIN = 0,
     STYLE_SECONDARY_HIT = 129,
     STYLE_SECONDARY_LINE = 130,
@@ -31,8 +30,7 @@ enum : int
 const int INDICATOR_HIT = 9;
 const int INDICATOR_MARKED_WORD = 10;
 
-struct CHitStyleSettings
-{
+struct CHitStyleSettings {
     COLORREF text;
     COLORREF back;
     COLORREF highlight;
@@ -41,23 +39,21 @@ struct CHitStyleSettings
     COLORREF secondaryLine;
     COLORREF lightSecondary;
     bool dark;
-    bool bold;          // HighlightBold
-    bool underline;     // HighlightUnder: hits also get indicator 9
-    bool termColours;   // HighlightBack: primary hits take their term's style
+    bool bold;        // HighlightBold
+    bool underline;   // HighlightUnder: hits also get indicator 9
+    bool termColours; // HighlightBack: primary hits take their term's style
 };
 
 // The text lines of a list that belong to one-based file line number, in list order (the list is in file order).
 void LinesOf(ITextLineList* list, int number, std::vector<ITextLineList::LinePtr>& lines);
 
-class CHitStyler
-{
+class CHitStyler {
 public:
     explicit CHitStyler(const CEditorRequest& editor);
 
     // Indicators and the text view's own styles, and one style per search term with highlight settings. The
     // term map is made afresh: style numbers are handed out again from 134 on every call.
-    void ApplyHitStyles(const CHitStyleSettings& settings,
-                        const std::vector<boost::shared_ptr<ISearchTerm>>& terms);
+    void ApplyHitStyles(const CHitStyleSettings& settings, const std::vector<boost::shared_ptr<ISearchTerm>>& terms);
     // Styles start..end (byte positions) from the hit lists (either may be null); nothing when disabled.
     void StyleRange(int64_t start, int64_t end, ITextLineList* primary, ITextLineList* secondary);
     // Plain style and no indicators over the whole text; the editor asks for styling again from the start.
@@ -67,7 +63,11 @@ public:
     // after it, and a column past the line gives the line's length.
     int64_t Utf8OffsetOfColumn(int64_t line, int column);
     // Forgets the cached line (after the text changed).
-    void ResetLineCache() { m_cachedLine = -1; m_lineCache.clear(); }
+    void ResetLineCache()
+    {
+        m_cachedLine = -1;
+        m_lineCache.clear();
+    }
 
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }

@@ -17,8 +17,7 @@ void GetFileExtension(CString& extension, const CString& path)
 {
     int dot = path.ReverseFind(L'.');
     int slash = path.ReverseFind(L'\\');
-    if (dot < 0 || dot < slash)
-    {
+    if (dot < 0 || dot < slash) {
         extension.Empty();
         return;
     }
@@ -38,13 +37,11 @@ HRESULT GetInstallFilePath(const CString& relative, CString& path)
                             reinterpret_cast<LPCWSTR>(&GetInstallFilePath), &module))
         return HRESULT_FROM_WIN32(GetLastError());
     std::wstring buffer(MAX_PATH, L'\0');
-    for (;;)
-    {
+    for (;;) {
         DWORD n = GetModuleFileNameW(module, &buffer[0], static_cast<DWORD>(buffer.size()));
         if (n == 0)
             return HRESULT_FROM_WIN32(GetLastError());
-        if (n < buffer.size())
-        {
+        if (n < buffer.size()) {
             buffer.resize(n);
             break;
         }
@@ -71,9 +68,7 @@ void ThrowIfNull(const void* pointer, const wchar_t* context, int line)
 // Half way to white, byte by byte: a lexer's dark text stays readable on a dark background.
 COLORREF TowardsWhite(COLORREF colour)
 {
-    auto mix = [](unsigned int c) {
-        return static_cast<unsigned int>(std::min(c * 0.5 + 127.5, 255.0));
-    };
+    auto mix = [](unsigned int c) { return static_cast<unsigned int>(std::min(c * 0.5 + 127.5, 255.0)); };
     return RGB(mix(GetRValue(colour)), mix(GetGValue(colour)), mix(GetBValue(colour)));
 }
 
@@ -91,14 +86,12 @@ const tinyxml2::XMLElement* FindLanguage(const tinyxml2::XMLDocument& document, 
     const tinyxml2::XMLElement* languages = root->FirstChildElement("Language");
     ThrowIfNull(languages, L"Finding languages", __LINE__);
     for (const tinyxml2::XMLElement* element = languages->FirstChildElement("lang"); element;
-         element = element->NextSiblingElement())
-    {
+         element = element->NextSiblingElement()) {
         const char* name = element->Attribute("name");
-        if (!name)
-        {
+        if (!name) {
             CString line;
-            line.Format(L"Style file: language element <%hs> on line %d has no name and was skipped",
-                        element->Name(), element->GetLineNum());
+            line.Format(L"Style file: language element <%hs> on line %d has no name and was skipped", element->Name(),
+                        element->GetLineNum());
             LogMessage(line);
             continue;
         }
@@ -138,20 +131,17 @@ void LanguageFromExtension(CStringA& language, const CString& extension, const t
 {
     language.Empty();
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         CStringA narrow = ConvertToMultiByte(CP_ACP, extension);
         const tinyxml2::XMLElement* root = document.FirstChildElement("CodeHighlighting");
         ThrowIfNull(root, L"Finding code highlighting", __LINE__);
         const tinyxml2::XMLElement* map = root->FirstChildElement("ExtensionMap");
         ThrowIfNull(map, L"Finding extension map", __LINE__);
         for (const tinyxml2::XMLElement* element = map->FirstChildElement("map"); element;
-             element = element->NextSiblingElement())
-        {
+             element = element->NextSiblingElement()) {
             const char* ext = element->Attribute("ext");
             ThrowIfNull(ext, L"Reading extension of mapping", __LINE__);
-            if (narrow == ext)
-            {
+            if (narrow == ext) {
                 const char* lang = element->Attribute("lang");
                 language = lang ? lang : "";
                 return;
@@ -167,8 +157,7 @@ HRESULT ApplyStyleFile(const std::wstring& path, const CString& extension, const
                        const CStyleFileColors& colors)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         boost::shared_ptr<INTERNAL_IFC::IFileStream> stream;
         hr = RIVULET::OpenRead(path, 1, &stream);
         ThrowIfFailed(hr, L"Opening style file", __LINE__);
@@ -197,8 +186,7 @@ HRESULT ApplyStyleFile(const std::wstring& path, const CString& extension, const
         editor(SCI_SETILEXER, 0, reinterpret_cast<intptr_t>(lexerObject));
 
         for (const tinyxml2::XMLElement* keywords = element->FirstChildElement("keywords"); keywords;
-             keywords = keywords->NextSiblingElement("keywords"))
-        {
+             keywords = keywords->NextSiblingElement("keywords")) {
             int list = 0;
             if (keywords->QueryIntAttribute("list", &list) != tinyxml2::XML_SUCCESS)
                 ThrowIfFailed(E_FAIL, L"Checking keyword list identifier", __LINE__);
@@ -208,8 +196,7 @@ HRESULT ApplyStyleFile(const std::wstring& path, const CString& extension, const
         }
 
         for (const tinyxml2::XMLElement* style = element->FirstChildElement("style"); style;
-             style = style->NextSiblingElement("style"))
-        {
+             style = style->NextSiblingElement("style")) {
             int id = 0;
             if (style->QueryIntAttribute("id", &id) != tinyxml2::XML_SUCCESS)
                 continue;
@@ -241,10 +228,8 @@ HRESULT LoadStyleFile(const CString& extension, const CEditorRequest& editor, co
 {
     CString path;
     HRESULT hr = GetInstallFilePath(STYLE_FILE_PATH, path);
-    if (FAILED(hr))
-    {
-        try
-        {
+    if (FAILED(hr)) {
+        try {
             ThrowIfFailed(hr, L"Getting config path", __LINE__);
         }
         STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)

@@ -11,8 +11,7 @@
 typedef std::function<intptr_t(unsigned int, uintptr_t, intptr_t)> CEditorRequest;
 
 // The colours the style file's styles fall back on and the theme they are adapted to.
-struct CStyleFileColors
-{
+struct CStyleFileColors {
     COLORREF text;
     COLORREF back;
     bool dark;

@@ -14,14 +14,13 @@ using TestSupport::SeenWindow;
 
 namespace {
 
-class FileViewerViewTest : public ViewerFixture
-{
+class FileViewerViewTest : public ViewerFixture {
 protected:
     void SetUp() override
     {
         ViewerFixture::SetUp();
-        m_parent = CreateWindowExW(0, L"STATIC", L"Viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 360,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_parent = CreateWindowExW(0, L"STATIC", L"Viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 360, nullptr,
+                                   nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, m_parent);
         Search(L"apple");
         Show(L"a.txt");
@@ -77,8 +76,7 @@ TEST_F(FileViewerViewTest, HitsOfTheShownResultAreStyledAndVisited)
         bool forward;
         int64_t start, end;
     } steps[] = {{true, 4, 9}, {true, 30, 35}, {true, 4, 9}, {false, 30, 35}, {false, 4, 9}};
-    for (const auto& s : steps)
-    {
+    for (const auto& s : steps) {
         view->GoToNextHit(s.forward);
         EXPECT_EQ(s.start, view->SendEditor(SCI_GETSELECTIONSTART));
         EXPECT_EQ(s.end, view->SendEditor(SCI_GETSELECTIONEND));
@@ -139,8 +137,7 @@ TEST_F(FileViewerViewTest, SelectedTextRules)
         {14, 14, true, false, L"fruit"},
         {14, 14, true, true, L""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         view->SendEditor(SCI_SETSEL, c.anchor, c.caret);
         EXPECT_STREQ(c.expected, view->GetSelectedText(c.singleLine, c.selectionOnly).GetString())
             << c.anchor << ".." << c.caret;
@@ -214,14 +211,13 @@ std::string SampleBytes(const char* relative)
     return bytes.str();
 }
 
-class FileViewerViewPictures : public FileViewerViewTest
-{
+class FileViewerViewPictures : public FileViewerViewTest {
 protected:
     void SetUp() override
     {
         ViewerFixture::SetUp();
-        m_parent = CreateWindowExW(0, L"STATIC", L"Viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 420,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_parent = CreateWindowExW(0, L"STATIC", L"Viewer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 420, nullptr,
+                                   nullptr, nullptr, nullptr);
         m_tree->Write(L"parser.cpp", SampleBytes("code/parser.cpp"));
         Search(L"Token tokens", 5);
         Show(L"parser.cpp");

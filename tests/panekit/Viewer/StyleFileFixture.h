@@ -11,16 +11,14 @@
 
 namespace StyleFileTest {
 
-struct CRequest
-{
+struct CRequest {
     unsigned int message;
     uintptr_t wParam;
     intptr_t lParam;
     std::string text; // the keyword text of SCI_SETKEYWORDS
 };
 
-class CRecordingEditor
-{
+class CRecordingEditor {
 public:
     CEditorRequest Request()
     {
@@ -53,8 +51,7 @@ public:
 };
 
 // A folder of the temporary folder for one test, removed with its files afterwards.
-class CStyleFolder
-{
+class CStyleFolder {
 public:
     CStyleFolder()
     {

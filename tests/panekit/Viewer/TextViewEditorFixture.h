@@ -13,8 +13,7 @@
 
 namespace TextViewTest {
 
-class CTermHighlight : public ISearchTermHighlight
-{
+class CTermHighlight : public ISearchTermHighlight {
 public:
     CTermHighlight(COLORREF colour, bool enabled) : colour(colour), enabled(enabled) {}
     COLORREF GetTextColor() override { return 0; }
@@ -27,8 +26,7 @@ public:
     bool enabled;
 };
 
-class CTerm : public ISearchTerm
-{
+class CTerm : public ISearchTerm {
 public:
     CTerm(unsigned id, const boost::shared_ptr<ISearchTermHighlight>& highlight) : id(id), highlight(highlight) {}
     CString GetText() override { return L"term"; }
@@ -47,8 +45,7 @@ inline boost::shared_ptr<ISearchTerm> Term(unsigned id, COLORREF colour, bool en
     return boost::make_shared<CTerm>(id, boost::make_shared<CTermHighlight>(colour, enabled));
 }
 
-struct CHitSpec
-{
+struct CHitSpec {
     int start;
     int length;
     boost::shared_ptr<ISearchTerm> term;
@@ -58,8 +55,7 @@ struct CHitSpec
 inline ITextLineList::LinePtr HitLine(int number, const std::vector<CHitSpec>& hits, int offset = 0)
 {
     CTextLineHits list;
-    for (const CHitSpec& h : hits)
-    {
+    for (const CHitSpec& h : hits) {
         auto hit = boost::make_shared<CTextLineHit>(h.term);
         hit->m_start = h.start;
         hit->m_length = h.length;
@@ -76,8 +72,7 @@ inline boost::shared_ptr<ITextLineList> Lines(const std::vector<ITextLineList::L
     return list;
 }
 
-class EditorWindow : public ::testing::Test
-{
+class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -25,8 +25,7 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts)
     return all;
 }
 
-class HitStyling : public EditorWindow
-{
+class HitStyling : public EditorWindow {
 protected:
     void Style(CHitStyler& styler, ITextLineList* primary, ITextLineList* secondary)
     {
@@ -176,8 +175,7 @@ TEST_F(HitStyling, MarkedWordBoxAndHitsCutAtTheLineEnd)
     EXPECT_EQ(0, Call(SCI_INDICATORVALUEAT, INDICATOR_MARKED_WORD, 0));
 }
 
-class HitNavigation : public EditorWindow
-{
+class HitNavigation : public EditorWindow {
 protected:
     void SetUp() override
     {
@@ -255,19 +253,17 @@ std::string SampleText(const char* relative)
 }
 
 // Hit lines of every occurrence of each term in the text (whole file lines, columns in bytes: ASCII text).
-boost::shared_ptr<ITextLineList> HitsOf(const std::string& text,
-                                        const std::vector<std::pair<std::string, boost::shared_ptr<ISearchTerm>>>& terms)
+boost::shared_ptr<ITextLineList> HitsOf(
+    const std::string& text, const std::vector<std::pair<std::string, boost::shared_ptr<ISearchTerm>>>& terms)
 {
     std::vector<ITextLineList::LinePtr> lines;
     std::istringstream in(text);
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-    {
+    for (int number = 1; std::getline(in, line); ++number) {
         std::vector<CHitSpec> hits;
         for (size_t at = 0; at < line.size(); ++at)
             for (const auto& t : terms)
-                if (line.compare(at, t.first.size(), t.first) == 0)
-                {
+                if (line.compare(at, t.first.size(), t.first) == 0) {
                     hits.push_back({static_cast<int>(at), static_cast<int>(t.first.size()), t.second});
                     at += t.first.size() - 1;
                     break;
@@ -294,16 +290,14 @@ TEST_F(HitStyling, PictureOfALexedSampleWithTwoTermColours)
         {L"viewer_text_cpp_terms_dark.png", {RGB(230, 230, 230), RGB(37, 37, 38), true}},
     };
     ::MoveWindow(m_hwnd, 0, 0, 480, 400, TRUE);
-    for (const auto& theme : themes)
-    {
+    for (const auto& theme : themes) {
         CHitStyler styler(Request());
         CHitStyleSettings settings = LightSettings();
         settings.text = theme.colours.text;
         settings.back = theme.colours.back;
         settings.dark = theme.colours.dark;
         settings.highlight = RGB(0, 0, 0);
-        if (theme.colours.dark)
-        {
+        if (theme.colours.dark) {
             settings.originalLine = RGB(60, 56, 40);
             settings.highlight = RGB(0, 0, 0);
         }

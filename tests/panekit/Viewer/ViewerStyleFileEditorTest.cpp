@@ -35,8 +35,7 @@ std::string ReadAll(const std::wstring& path)
     return bytes.str();
 }
 
-class StyledEditor : public ::testing::Test
-{
+class StyledEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,8 +114,7 @@ TEST_F(StyledEditor, LexerOfEachSampleComesFromItsExtension)
         {"code/build.py", "python", "def ", 5, "\"\"\"Sample", 7},
         {"code/settings.xml", "xml", "settings>", 1, "folder=", 3},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         LoadSample(c.sample, LIGHT);
         EXPECT_EQ(c.lexer, Lexer()) << c.sample;
         EXPECT_EQ(c.keywordStyle, StyleOf(c.keyword)) << c.sample;

@@ -23,16 +23,12 @@ TEST(ViewerStyleFile, ExtensionOfPaths)
         const wchar_t* path;
         const wchar_t* extension;
     } cases[] = {
-        {L"readme.txt", L"txt"},
-        {L"C:\\dir.old\\file", L""},
-        {L"archive.TAR.GZ", L"gz"},
-        {L"C:\\src\\Parser.CPP", L"cpp"},
-        {L"noextension", L""},
-        {L"C:\\dir\\.gitignore", L"gitignore"},
+        {L"readme.txt", L"txt"},    {L"C:\\dir.old\\file", L""},
+        {L"archive.TAR.GZ", L"gz"}, {L"C:\\src\\Parser.CPP", L"cpp"},
+        {L"noextension", L""},      {L"C:\\dir\\.gitignore", L"gitignore"},
         {L"trailing.", L""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CString extension = L"stale";
         GetFileExtension(extension, c.path);
         EXPECT_STREQ(c.extension, extension.GetString()) << c.path;
@@ -48,16 +44,20 @@ TEST(ViewerStyleFile, ColourTextsAreRedGreenBlue)
         const char* text;
         COLORREF colour;
     } cases[] = {
-        {"FF0000", RGB(255, 0, 0)}, {"00ff00", RGB(0, 255, 0)}, {"0000FF", RGB(0, 0, 255)},
-        {"123456", RGB(0x12, 0x34, 0x56)}, {"zz1234", 0}, {"", 0}, {"80", RGB(0, 0, 0x80)},
+        {"FF0000", RGB(255, 0, 0)},
+        {"00ff00", RGB(0, 255, 0)},
+        {"0000FF", RGB(0, 0, 255)},
+        {"123456", RGB(0x12, 0x34, 0x56)},
+        {"zz1234", 0},
+        {"", 0},
+        {"80", RGB(0, 0, 0x80)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.colour, VIEWER_STYLE::ParseStyleColor(c.text)) << c.text;
 }
 
 // A stream of given bytes whose reports of size and reads can be made to lie or fail.
-class CFakeStream : public INTERNAL_IFC::IFileStream
-{
+class CFakeStream : public INTERNAL_IFC::IFileStream {
 public:
     explicit CFakeStream(std::string bytes) : bytes(std::move(bytes)) { size = this->bytes.size(); }
     HRESULT Close() override { return S_OK; }
@@ -126,8 +126,7 @@ TEST(ViewerStreamHelpers, FailuresAreLoggedWithTheirStep)
         {"read", S_OK, S_OK, E_HANDLE, 3, E_HANDLE, L"Reading stream into string"},
         {"size", S_OK, S_OK, S_OK, 0x1F400001ull, E_PANEKIT_STREAM_SIZE, L"Checking stream size"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         DialogTest::CLogCapture log;
         CFakeStream stream("abc");
         stream.seekResult = c.seek;
@@ -172,16 +171,16 @@ TEST(ViewerStyleFile, ErrorsAreLoggedAndNothingIsApplied)
          "<CodeHighlighting><ExtensionMap><map ext=\"h\" lang=\"C\"/><map lang=\"C\"/><map ext=\"cpp\" "
          "lang=\"C\"/></ExtensionMap><Language/></CodeHighlighting>",
          S_OK, L"Reading extension of mapping"},
-        {"no languages", "<CodeHighlighting><ExtensionMap><map ext=\"cpp\" lang=\"C\"/></ExtensionMap>"
-                         "</CodeHighlighting>",
+        {"no languages",
+         "<CodeHighlighting><ExtensionMap><map ext=\"cpp\" lang=\"C\"/></ExtensionMap>"
+         "</CodeHighlighting>",
          E_FAIL, L"Finding languages"},
         {"unknown lexer",
          "<CodeHighlighting><ExtensionMap><map ext=\"cpp\" lang=\"C\"/></ExtensionMap><Language><lang name=\"C\" "
          "lexer=\"nosuchlexer\"><style id=\"5\" fg=\"0000FF\"/></lang></Language></CodeHighlighting>",
          E_FAIL, L"Creating lexer"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CStyleFolder folder;
         DialogTest::CLogCapture log;
         CRecordingEditor editor;
@@ -309,8 +308,7 @@ TEST(ViewerStyleFile, UnknownExtensionOrLanguageColoursNothing)
                        "</ExtensionMap><Language><lang name=\"C\"/></Language></CodeHighlighting>";
     CStyleFolder folder;
     std::wstring path = folder.Write(file);
-    for (const wchar_t* extension : {L"txt", L"x"})
-    {
+    for (const wchar_t* extension : {L"txt", L"x"}) {
         DialogTest::CLogCapture log;
         CRecordingEditor editor;
         EXPECT_EQ(S_OK, VIEWER_STYLE::ApplyStyleFile(path, extension, editor.Request(), LIGHT));
@@ -339,31 +337,32 @@ TEST(ViewerStyleFile, ShippedFileCoversTheCommonLanguages)
         const wchar_t* extension;
         const char* lexer;
     } cases[] = {
-        {L"cpp", "cpp"}, {L"h", "cpp"}, {L"c", "cpp"}, {L"cs", "cpp"}, {L"py", "python"}, {L"js", "cpp"},
-        {L"xml", "xml"}, {L"html", "hypertext"}, {L"json", "json"}, {L"sql", "sql"}, {L"sh", "bash"},
-        {L"bat", "batch"}, {L"ini", "props"}, {L"md", "markdown"},
+        {L"cpp", "cpp"}, {L"h", "cpp"},     {L"c", "cpp"},          {L"cs", "cpp"},      {L"py", "python"},
+        {L"js", "cpp"},  {L"xml", "xml"},   {L"html", "hypertext"}, {L"json", "json"},   {L"sql", "sql"},
+        {L"sh", "bash"}, {L"bat", "batch"}, {L"ini", "props"},      {L"md", "markdown"},
     };
     DialogTest::CLogCapture log;
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CStringA language;
         VIEWER_STYLE::LanguageFromExtension(language, c.extension, document);
         ASSERT_FALSE(language.IsEmpty()) << CStringA(c.extension).GetString();
-        const tinyxml2::XMLElement* lang = document.RootElement()->FirstChildElement("Language")->FirstChildElement("lang");
+        const tinyxml2::XMLElement* lang =
+            document.RootElement()->FirstChildElement("Language")->FirstChildElement("lang");
         while (lang && language != lang->Attribute("name"))
             lang = lang->NextSiblingElement();
         ASSERT_NE(nullptr, lang) << language.GetString();
         EXPECT_STREQ(c.lexer, lang->Attribute("lexer")) << language.GetString();
     }
-    for (const tinyxml2::XMLElement* lang = document.RootElement()->FirstChildElement("Language")->FirstChildElement("lang");
-         lang; lang = lang->NextSiblingElement())
-    {
+    for (const tinyxml2::XMLElement* lang =
+             document.RootElement()->FirstChildElement("Language")->FirstChildElement("lang");
+         lang; lang = lang->NextSiblingElement()) {
         ASSERT_NE(nullptr, lang->Attribute("name"));
         void* lexer = VIEWER_STYLE::CreateNamedLexer(lang->Attribute("lexer"));
         EXPECT_NE(nullptr, lexer) << lang->Attribute("lexer");
         if (lexer)
             static_cast<Scintilla::ILexer5*>(lexer)->Release();
-        for (const tinyxml2::XMLElement* k = lang->FirstChildElement("keywords"); k; k = k->NextSiblingElement("keywords"))
+        for (const tinyxml2::XMLElement* k = lang->FirstChildElement("keywords"); k;
+             k = k->NextSiblingElement("keywords"))
             EXPECT_GE(k->IntAttribute("list", -1), 1);
     }
     EXPECT_TRUE(log->Errors().empty());
