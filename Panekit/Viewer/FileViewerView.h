@@ -1,0 +1,116 @@
+#pragma once
+// The viewer's text view: the whole text of the shown item in a read-only Scintilla editor (loaded at run time
+// from the install folder and driven through its direct function), styled by the view itself from the
+// document's hits, with the style file's lexer underneath for code.
+#include <afxwin.h>
+#include <afxdocview.h>
+#include <memory>
+#include <string>
+#include <boost/shared_ptr.hpp>
+#include <Scintilla.h>
+#include "FileViewerViewStyling.h"
+#include "UnknownIfc.h"
+#include "ViewerMessages.h"
+#include "ViewerPanes.h"
+
+#ifndef WM_APP_POST_INIT
+#define WM_APP_POST_INIT (WM_APP + 128)
+#endif
+#define WM_APP_HITS_CHANGED (WM_APP + 135)
+#define WM_APP_REFRESH (WM_APP + 139)
+// Sent to every view when the text view's visible range moved; wParam 1 when text, hits or settings changed.
+#define WM_APP_VISIBLE_LINES_CHANGED (WM_APP + 163)
+
+class CFileViewerDoc;
+
+class CFileViewerView : public CView, public IViewerTextView {
+    DECLARE_DYNCREATE(CFileViewerView)
+
+public:
+    static const int EDITOR_ID = 900;
+
+    class CViewState : public INTERNAL_IFC::IUnknownIfc {
+    public:
+        CStringA markedWord;
+        RECT visible = {};
+        int64_t selectionStart = 0;
+        int64_t selectionEnd = 0;
+        int64_t anchor = 0;
+        int64_t topPosition = 0;
+        int64_t firstVisibleLine = -1;
+    };
+
+    CFileViewerView();
+    ~CFileViewerView() override;
+
+    // The editor module's file name under the install folder; tests name a missing one.
+    static std::wstring& EditorModuleName();
+
+    // IViewerTextView
+    void GoToLine(int line) override;
+    void GoToNextHit(bool forward) override;
+    void SetWordWrap(bool wrap) override;
+    CString GetSelectedText(bool singleLine, bool selectionOnly) override;
+    CString GetCurrentWord() override { return m_menuText; }
+    int GetCaretLine() override;
+    void SaveViewState(boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>* state) override;
+    bool RestoreViewState(const boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>& state) override;
+    void SelectLineHits(const boost::shared_ptr<INTERNAL_IFC::ITextLine>& line) override;
+    int GetLineHeight() override { return m_lineHeight; }
+    bool HasEditor() override { return m_direct != nullptr; }
+    LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
+
+    void ChangeWordWrap(bool wrap);
+    void ApplySettings();
+    void RestyleAll(bool withSettings);
+    void ReloadText();
+    HRESULT LoadStyleFile(const CString& extension);
+    int64_t GetTextLength();
+    void GetVisibleRect(RECT* rect);
+    HWND GetEditorWindow() const { return m_editor; }
+    const CStringA& GetMarkedWord() const { return m_styler.GetMarkedWord(); }
+    VIEWER_STYLE::CHitStyler& Styler() { return m_styler; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    void OnDraw(CDC*) override {}
+
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnStyleNeeded(NMHDR* header, LRESULT* result);
+    afx_msg void OnUpdateUI(NMHDR* header, LRESULT* result);
+    afx_msg void OnPainted(NMHDR* header, LRESULT* result);
+    afx_msg void OnZoom(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnHitsChanged(WPARAM, LPARAM);
+    afx_msg LRESULT OnSettingsChanged(WPARAM, LPARAM);
+    afx_msg LRESULT OnPostInit(WPARAM, LPARAM);
+    afx_msg LRESULT OnRefresh(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CFileViewerDoc* ViewerDoc();
+    void CreateEditor();
+    void UpdateMargin();
+    void StyleRange(int64_t start, int64_t end);
+    void PrimaryAndSecondary(boost::shared_ptr<ITextLineList>* primary, boost::shared_ptr<ITextLineList>* secondary);
+    CStringA TextRange(int64_t start, int64_t end);
+    std::string ThemeName();
+
+    HMODULE m_module = nullptr;
+    HWND m_editor = nullptr;
+    SciFnDirect m_direct = nullptr;
+    sptr_t m_pointer = 0;
+    int64_t m_styledTo = 0;
+    int m_lineHeight = 0;
+    int64_t m_pendingTop = -1;
+    bool m_visibleLinesPending = false;
+    bool m_applyingSettings = false;
+    bool m_themeChangePosted = false;
+    // The editor took a new text and nothing has styled it yet.
+    bool m_freshText = false;
+    std::string m_themeName;
+    CString m_menuText;
+    boost::shared_ptr<ITextLineList> m_primaryHits;
+    VIEWER_STYLE::CHitStyler m_styler;
+};
