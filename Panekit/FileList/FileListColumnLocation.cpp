@@ -29,7 +29,9 @@ CFileListColumnLocation::CFileListColumnLocation() : m_cachedRect(), m_truncated
 int CFileListColumnLocation::ReadShortenMode()
 {
     INTERNAL_IFC::ICustomListMgr* manager = dynamic_cast<INTERNAL_IFC::ICustomListMgr*>(GetOwnerList());
-    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config = manager ? manager->GetConfig() : nullptr;
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
+    if (manager)
+        manager->GetConfig(&config);
     const int value = config ? config->GetInt(L"Options", L"RightAlignLocation", 0) : 0;
     return value == 0 ? kEndEllipsis : value;
 }

@@ -15,7 +15,11 @@ namespace {
 
 class CConfigGrid : public CBCGPGridCtrl, public INTERNAL_IFC::ICustomListMgr {
 public:
-    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return config; }
+    int GetAllColumns(std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>*) override { return 0; }
+    void GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>*) override {}
+    void SortByColumn(boost::shared_ptr<INTERNAL_IFC::ISortOrder>*, COLUMN::ColumnType) override {}
+    bool IsFilterBarVisible() override { return false; }
+    void GetConfig(boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>* out) override { *out = config; }
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
 };
 
