@@ -9,8 +9,7 @@
 
 namespace INTERNAL_IFC {
 
-class ICustomListMgr
-{
+class ICustomListMgr {
 public:
     virtual ~ICustomListMgr() {}
     // Every available column; their number.
