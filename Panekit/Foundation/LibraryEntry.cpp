@@ -6,6 +6,7 @@
 #include "LibraryStartup.h"
 #include "Panekit.h"
 #include "PreviewToolbarButton.h"
+#include "ToolbarLabel.h"
 #include "Settler.h"
 
 namespace {
@@ -50,13 +51,14 @@ void InitializeUILib(CDynLinkLibrary** dynLinkLibrary)
 
 void RegisterLoadTimeClasses()
 {
-    // CToolbarLabel joins this list with its class.
+    AfxClassInit(RUNTIME_CLASS(CToolbarLabel));
     AfxClassInit(RUNTIME_CLASS(CPreviewToolbarButton));
 }
 
 void UnregisterLoadTimeClasses()
 {
     AfxClassTerm(RUNTIME_CLASS(CPreviewToolbarButton));
+    AfxClassTerm(RUNTIME_CLASS(CToolbarLabel));
 }
 
 } // namespace PANEKIT

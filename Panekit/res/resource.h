@@ -6,6 +6,12 @@
 #define IDC_ACTION_PROGRESS_BAR 3036
 #define IDC_ACTION_PROGRESS_STATUS 3037
 
+// Column options dialog.
+#define IDD_COLUMN_OPTIONS 3566
+#define IDC_COLUMN_OPTIONS_LIST 3044
+#define IDC_COLUMN_OPTIONS_SEPARATOR 3046
+#define IDC_COLUMN_OPTIONS_HINT 3048
+
 // Tooltip placeholders, under the id of the control that shows them.
 #define IDS_TIP_EDITBOX_COPY 3009
 #define IDS_TIP_EDITBOX_CLEAR 3011

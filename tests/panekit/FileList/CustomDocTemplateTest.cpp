@@ -1,0 +1,110 @@
+// The library's document template: frames are child windows of the given parent, made without a frame
+// resource, and opening again never saves the held document, so the file it came from stays as it was.
+#include <gtest/gtest.h>
+#include <afxwin.h>
+#include <afxdocview.h>
+#include <fstream>
+#include <string>
+#include "CustomDocTemplate.h"
+#include "TestHost.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::string ReadFile(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::wstring TempPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+} // namespace
+
+// A document that, like any MFC document, writes (truncating) its file when it is saved.
+class CSavingTestDoc : public CDocument {
+    DECLARE_DYNCREATE(CSavingTestDoc)
+public:
+    static int saves;
+    BOOL OnOpenDocument(LPCTSTR path) override
+    {
+        m_content = ReadFile(path);
+        return TRUE;
+    }
+    BOOL OnSaveDocument(LPCTSTR path) override
+    {
+        ++saves;
+        WriteFile(path, "");
+        return TRUE;
+    }
+    std::string m_content;
+};
+IMPLEMENT_DYNCREATE(CSavingTestDoc, CDocument)
+int CSavingTestDoc::saves = 0;
+
+class CTemplateTestFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CTemplateTestFrame)
+};
+IMPLEMENT_DYNCREATE(CTemplateTestFrame, CFrameWnd)
+
+class CTemplateTestView : public CView {
+    DECLARE_DYNCREATE(CTemplateTestView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CTemplateTestView, CView)
+
+TEST(CustomDocTemplate, FramesAreChildrenOfTheParentAndNoEarlierFileIsWritten)
+{
+    TestSupport::CTestHostWnd parent(L"Template parent", ::GetSysColorBrush(COLOR_WINDOW));
+    const std::wstring first = TempPath(L"pk_template_first.txt");
+    const std::wstring second = TempPath(L"pk_template_second.txt");
+    WriteFile(first, "first file's contents");
+    WriteFile(second, "second");
+    CSavingTestDoc::saves = 0;
+
+    auto* docTemplate = new CCustomDocTemplate(0x7FFF, RUNTIME_CLASS(CSavingTestDoc), RUNTIME_CLASS(CTemplateTestFrame),
+                                               RUNTIME_CLASS(CTemplateTestView));
+    docTemplate->SetParent(&parent);
+    EXPECT_EQ(nullptr, docTemplate->GetFrame());
+
+    // A new untitled document, the way the library opens its templates.
+    CDocument* document = docTemplate->OpenDocumentFile(nullptr, TRUE);
+    ASSERT_TRUE(document != nullptr);
+    CFrameWnd* frame = docTemplate->GetFrame();
+    ASSERT_TRUE(frame != nullptr && frame->GetSafeHwnd());
+    EXPECT_EQ(parent.GetSafeHwnd(), ::GetParent(frame->GetSafeHwnd()));
+    const LONG style = ::GetWindowLongW(frame->GetSafeHwnd(), GWL_STYLE);
+    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), style & (WS_CHILD | WS_VISIBLE | WS_CAPTION));
+    EXPECT_EQ(nullptr, ::GetMenu(frame->GetSafeHwnd()));
+    EXPECT_EQ(L"", docTemplate->GetLastPath());
+
+    // Opened from a file, changed, then opened from another: the first file is never saved over.
+    ASSERT_EQ(document, docTemplate->OpenDocumentFile(first.c_str(), TRUE));
+    EXPECT_EQ("first file's contents", static_cast<CSavingTestDoc*>(document)->m_content);
+    EXPECT_EQ(CString(first.c_str()), docTemplate->GetLastPath());
+    document->SetModifiedFlag(TRUE);
+    ASSERT_EQ(document, docTemplate->OpenDocumentFile(second.c_str(), TRUE));
+    EXPECT_EQ(0, CSavingTestDoc::saves);
+    EXPECT_EQ("first file's contents", ReadFile(first));
+    EXPECT_EQ("second", static_cast<CSavingTestDoc*>(document)->m_content);
+
+    // The document lives on in its frame once the template lets go of it.
+    docTemplate->RemoveDocument(document);
+    delete docTemplate;
+    EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd()));
+    frame->DestroyWindow();
+    ::DeleteFileW(first.c_str());
+    ::DeleteFileW(second.c_str());
+}
