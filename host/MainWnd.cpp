@@ -6,22 +6,12 @@
 #include "PngFile.h"
 #include "Settler.h"
 #include "VantrelApp.h"
+#include "WindowPlacement.h"
 
 namespace {
 const UINT ID_TOOLS_COUNT_FILES = 40010;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
-
-// "left,top,right,bottom,maximized"
-bool ParsePlacement(const std::wstring& text, RECT& rect, bool& maximized)
-{
-    int values[5];
-    if (swscanf(text.c_str(), L"%d,%d,%d,%d,%d", &values[0], &values[1], &values[2], &values[3], &values[4]) != 5)
-        return false;
-    rect = {values[0], values[1], values[2], values[3]};
-    maximized = values[4] != 0;
-    return rect.right - rect.left >= 200 && rect.bottom - rect.top >= 150;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
@@ -45,8 +35,12 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     bool maximized = false;
     if (!fixedPlacement && m_config) {
         RECT stored;
-        if (ParsePlacement(m_config->GetString(kPlacementSection, kPlacementKey, L""), stored, maximized))
+        // A placement stored on a monitor that is gone now is moved onto the nearest one.
+        if (HOST::ParsePlacement(m_config->GetString(kPlacementSection, kPlacementKey, L""), stored, maximized) &&
+            HOST::FitPlacementToWorkAreas(stored, HOST::MonitorWorkAreas()))
             rect = stored;
+        else
+            maximized = false;
     }
     LPCTSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));

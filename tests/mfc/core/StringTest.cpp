@@ -430,3 +430,25 @@ TEST(CStringBlocks, StringsMadeAndReleasedOnDifferentThreadsKeepTheirTexts) {
         ASSERT_EQ(textOf(3, i), copy);
     }
 }
+
+// A string made from a piece of a text holds exactly that piece, at every short length and alignment, and
+// nothing of what lies on either side of it.
+TEST(CStringBlocks, PiecesOfEveryShortLengthAreCopiedExactly) {
+    wchar_t wide[80];
+    char narrow[80];
+    for (int i = 0; i < 80; ++i) {
+        wide[i] = static_cast<wchar_t>(0x4E00 + i);
+        narrow[i] = static_cast<char>('!' + i);
+    }
+    for (int start = 0; start < 4; ++start)
+        for (int length = 0; length <= 40; ++length) {
+            CString w(wide + start, length);
+            CStringA a(narrow + start, length);
+            ASSERT_EQ(length, w.GetLength());
+            ASSERT_EQ(length, a.GetLength());
+            ASSERT_EQ(0, memcmp(w.GetString(), wide + start, length * sizeof(wchar_t))) << start << " " << length;
+            ASSERT_EQ(0, memcmp(a.GetString(), narrow + start, length)) << start << " " << length;
+            ASSERT_EQ(L'\0', w.GetString()[length]);
+            ASSERT_EQ('\0', a.GetString()[length]);
+        }
+}

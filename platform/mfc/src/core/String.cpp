@@ -4,6 +4,8 @@
 #include <ctype.h>
 #include <atomic>
 #include <climits>
+#include <cstring>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -25,9 +27,7 @@ public:
 
     // The size a block of at least bytes gets: a class size when it is small, else bytes itself.
     static size_t RoundUp(size_t bytes) {
-        for (size_t size : kSizes)
-            if (bytes <= size) return size;
-        return bytes;
+        return bytes <= kLargest ? kSizes[IndexOf(bytes)] : bytes;
     }
 
     void* Allocate(size_t size) {
@@ -81,21 +81,27 @@ private:
         size_t left = 0;
     };
 
-    static size_t IndexOf(size_t size) {
-        size_t i = 0;
-        while (kSizes[i] < size) ++i;
-        return i;
-    }
+    // The class of a size up to kLargest, looked up by its 16-byte step: once per string made and freed.
+    static constexpr unsigned char kClassOfStep[17] = {0, 0, 0, 1, 2, 3, 3, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6};
+    static size_t IndexOf(size_t size) { return kClassOfStep[(size + 15) >> 4]; }
     // The first thread that makes a string (the program's UI thread) keeps lists of its own that need no lock;
     // blocks it frees go there, blocks other threads free go to the shared lists.
     bool OnOwnerThread() {
-        DWORD self = ::GetCurrentThreadId();
+        DWORD self = CurrentThreadId();
         DWORD owner = m_ownerThread.load(std::memory_order_relaxed);
         if (owner == 0) {
             m_ownerThread.compare_exchange_strong(owner, self);
             owner = m_ownerThread.load(std::memory_order_relaxed);
         }
         return owner == self;
+    }
+    // The thread's id read from its TEB: GetCurrentThreadId is a call into another module, paid twice a string.
+    static DWORD CurrentThreadId() {
+#if defined(__x86_64__)
+        return __readgsdword(0x48);
+#else
+        return ::GetCurrentThreadId();
+#endif
     }
     static void Lock(Class& c) {
         for (int spins = 0; c.locked.exchange(true, std::memory_order_acquire); ++spins) {
@@ -205,6 +211,43 @@ CSmallBlockPool& SmallBlocks() {
 
 template<typename T> size_t BlockBytes(int nAllocLength) {
     return sizeof(CStringData) + ((size_t)nAllocLength + 1) * sizeof(T);
+}
+
+// memcpy for the few bytes of a token without a call: two overlapping moves of a fixed size cover any length
+// from that size to twice it.
+inline void CopyShort(void* to, const void* from, size_t bytes) {
+    char* d = static_cast<char*>(to);
+    const char* s = static_cast<const char*>(from);
+    if (bytes >= 8 && bytes <= 32) {
+        if (bytes <= 16) {
+            uint64_t a, b;
+            memcpy(&a, s, 8);
+            memcpy(&b, s + bytes - 8, 8);
+            memcpy(d, &a, 8);
+            memcpy(d + bytes - 8, &b, 8);
+        } else {
+            char a[16], b[16];
+            memcpy(a, s, 16);
+            memcpy(b, s + bytes - 16, 16);
+            memcpy(d, a, 16);
+            memcpy(d + bytes - 16, b, 16);
+        }
+    } else if (bytes >= 2 && bytes < 8) {
+        uint32_t a, b;
+        if (bytes >= 4) {
+            memcpy(&a, s, 4);
+            memcpy(&b, s + bytes - 4, 4);
+            memcpy(d, &a, 4);
+            memcpy(d + bytes - 4, &b, 4);
+        } else {
+            uint16_t c2;
+            memcpy(&c2, s, 2);
+            memcpy(d, &c2, 2);
+            if (bytes == 3) d[2] = s[2];
+        }
+    } else {
+        memcpy(d, s, bytes);
+    }
 }
 
 inline size_t Len(const wchar_t* p) { return p ? wcslen(p) : 0; }
@@ -421,7 +464,7 @@ template<typename T> CStringT<T>::CStringT(PCXSTR pch, int nLength) {
     // A new string takes its block at once: one per token of a split text, so the short way counts.
     CStringData* p = Allocate(nLength);
     T* data = (T*)p->data();
-    memcpy(data, pch, (size_t)nLength * sizeof(T));
+    CopyShort(data, pch, (size_t)nLength * sizeof(T));
     data[nLength] = 0;
     p->nDataLength = nLength;
     Attach(p);
