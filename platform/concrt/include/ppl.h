@@ -80,16 +80,12 @@ task_handle<Function> make_task(const Function& function) {
     return task_handle<Function>(function);
 }
 
-// Tasks copied into the group and run on the pool; wait() rethrows a task's exception once every task ended.
-class task_group {
-public:
-    task_group() {}
-    ~task_group() {}
+namespace details {
 
-    template <typename Function>
-    void run(const Function& function) {
-        m_tasks.schedule(new task_handle<Function>(function), true);
-    }
+// What both kinds of group share: tasks the caller holds in task handles, a task run on the caller, the
+// wait and the cancelling.
+class task_group_base {
+public:
     template <typename Function>
     void run(task_handle<Function>& handle) {
         m_tasks.schedule(&handle, false);
@@ -104,37 +100,40 @@ public:
     void cancel() { m_tasks.cancel(); }
     bool is_canceling() { return m_tasks.is_canceling(); }
 
-private:
-    details::task_collection m_tasks;
+protected:
+    task_group_base() {}
+    ~task_group_base() {}
+
+    task_collection m_tasks;
+};
+
+}  // namespace details
+
+// Tasks copied into the group and run on the pool; wait() rethrows a task's exception once every task ended.
+class task_group : public details::task_group_base {
+public:
+    task_group() {}
+    ~task_group() {}
+
+    using task_group_base::run;
+    template <typename Function>
+    void run(const Function& function) {
+        m_tasks.schedule(new task_handle<Function>(function), true);
+    }
 };
 
 // Tasks held by the caller in task handles, which must live until the group was waited for.
-class structured_task_group {
+class structured_task_group : public details::task_group_base {
 public:
     structured_task_group() {}
     ~structured_task_group() {}
 
-    template <typename Function>
-    void run(task_handle<Function>& handle) {
-        m_tasks.schedule(&handle, false);
-    }
+    using task_group_base::run_and_wait;
     template <typename Function>
     task_group_status run_and_wait(task_handle<Function>& handle) {
         m_tasks.run_inline(handle);
         return m_tasks.wait();
     }
-    template <typename Function>
-    task_group_status run_and_wait(const Function& function) {
-        task_handle<Function> handle(function);
-        m_tasks.run_inline(handle);
-        return m_tasks.wait();
-    }
-    task_group_status wait() { return m_tasks.wait(); }
-    void cancel() { m_tasks.cancel(); }
-    bool is_canceling() { return m_tasks.is_canceling(); }
-
-private:
-    details::task_collection m_tasks;
 };
 
 namespace details {

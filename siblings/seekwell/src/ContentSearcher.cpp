@@ -11,38 +11,13 @@ namespace SEEKWELL {
 namespace SEEKWELL {
 
 namespace {
-// One searched text of the parameters, numbered from 1 in the order of the expression's terms.
-class CContentTerm : public ISearchTerm
+// The terms of the parameters are numbered from 1 in the order of the expression's terms; their ids are
+// unique across searchers.
+unsigned NextContentTermId()
 {
-public:
-    CContentTerm(const CString& text, int number, bool caseSensitive, int type,
-                 const boost::shared_ptr<ISearchTermHighlight>& highlight)
-        : m_text(text), m_number(number), m_caseSensitive(caseSensitive), m_type(type), m_highlight(highlight)
-    {
-        static std::atomic<unsigned> ids{1};
-        m_id = ids.fetch_add(1);
-    }
-    CString GetText() override { return m_text; }
-    CString GetName() override
-    {
-        CString name;
-        name.Format(L"Term%d", m_number);
-        return name;
-    }
-    unsigned GetId() override { return m_id; }
-    int GetNumber() override { return m_number; }
-    bool IsCaseSensitive() override { return m_caseSensitive; }
-    int GetExpressionType() override { return m_type; }
-    boost::shared_ptr<ISearchTermHighlight> GetHighlight() override { return m_highlight; }
-
-private:
-    CString m_text;
-    int m_number;
-    bool m_caseSensitive;
-    int m_type;
-    unsigned m_id = 0;
-    boost::shared_ptr<ISearchTermHighlight> m_highlight;
-};
+    static std::atomic<unsigned> ids{1};
+    return ids.fetch_add(1);
+}
 
 class CContentSearcher : public INTERNAL_IFC::IContentSearcher
 {
@@ -55,9 +30,8 @@ public:
         parms->GetHighlight(&highlight);
         if (expression)
             for (size_t i = 0; i < expression->TermCount(); ++i)
-                m_terms.push_back(boost::shared_ptr<ISearchTerm>(
-                    new CContentTerm(expression->TermText(i).c_str(), int(i) + 1, !expression->IgnoreCase(),
-                                     expression->Type(), highlight)));
+                m_terms.push_back(MakeSearchTerm(expression->TermText(i).c_str(), NextContentTermId(), int(i) + 1,
+                                                 !expression->IgnoreCase(), expression->Type(), highlight, L"Term"));
     }
 
     HRESULT SearchText(const CString& text, boost::shared_ptr<ITextLineList>* lines) override

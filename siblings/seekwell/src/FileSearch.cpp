@@ -167,18 +167,30 @@ void CFileSearch::Deliver(const FoundItem& item)
 void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer)
 {
     m_counts.files.fetch_add(1, std::memory_order_relaxed);
-    if (!m_expression) {
-        Deliver(item);
+    if (SettledUnread(item))
         return;
-    }
-    if (item.size > kMaxContentBytes) {
-        m_counts.skipped.fetch_add(1);
-        return;
-    }
     if (!ReadListedFile(item.path, item.size, buffer, kMaxContentBytes)) {
         AddError(L"Cannot read", item.path);
         return;
     }
+    MatchContents(item, buffer);
+}
+
+bool CFileSearch::SettledUnread(const FoundItem& item)
+{
+    if (!m_expression) {
+        Deliver(item);
+        return true;
+    }
+    if (item.size > kMaxContentBytes) {
+        m_counts.skipped.fetch_add(1);
+        return true;
+    }
+    return false;
+}
+
+void CFileSearch::MatchContents(const FoundItem& item, const std::vector<uint8_t>& buffer)
+{
     m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
     ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
     if (match.binary) {
@@ -214,27 +226,13 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
         item.size = e.size;
         item.modified = e.modified;
         item.attributes = FILE_ATTRIBUTE_READONLY;
-        if (!m_expression) {
-            Deliver(item);
+        if (SettledUnread(item))
             continue;
-        }
-        if (e.size > kMaxContentBytes) {
-            m_counts.skipped.fetch_add(1);
-            continue;
-        }
         if (!zip.Read(i, buffer, kMaxContentBytes)) {
             AddError(L"Cannot read", archive.path + kArchiveSeparator + e.name);
             continue;
         }
-        m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
-        ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
-        if (match.binary) {
-            m_counts.skipped.fetch_add(1);
-        } else if (match.matched && !m_cancel.load()) {
-            item.hits = match.hits;
-            item.codePage = match.codePage;
-            Deliver(item);
-        }
+        MatchContents(item, buffer);
     }
 }
 

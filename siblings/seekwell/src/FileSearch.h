@@ -76,6 +76,9 @@ private:
     void Work(Queue& queue);
     void SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer);
     void SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer);
+    // Delivers or skips an item that needs no reading (no contents to match, or too large); false otherwise.
+    bool SettledUnread(const FoundItem& item);
+    void MatchContents(const FoundItem& item, const std::vector<uint8_t>& buffer);
     void Deliver(const FoundItem& item);
     void AddError(const std::wstring& what, const std::wstring& path);
 

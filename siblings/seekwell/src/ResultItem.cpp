@@ -9,6 +9,18 @@ namespace SEEKWELL {
 namespace {
 std::atomic<uint64_t> g_nextId{1};
 
+// Whether the cache holds id; its value goes to out when out is given.
+template <typename Value>
+bool FindCached(const std::map<int, Value>& cache, int id, Value* out)
+{
+    auto it = cache.find(id);
+    if (it == cache.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
+}
+
 HRESULT FileTimes(const std::wstring& path, FILETIME* created, FILETIME* accessed)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -56,22 +68,12 @@ void CPropertyCache::SetText(int id, const CString& text)
 
 bool CPropertyCache::GetText(int id, CString* text)
 {
-    auto it = m_texts.find(id);
-    if (it == m_texts.end())
-        return false;
-    if (text)
-        *text = it->second;
-    return true;
+    return FindCached(m_texts, id, text);
 }
 
 bool CPropertyCache::GetValue(int id, int64_t* value)
 {
-    auto it = m_values.find(id);
-    if (it == m_values.end())
-        return false;
-    if (value)
-        *value = it->second;
-    return true;
+    return FindCached(m_values, id, value);
 }
 
 bool CPropertyCache::GetObject(int id, boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>* object)

@@ -2,6 +2,48 @@
 
 namespace SEEKWELL {
 
+namespace {
+class CSearchTermItem : public ISearchTerm
+{
+public:
+    CSearchTermItem(const CString& text, unsigned id, int number, bool caseSensitive, int type,
+                    const boost::shared_ptr<ISearchTermHighlight>& highlight, LPCWSTR namePrefix)
+        : m_text(text), m_id(id), m_number(number), m_caseSensitive(caseSensitive), m_type(type),
+          m_highlight(highlight), m_namePrefix(namePrefix)
+    {
+    }
+    CString GetText() override { return m_text; }
+    CString GetName() override
+    {
+        CString name;
+        name.Format(L"%s%d", (LPCWSTR)m_namePrefix, m_number);
+        return name;
+    }
+    unsigned GetId() override { return m_id; }
+    int GetNumber() override { return m_number; }
+    bool IsCaseSensitive() override { return m_caseSensitive; }
+    int GetExpressionType() override { return m_type; }
+    boost::shared_ptr<ISearchTermHighlight> GetHighlight() override { return m_highlight; }
+
+private:
+    CString m_text;
+    unsigned m_id;
+    int m_number;
+    bool m_caseSensitive;
+    int m_type;
+    boost::shared_ptr<ISearchTermHighlight> m_highlight;
+    CString m_namePrefix;
+};
+} // namespace
+
+boost::shared_ptr<ISearchTerm> MakeSearchTerm(const CString& text, unsigned id, int number, bool caseSensitive,
+                                              int type, const boost::shared_ptr<ISearchTermHighlight>& highlight,
+                                              LPCWSTR namePrefix)
+{
+    return boost::shared_ptr<ISearchTerm>(
+        new CSearchTermItem(text, id, number, caseSensitive, type, highlight, namePrefix));
+}
+
 void CSearchParms::SetSearchText(const CString& text)
 {
     std::lock_guard<std::mutex> hold(m_lock);

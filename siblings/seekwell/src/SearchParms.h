@@ -28,6 +28,11 @@ private:
     bool m_enabled = true;
 };
 
+// One searched text as the viewer and the host hand it out: named by its prefix and its number.
+boost::shared_ptr<ISearchTerm> MakeSearchTerm(const CString& text, unsigned id, int number, bool caseSensitive,
+                                              int type, const boost::shared_ptr<ISearchTermHighlight>& highlight,
+                                              LPCWSTR namePrefix);
+
 class CSearchParms : public INTERNAL_IFC::ISearchParms
 {
 public:

@@ -31,16 +31,7 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) 
 
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
                         UINT nStateMask, LPARAM lParam) {
-    LVITEM lvi = {};
-    lvi.mask = nMask;
-    lvi.iItem = nItem;
-    lvi.iSubItem = nSubItem;
-    lvi.stateMask = nStateMask;
-    lvi.state = nState;
-    lvi.pszText = (LPTSTR)lpszItem;
-    lvi.iImage = nImage;
-    lvi.lParam = lParam;
-    return SetItem(&lvi);
+    return SetItem(nItem, nSubItem, nMask, lpszItem, nImage, nState, nStateMask, lParam, 0);
 }
 
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
