@@ -120,6 +120,21 @@ HRESULT ShellDeleteFiles(const std::vector<BYTE>& doubleNulList, bool allowUndo)
     return hr;
 }
 
+bool IsWindowsVersionOrLater(DWORD major, DWORD minor)
+{
+    OSVERSIONINFOEXW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    version.dwMajorVersion = major;
+    version.dwMinorVersion = minor;
+    version.wServicePackMajor = 0;
+    DWORDLONG condition = 0;
+    VER_SET_CONDITION(condition, VER_MAJORVERSION, VER_GREATER_EQUAL);
+    VER_SET_CONDITION(condition, VER_MINORVERSION, VER_GREATER_EQUAL);
+    VER_SET_CONDITION(condition, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
+    return VerifyVersionInfoW(&version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, condition) !=
+           FALSE;
+}
+
 HRESULT ExecuteIdList(HWND owner, PCIDLIST_ABSOLUTE idList)
 {
     HRESULT hr = S_OK;
@@ -131,16 +146,7 @@ HRESULT ExecuteIdList(HWND owner, PCIDLIST_ABSOLUTE idList)
         info.lpIDList = const_cast<ITEMIDLIST*>(reinterpret_cast<const ITEMIDLIST*>(idList));
         info.nShow = SW_SHOWNORMAL;
         info.fMask = SEE_MASK_IDLIST | SEE_MASK_UNICODE;
-        OSVERSIONINFOEXW version = {};
-        version.dwOSVersionInfoSize = sizeof(version);
-        version.dwMajorVersion = 5;
-        version.dwMinorVersion = 1;
-        version.wServicePackMajor = 0;
-        DWORDLONG condition = 0;
-        VER_SET_CONDITION(condition, VER_MAJORVERSION, VER_GREATER_EQUAL);
-        VER_SET_CONDITION(condition, VER_MINORVERSION, VER_GREATER_EQUAL);
-        VER_SET_CONDITION(condition, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
-        if (VerifyVersionInfoW(&version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, condition))
+        if (IsWindowsVersionOrLater(5, 1))
             info.fMask |= SEE_MASK_NOASYNC;
         if (!ShellExecuteExW(&info))
             throw CCP_Exception(E_EXECUTE_FAILED, L"Executing item", GetLastError(), false, __LINE__);

@@ -18,6 +18,8 @@ void MakeDoubleNulList(const std::vector<CString>& paths, std::vector<BYTE>& out
 void ShellExecuteItems(const std::vector<CString>& paths);
 void ShellExecutePath(HWND owner, const wchar_t* path);
 [[nodiscard]] HRESULT ExecuteIdList(HWND owner, PCIDLIST_ABSOLUTE idList);
+// Whether Windows is version major.minor (any service pack) or later.
+bool IsWindowsVersionOrLater(DWORD major, DWORD minor);
 // The item's name as the address bar shows it; name is untouched on failure.
 [[nodiscard]] HRESULT GetShellItemName(IShellItem* item, CString& name);
 // The child of parent whose address-bar name equals name ignoring case; 0x80040607 when there is none.

@@ -123,9 +123,7 @@ void CBaseFormView::OnInitialUpdate()
     // Child controls take the theme's colours too.
     m_bControlsVisualManagerStyle = 1;
     CBCGPFormView::OnInitialUpdate();
-    if (!PANEKIT::Globals().fontMgr)
-        PANEKIT::SetupFontMgr();
-    m_fontMgr = PANEKIT::Globals().fontMgr;
+    m_fontMgr = PANEKIT::GetFontMgr();
     PANEKIT::ApplyLibraryFont(this, m_fontMgr.get());
     // Without a language text a control keeps the text of its template.
     static_cast<void>(SETTLER::TranslateDialog(m_translationId, m_hWnd));

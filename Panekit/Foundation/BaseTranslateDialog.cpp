@@ -91,9 +91,7 @@ BOOL CBaseTranslateDialog::OnInitDialog()
     m_bControlsVisualManagerStyle = 1;
     CBCGPDialog::OnInitDialog();
 
-    if (!PANEKIT::Globals().fontMgr)
-        PANEKIT::SetupFontMgr();
-    m_fontMgr = PANEKIT::Globals().fontMgr;
+    m_fontMgr = PANEKIT::GetFontMgr();
     PANEKIT::ApplyLibraryFont(this, m_fontMgr.get());
     EnableToolTips(TRUE);
 

@@ -5,6 +5,7 @@
 #include "ComboHelpers.h"
 #include "LibraryGlobals.h"
 #include "LookInCombo.h"
+#include "shellfunc.h"
 
 namespace {
 const DWORD kFolderBufferChars = 260000;
@@ -30,19 +31,6 @@ CString NearestExistingFolder(const CString& start)
 
 namespace {
 
-bool IsBeforeWindows7()
-{
-    OSVERSIONINFOEXW version = {sizeof(version)};
-    version.dwMajorVersion = 6;
-    version.dwMinorVersion = 1;
-    version.wServicePackMajor = 0;
-    DWORDLONG mask = 0;
-    VER_SET_CONDITION(mask, VER_MAJORVERSION, VER_GREATER_EQUAL);
-    VER_SET_CONDITION(mask, VER_MINORVERSION, VER_GREATER_EQUAL);
-    VER_SET_CONDITION(mask, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
-    return !::VerifyVersionInfoW(&version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, mask);
-}
-
 int CALLBACK BrowseCallback(HWND hwnd, UINT message, LPARAM, LPARAM data)
 {
     if (message == BFFM_INITIALIZED)
@@ -54,7 +42,7 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT message, LPARAM, LPARAM data)
 bool BrowseForFolders(CWnd* owner, const CString& start, CString* result)
 {
     CString folder = NearestExistingFolder(start);
-    if (IsBeforeWindows7())
+    if (!IsWindowsVersionOrLater(6, 1))
         return ShowFolderBrowser(owner, folder, result);
     CFolderPickerDialog dialog(folder, OFN_ALLOWMULTISELECT, owner);
     std::vector<wchar_t> buffer(kFolderBufferChars, L'\0');

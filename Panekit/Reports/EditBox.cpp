@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 #include "AppImageList.h"
 #include "AppMessageBox.h"
+#include "DialogHelpers.h"
 #include "ErrorReport.h"
 #include "FontMgr.h"
 #include "LibraryGlobals.h"
@@ -10,6 +11,8 @@
 #include "Panekit.h"
 #include "inline.h"
 #include "resource.h"
+
+using PANEKIT::MessageBoxSink;
 
 BEGIN_MESSAGE_MAP(CCustomEditCtrl, CBCGPEditCtrl)
     ON_WM_GETDLGCODE()
@@ -55,11 +58,6 @@ const int kImageCopy = 14;
 const int kImageClear = 15;
 const DWORD kFileFlagsSave = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 const DWORD kFileFlagsOpen = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-
-boost::shared_ptr<IDisplayErr> MessageBoxSink()
-{
-    return boost::make_shared<CDisplayMsgBox>();
-}
 } // namespace
 
 CEditBox::CEditBox(CWnd* parent) : CBaseTranslateDialog(IDD_EDIT_BOX, parent, FALSE), m_accelerators(nullptr)

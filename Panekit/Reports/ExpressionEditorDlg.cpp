@@ -2,12 +2,16 @@
 #include <afxdlgs.h>
 #include <boost/make_shared.hpp>
 #include "AppMessageBox.h"
+#include "DialogHelpers.h"
 #include "EditBox.h"
 #include "ErrorReport.h"
 #include "LibraryGlobals.h"
 #include "Panekit.h"
 #include "Settler.h"
 #include "resource.h"
+
+using PANEKIT::DialogText;
+using PANEKIT::WindowText;
 
 BEGIN_MESSAGE_MAP(CExpressionEditorDlg, CBaseTranslateDialog)
     ON_BN_CLICKED(IDOK, OnOK)
@@ -24,23 +28,6 @@ const int kTypeChangedText = 794;
 const DWORD kFileFlagsOpen = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 
 PANEKIT::FileListMgrFactory g_fileListFactory = nullptr;
-
-CString DialogText(UINT dialog, int number)
-{
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
-    if (!language)
-        return L"<no language>";
-    const wchar_t* text = language->GetDialogText((int)dialog, number, -99);
-    return text ? text : L"";
-}
-
-CString WindowText(CWnd* wnd)
-{
-    CString text;
-    if (wnd && wnd->GetSafeHwnd())
-        wnd->GetWindowText(text);
-    return text;
-}
 } // namespace
 
 namespace PANEKIT {

@@ -2,6 +2,7 @@
 #include <boost/make_shared.hpp>
 #include "AppMessageBox.h"
 #include "ComboHelpers.h"
+#include "DialogHelpers.h"
 #include "EditBox.h"
 #include "ErrorReport.h"
 #include "LibraryGlobals.h"
@@ -11,6 +12,10 @@
 #include "Settler.h"
 #include "TextHelpers.h"
 #include "resource.h"
+
+using PANEKIT::DialogText;
+using PANEKIT::MessageBoxSink;
+using PANEKIT::WindowText;
 
 #ifndef WM_APP_POST_INIT
 #define WM_APP_POST_INIT (WM_APP + 128)
@@ -36,32 +41,10 @@ const wchar_t kSemicolon[] = L";";
 
 PANEKIT::SpecialFolderMgrFactory g_specialFolderFactory = nullptr;
 
-CString DialogText(UINT dialog, int number)
-{
-    const boost::shared_ptr<RES::ILanguageMgr>& language = PANEKIT::GetLibraryLanguageMgr();
-    if (!language)
-        return L"<no language>";
-    const wchar_t* text = language->GetDialogText((int)dialog, number, -99);
-    return text ? text : L"";
-}
-
-CString WindowText(CWnd* wnd)
-{
-    CString text;
-    if (wnd && wnd->GetSafeHwnd())
-        wnd->GetWindowText(text);
-    return text;
-}
-
 CString Trimmed(CString text)
 {
     text.Trim();
     return text;
-}
-
-boost::shared_ptr<IDisplayErr> MessageBoxSink()
-{
-    return boost::make_shared<CDisplayMsgBox>();
 }
 } // namespace
 
