@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BestOfRuns.h"
 #include "TextHelpers.h"
 #include "TokenizeScan.h"
 
@@ -85,29 +86,16 @@ void BM_ScanFieldsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ScanFieldsOnly)->Unit(benchmark::kMillisecond);
 
-// The best of several timed runs, in MB/s: the figure least disturbed by other work on the machine.
-template <class Run>
-double BestMegabytesPerSecond(Run&& run, int runs = 15)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return kTextBytes / 1e6 / best;
-}
-
 void PrintResults()
 {
     const CString text = MakeText(L",");
     const std::wstring_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
-    double fields = BestMegabytesPerSecond([&] {
+    double fields = BestMegabytesPerSecond(kTextBytes, [&] {
         std::vector<CString> tokens;
         TokenizeString(text, L",", tokens, false, false, false);
         benchmark::DoNotOptimize(tokens.data());
     });
-    double scan = BestMegabytesPerSecond([&] {
+    double scan = BestMegabytesPerSecond(kTextBytes, [&] {
         size_t count = 0;
         TokenizeScan::SplitPlain(view, L",", [&](const wchar_t*, size_t length) { count += length + 1; });
         benchmark::DoNotOptimize(count);

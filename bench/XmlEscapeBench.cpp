@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BestOfRuns.h"
 #include "XmlEscape.h"
 
 namespace {
@@ -49,28 +50,15 @@ void BM_EscapePlain(benchmark::State& state)
 }
 BENCHMARK(BM_EscapePlain)->Unit(benchmark::kMillisecond);
 
-// The best of several timed runs, in MB/s: the figure least disturbed by other work on the machine.
-template <class Run>
-double BestMegabytesPerSecond(Run&& run, int runs = 15)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return kTextBytes / 1e6 / best;
-}
-
 void PrintResults()
 {
     const CString markup = MakeText(L"<p class='hit'>R&D \"x\" > y</p>\r\n");
-    double escape = BestMegabytesPerSecond([&] {
+    double escape = BestMegabytesPerSecond(kTextBytes, [&] {
         CString copy = EscapeXmlString(markup);
         benchmark::DoNotOptimize(copy.GetString());
     });
     const CString plain = MakeText(L"The quick brown fox jumps over the lazy dog. ");
-    double scan = BestMegabytesPerSecond([&] {
+    double scan = BestMegabytesPerSecond(kTextBytes, [&] {
         CString copy = EscapeXmlString(plain);
         benchmark::DoNotOptimize(copy.GetString());
     });

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "ClipboardTestUtil.h"
 #include "TestSupport.h"
 #include "inline.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 std::wstring ClipboardText()
 {
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return L"<not opened>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
+    return ClipboardTest::ClipboardText(L"<not opened>").GetString();
 }
 
 TEST(ClipboardText, CopiesUnicodeText)

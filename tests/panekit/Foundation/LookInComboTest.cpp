@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include <commdlg.h>
 #include <boost/make_shared.hpp>
+#include "ClipboardTestUtil.h"
 #include "ComboTestUtil.h"
 #include "LibraryGlobals.h"
 #include "LookInCombo.h"
@@ -31,18 +32,7 @@ CString Repeat(wchar_t ch, int count)
     return CString(ch, count);
 }
 
-CString ClipboardText()
-{
-    CString text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
+using ClipboardTest::ClipboardText;
 
 struct LookInFixture : testing::Test {
     CNotifyHost host;

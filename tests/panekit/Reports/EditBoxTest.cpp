@@ -3,6 +3,7 @@
 // to the parent, and the box deleting itself with its window.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include "ClipboardTestUtil.h"
 #include "EditBox.h"
 #include "Panekit.h"
 #include "TestHost.h"
@@ -11,18 +12,7 @@
 namespace {
 const UINT kBoxId = 3004;
 
-CString ClipboardText()
-{
-    CString text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
+using ClipboardTest::ClipboardText;
 
 void SetClipboard(const wchar_t* text)
 {

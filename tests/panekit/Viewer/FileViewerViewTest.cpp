@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include "FileViewerView.h"
+#include "SampleFiles.h"
 #include "TestSupport.h"
 
 using namespace VIEWERTEST;
@@ -196,20 +197,6 @@ TEST_F(FileViewerViewTest, MissingEditorIsToldAndLeavesAnEmptyView)
 } // namespace
 
 namespace {
-
-std::string SampleBytes(const char* relative)
-{
-    std::string tree = __FILE__;
-    for (int up = 0; up < 4; ++up)
-        tree = tree.substr(0, tree.find_last_of("/\\"));
-    std::string path = tree + "/samples/" + relative;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class FileViewerViewPictures : public FileViewerViewTest {
 protected:

@@ -2,6 +2,7 @@
 // columns on lines with characters outside the BMP, and next/previous hit over both lists.
 #include "TextViewEditorFixture.h"
 #include "FileViewerViewNavigation.h"
+#include "SampleFiles.h"
 #include "TestSupport.h"
 #include <fstream>
 #include <sstream>
@@ -238,20 +239,6 @@ TEST_F(HitNavigation, TieBreakAndEmptyLists)
 
 namespace {
 
-std::string SampleText(const char* relative)
-{
-    std::string tree = __FILE__;
-    for (int up = 0; up < 4; ++up)
-        tree = tree.substr(0, tree.find_last_of("/\\"));
-    std::string path = tree + "/samples/" + relative;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Hit lines of every occurrence of each term in the text (whole file lines, columns in bytes: ASCII text).
 boost::shared_ptr<ITextLineList> HitsOf(
     const std::string& text, const std::vector<std::pair<std::string, boost::shared_ptr<ISearchTerm>>>& terms)
@@ -277,7 +264,7 @@ boost::shared_ptr<ITextLineList> HitsOf(
 // The C++ sample lexed by the style file's lexer with the hits of two terms in their own colours, wrapped.
 TEST_F(HitStyling, PictureOfALexedSampleWithTwoTermColours)
 {
-    std::string text = SampleText("code/parser.cpp");
+    std::string text = SampleBytes("code/parser.cpp");
     ASSERT_FALSE(text.empty());
     auto first = Term(1, RGB(255, 214, 102));
     auto second = Term(2, RGB(153, 221, 255));

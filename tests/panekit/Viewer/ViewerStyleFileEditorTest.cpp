@@ -7,60 +7,16 @@
 #include <string>
 #include <Scintilla.h>
 #include "DialogTestUtil.h"
+#include "SampleFiles.h"
 #include "TestSupport.h"
+#include "TextViewEditorFixture.h"
 #include "ViewerStyleFile.h"
 
 namespace {
 
-// A file of the tree's samples/ folder, found from this source file's place in the tree.
-std::wstring SamplePath(const char* relative)
-{
-    std::string tree = __FILE__;
-    for (int up = 0; up < 4; ++up)
-        tree = tree.substr(0, tree.find_last_of("/\\"));
-    std::string path = tree + "/samples/" + relative;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-class StyledEditor : public ::testing::Test {
+// The editor window of the text view tests, with a sample coloured by the style file of its extension.
+class StyledEditor : public TextViewTest::EditorWindow {
 protected:
-    void SetUp() override
-    {
-        CString dll;
-        ASSERT_EQ(S_OK, GetInstallFilePath(L"Scintilla.dll", dll));
-        m_module = LoadLibraryW(dll);
-        ASSERT_NE(nullptr, m_module);
-        m_hwnd = CreateWindowExW(0, L"Scintilla", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 420, nullptr,
-                                 nullptr, m_module, nullptr);
-        ASSERT_NE(nullptr, m_hwnd);
-        m_fn = reinterpret_cast<SciFnDirect>(SendMessageW(m_hwnd, SCI_GETDIRECTFUNCTION, 0, 0));
-        m_ptr = static_cast<sptr_t>(SendMessageW(m_hwnd, SCI_GETDIRECTPOINTER, 0, 0));
-        ASSERT_NE(nullptr, m_fn);
-        Call(SCI_SETCODEPAGE, SC_CP_UTF8);
-    }
-    void TearDown() override
-    {
-        if (m_hwnd)
-            DestroyWindow(m_hwnd);
-    }
-    sptr_t Call(unsigned int msg, uptr_t wp = 0, sptr_t lp = 0) { return m_fn(m_ptr, msg, wp, lp); }
-    CEditorRequest Request()
-    {
-        return [this](unsigned int msg, uintptr_t wp, intptr_t lp) -> intptr_t { return Call(msg, wp, lp); };
-    }
     // Loads a sample, applies the style file for its extension as the text view does, and colours it all.
     void LoadSample(const char* relative, const CStyleFileColors& colors)
     {
@@ -89,10 +45,6 @@ protected:
         return at == std::string::npos ? -1 : static_cast<int>(Call(SCI_GETSTYLEAT, at));
     }
 
-    HMODULE m_module = nullptr;
-    HWND m_hwnd = nullptr;
-    SciFnDirect m_fn = nullptr;
-    sptr_t m_ptr = 0;
     std::string m_text;
 };
 

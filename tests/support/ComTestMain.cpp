@@ -1,3 +1,4 @@
+// The main of the test programs whose code needs COM on a single-threaded apartment of the main thread.
 #include <gtest/gtest.h>
 #include <objbase.h>
 
