@@ -25,7 +25,7 @@ boost::shared_ptr<RES::ILanguageMgr> LanguageWith(const std::string& texts)
     WriteFile(file, texts.data(), static_cast<DWORD>(texts.size()), &written, nullptr);
     CloseHandle(file);
     boost::shared_ptr<RES::ILanguageMgr> language;
-    SETTLER::CreateLanguageMgr(path, language);
+    EXPECT_EQ(S_OK, SETTLER::CreateLanguageMgr(path, language));
     DeleteFileW(path.c_str());
     return language;
 }
