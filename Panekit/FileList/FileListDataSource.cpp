@@ -13,8 +13,7 @@ namespace {
 
 // What DragQueryFile reads: the header, then the UTF-16 list right behind it.
 #pragma pack(push, 1)
-struct CDropFilesHeader
-{
+struct CDropFilesHeader {
     DWORD pFiles;
     LONG x;
     LONG y;
@@ -45,10 +44,8 @@ boost::shared_ptr<IAccessToken> TokenAccess(INTERNAL_IFC::IItemTokenList* tokens
 // Fills an empty destination the way its (new) type asks; false for a type that cannot be copied.
 BOOL CopyIntoEmptyMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMEDIUM* source)
 {
-    switch (source->tymed)
-    {
-    case TYMED_FILE:
-    {
+    switch (source->tymed) {
+    case TYMED_FILE: {
         if (!source->lpszFileName)
             return FALSE;
         size_t bytes = (wcslen(source->lpszFileName) + 1) * sizeof(wchar_t);
@@ -67,22 +64,19 @@ BOOL CopyIntoEmptyMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMED
         if (destination->pstm)
             destination->pstm->AddRef();
         return TRUE;
-    case TYMED_MFPICT:
-    {
+    case TYMED_MFPICT: {
         HGLOBAL copy = CopyGlobalMemory(NULL, source->hMetaFilePict);
         if (!copy)
             return FALSE;
         auto picture = static_cast<METAFILEPICT*>(GlobalLock(copy));
-        if (!picture)
-        {
+        if (!picture) {
             GlobalFree(copy);
             return FALSE;
         }
         picture->hMF = CopyMetaFileW(picture->hMF, nullptr);
         bool copied = picture->hMF != NULL;
         GlobalUnlock(copy);
-        if (!copied)
-        {
+        if (!copied) {
             GlobalFree(copy);
             return FALSE;
         }
@@ -95,10 +89,30 @@ BOOL CopyIntoEmptyMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMED
     }
 }
 
+// The shell's data object over items of the desktop. Shells whose SHCreateDataObject is missing or a stub
+// still hand out the same object through the desktop folder's UI objects.
+HRESULT CreateDesktopDataObject(PCIDLIST_ABSOLUTE desktop, std::vector<PCUITEMID_CHILD>& children, IDataObject** data)
+{
+    HRESULT hr = SHCreateDataObject(desktop, UINT(children.size()), children.data(), nullptr, IID_IDataObject,
+                                    reinterpret_cast<void**>(data));
+    if (SUCCEEDED(hr) && *data)
+        return hr;
+    IShellFolder* folder = nullptr;
+    if (FAILED(SHGetDesktopFolder(&folder)))
+        return hr;
+    HRESULT viaFolder = folder->GetUIObjectOf(nullptr, UINT(children.size()), children.data(), IID_IDataObject, nullptr,
+                                              reinterpret_cast<void**>(data));
+    folder->Release();
+    return SUCCEEDED(viaFolder) && *data ? viaFolder : hr;
+}
+
 } // namespace
 
 CFileListDataSource::CFileListDataSource()
-    : m_bPrepared(false), m_bExtract(false), m_tokenList(TREEWALK::CreateItemTokenList()), m_pTokenProvider(nullptr)
+    : m_bPrepared(false),
+      m_bExtract(false),
+      m_tokenList(TREEWALK::CreateItemTokenList()),
+      m_pTokenProvider(nullptr)
 {
 }
 
@@ -119,12 +133,10 @@ void CFileListDataSource::FreeIdLists()
 HRESULT CFileListDataSource::GetTokens(INTERNAL_IFC::IItemTokenList** tokens)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         if (!tokens)
             ThrowIfFailed(E_POINTER, L"Retrieving tokens", __LINE__);
-        if (m_tokenList->GetCount() != 0 || m_items.empty() || !m_pTokenProvider)
-        {
+        if (m_tokenList->GetCount() != 0 || m_items.empty() || !m_pTokenProvider) {
             *tokens = m_tokenList.get();
             return S_OK;
         }
@@ -145,12 +157,10 @@ BOOL CFileListDataSource::OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* p
         return COleDataSource::OnRenderGlobalData(lpFormatEtc, phGlobal);
     BOOL result = FALSE;
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         const CLIPFORMAT format = lpFormatEtc->cfFormat;
         HGLOBAL data = NULL;
-        if (m_bPrepared || !m_bExtract)
-        {
+        if (m_bPrepared || !m_bExtract) {
             INTERNAL_IFC::IItemTokenList* tokens = nullptr;
             hr = GetTokens(&tokens);
             ThrowIfFailed(hr, L"Retrieving tokens", 237);
@@ -159,9 +169,7 @@ BOOL CFileListDataSource::OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* p
                 data = RenderDropFiles(tokens);
             else if (hr == S_OK && format == GetShellIdListFormat())
                 ThrowIfFailed(RenderShellIdList(tokens, &data), L"Generating mem from shell id list", 246);
-        }
-        else if (format == CF_HDROP)
-        {
+        } else if (format == CF_HDROP) {
             data = RenderTempPlaceholders();
         }
         if (!data)
@@ -186,12 +194,10 @@ HGLOBAL CFileListDataSource::RenderTempPlaceholders()
     (void)TREEWALK::DeleteTempFile(file);
     std::vector<CString> paths;
     paths.reserve(m_items.size());
-    for (const auto& item : m_items)
-    {
+    for (const auto& item : m_items) {
         CResultItemWrapper wrapper(item);
         CString path;
-        ThrowIfFailed(JoinBelowFolder(folder, GetSafeItemName(wrapper), &path), L"Checking temp item path",
-                      __LINE__);
+        ThrowIfFailed(JoinBelowFolder(folder, GetSafeItemName(wrapper), &path), L"Checking temp item path", __LINE__);
         paths.push_back(path);
     }
     std::vector<BYTE> list;
@@ -225,15 +231,13 @@ HGLOBAL CFileListDataSource::RenderDropFiles(INTERNAL_IFC::IItemTokenList* token
 HRESULT CFileListDataSource::CollectFilePaths(INTERNAL_IFC::IItemTokenList* tokens)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         m_accessTokens.clear();
         int count = tokens ? tokens->GetCount() : 0;
         m_accessTokens.reserve(size_t(count));
         std::vector<CString> paths;
         paths.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             boost::shared_ptr<IAccessToken> access = TokenAccess(tokens, i);
             m_accessTokens.push_back(access);
             paths.push_back(StripLongPathPrefix(access->GetPath()));
@@ -250,8 +254,7 @@ HRESULT CFileListDataSource::RenderShellIdList(INTERNAL_IFC::IItemTokenList* tok
     PIDLIST_ABSOLUTE desktop = nullptr;
     IDataObject* shellData = nullptr;
     STGMEDIUM shellMedium = {};
-    try
-    {
+    try {
         if (!data || !tokens)
             ThrowIfFailed(E_POINTER, L"Generating shell id list", __LINE__);
         std::vector<CString> paths;
@@ -261,9 +264,7 @@ HRESULT CFileListDataSource::RenderShellIdList(INTERNAL_IFC::IItemTokenList* tok
                       440);
         // Below the desktop an absolute ID list is also a child ID list.
         std::vector<PCUITEMID_CHILD> children(m_pIdLists->begin(), m_pIdLists->end());
-        ThrowIfFailed(SHCreateDataObject(desktop, UINT(children.size()), children.data(), nullptr, IID_IDataObject,
-                                         reinterpret_cast<void**>(&shellData)),
-                      L"Getting data object", 444);
+        ThrowIfFailed(CreateDesktopDataObject(desktop, children, &shellData), L"Getting data object", 444);
         FORMATETC format = {GetShellIdListFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
         ThrowIfFailed(shellData->GetData(&format, &shellMedium), L"Getting shell id list", 455);
         STGMEDIUM copy = {};
@@ -284,17 +285,14 @@ HRESULT CFileListDataSource::RenderShellIdList(INTERNAL_IFC::IItemTokenList* tok
 HRESULT CFileListDataSource::CreateIdLists(const std::vector<CString>& paths)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         FreeIdLists();
         m_pIdLists.reset(new std::vector<LPITEMIDLIST>());
         m_pIdLists->reserve(paths.size());
-        for (const CString& path : paths)
-        {
+        for (const CString& path : paths) {
             PIDLIST_ABSOLUTE idList = nullptr;
             HRESULT parsed = SHParseDisplayName(path, nullptr, &idList, 0, nullptr);
-            if (FAILED(parsed))
-            {
+            if (FAILED(parsed)) {
                 IShellItem* item = nullptr;
                 if (FAILED(GetShellItemForPath(path, &item)))
                     ThrowIfFailed(parsed, L"Parsing name", 721);
@@ -332,8 +330,7 @@ HGLOBAL MakeDropFiles(int count, const std::vector<BYTE>& doubleNulList)
     if (!block)
         return NULL;
     auto bytes = static_cast<BYTE*>(GlobalLock(block));
-    if (!bytes)
-    {
+    if (!bytes) {
         GlobalFree(block);
         return NULL;
     }
@@ -349,10 +346,8 @@ BOOL CopyStgMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMEDIUM* s
 {
     if (!destination || !source)
         return FALSE;
-    if (destination->tymed == TYMED_NULL)
-    {
-        switch (source->tymed)
-        {
+    if (destination->tymed == TYMED_NULL) {
+        switch (source->tymed) {
         case TYMED_HGLOBAL:
         case TYMED_GDI:
         case TYMED_ENHMF:
@@ -370,10 +365,8 @@ BOOL CopyStgMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMEDIUM* s
     }
     if (destination->tymed != source->tymed)
         return FALSE;
-    switch (source->tymed)
-    {
-    case TYMED_HGLOBAL:
-    {
+    switch (source->tymed) {
+    case TYMED_HGLOBAL: {
         HGLOBAL copy = CopyGlobalMemory(destination->hGlobal, source->hGlobal);
         if (!copy)
             return FALSE;
@@ -383,8 +376,7 @@ BOOL CopyStgMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMEDIUM* s
     case TYMED_FILE:
         return destination->lpszFileName && source->lpszFileName &&
                CopyFileW(source->lpszFileName, destination->lpszFileName, FALSE);
-    case TYMED_ISTREAM:
-    {
+    case TYMED_ISTREAM: {
         if (!destination->pstm || !source->pstm)
             return FALSE;
         STATSTG stat = {};
@@ -399,8 +391,8 @@ BOOL CopyStgMedium(CLIPFORMAT format, STGMEDIUM* destination, const STGMEDIUM* s
         return SUCCEEDED(hr);
     }
     case TYMED_ISTORAGE:
-        return destination->pstg && source->pstg && SUCCEEDED(source->pstg->CopyTo(0, nullptr, nullptr,
-                                                                                     destination->pstg));
+        return destination->pstg && source->pstg &&
+               SUCCEEDED(source->pstg->CopyTo(0, nullptr, nullptr, destination->pstg));
     case TYMED_GDI:
     case TYMED_ENHMF:
         // Only into a destination that holds nothing yet: an existing handle would be leaked.

@@ -12,8 +12,7 @@
 #include "ContainerItem.h"
 #include "ItemTokens.h"
 
-class CFileListDataSource : public COleDataSource
-{
+class CFileListDataSource : public COleDataSource {
 public:
     CFileListDataSource();
     virtual ~CFileListDataSource();

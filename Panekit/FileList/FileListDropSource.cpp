@@ -4,11 +4,15 @@
 #include "FileListDataSource.h"
 
 CFileListDropSource::CFileListDropSource(CFileListDataSource* dataSource)
-    : m_pDataSource(dataSource), m_dwLastEffect(0), m_bNotPrepared(false)
+    : m_pDataSource(dataSource),
+      m_dwLastEffect(0),
+      m_bNotPrepared(false)
 {
 }
 
-CFileListDropSource::~CFileListDropSource() {}
+CFileListDropSource::~CFileListDropSource()
+{
+}
 
 SCODE CFileListDropSource::GiveFeedback(DROPEFFECT dropEffect)
 {
@@ -26,13 +30,11 @@ SCODE CFileListDropSource::QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeySta
     if (m_pDataSource->m_bPrepared)
         return DRAGDROP_S_DROP;
     m_pDataSource->m_bPrepared = true;
-    if (m_pDataSource->m_bExtract)
-    {
+    if (m_pDataSource->m_bExtract) {
         // Replaces the cached paths that did not exist yet by the files the preparation makes.
         m_pDataSource->DelayRenderData(CF_HDROP);
         INTERNAL_IFC::IItemTokenList* tokens = nullptr;
-        if (m_pDataSource->GetTokens(&tokens) != S_OK)
-        {
+        if (m_pDataSource->GetTokens(&tokens) != S_OK) {
             m_bNotPrepared = true;
             return DRAGDROP_S_CANCEL;
         }

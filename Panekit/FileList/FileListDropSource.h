@@ -6,8 +6,7 @@
 
 class CFileListDataSource;
 
-class CFileListDropSource : public COleDropSource
-{
+class CFileListDropSource : public COleDropSource {
 public:
     explicit CFileListDropSource(CFileListDataSource* dataSource);
     virtual ~CFileListDropSource();

@@ -45,16 +45,14 @@ std::wstring FullPathOf(const CString& path)
 HRESULT CreateTempFileNameW(std::wstring* file, std::wstring* folder)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         std::wstring path;
         ThrowIfFailed(RIVULET::GetVTLTempPath(path), L"Getting temp path", 1097);
         if (path.empty())
             ThrowIfFailed(E_FAIL, L"Checking for valid temp path", 1108);
         if (path.back() != L'\\')
             path += L'\\';
-        if (file)
-        {
+        if (file) {
             GUID guid = {};
             ThrowIfFailed(CoCreateGuid(&guid), L"Creating GUID for temp name", 1120);
             *file = path + L"Vnt_" + GuidBytesToHex(guid) + L".tmp";
@@ -69,8 +67,7 @@ HRESULT CreateTempFileNameW(std::wstring* file, std::wstring* folder)
 HRESULT CreateTempFileName(CString* file, CString* folder)
 {
     HRESULT hr = S_OK;
-    try
-    {
+    try {
         std::wstring wideFile, wideFolder;
         ThrowIfFailed(CreateTempFileNameW(file ? &wideFile : nullptr, folder ? &wideFolder : nullptr),
                       L"Getting temp path", 500);
@@ -89,8 +86,7 @@ std::wstring GuidBytesToHex(const GUID& guid)
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&guid);
     std::wstring text;
     text.reserve(sizeof(GUID) * 2);
-    for (size_t i = 0; i < sizeof(GUID); ++i)
-    {
+    for (size_t i = 0; i < sizeof(GUID); ++i) {
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 0x0F];
     }
@@ -111,20 +107,32 @@ void SanitizeFileNameChars(CString& text)
 {
     int length = text.GetLength();
     wchar_t* chars = text.GetBuffer(length);
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         wchar_t& c = chars[i];
-        switch (c)
-        {
-        case L'"': c = L'\''; break;
-        case L'*': c = L'#'; break;
+        switch (c) {
+        case L'"':
+            c = L'\'';
+            break;
+        case L'*':
+            c = L'#';
+            break;
         case L'/':
         case L':':
-        case L'\\': c = L'-'; break;
-        case L'<': c = L'['; break;
-        case L'>': c = L']'; break;
-        case L'?': c = L' '; break;
-        case L'|': c = 0xFFA6; break;
+        case L'\\':
+            c = L'-';
+            break;
+        case L'<':
+            c = L'[';
+            break;
+        case L'>':
+            c = L']';
+            break;
+        case L'?':
+            c = L' ';
+            break;
+        case L'|':
+            c = 0xFFA6;
+            break;
         default:
             if (c < 0x20)
                 c = L' ';
@@ -137,8 +145,7 @@ CString MakeSafeFileName(const CString& text)
 {
     if (text.IsEmpty())
         return CString();
-    if (text.Find(L'\\') < 0)
-    {
+    if (text.Find(L'\\') < 0) {
         CString name = text;
         SanitizeFileNameChars(name);
         name = ShortenMiddle(name, kSafeNameLength);
@@ -149,8 +156,7 @@ CString MakeSafeFileName(const CString& text)
     TokenizeString(text, L"\\", pieces, true, false, false);
     int share = text.GetLength() > kSafeNameLength && !pieces.empty() ? kSafeNameLength / int(pieces.size()) : 0;
     CString result;
-    for (CString& piece : pieces)
-    {
+    for (CString& piece : pieces) {
         SanitizeFileNameChars(piece);
         if (share > 0)
             piece = ShortenMiddle(piece, share);
@@ -182,9 +188,8 @@ HRESULT JoinBelowFolder(const CString& folder, const CString& name, CString* pat
         return E_ACCESSDENIED;
     if (base.back() != L'\\')
         base += L'\\';
-    bool below = full.size() > base.size() &&
-                 CompareStringOrdinal(full.c_str(), int(base.size()), base.c_str(), int(base.size()), TRUE) ==
-                     CSTR_EQUAL;
+    bool below = full.size() > base.size() && CompareStringOrdinal(full.c_str(), int(base.size()), base.c_str(),
+                                                                   int(base.size()), TRUE) == CSTR_EQUAL;
     if (!below)
         return E_ACCESSDENIED;
     *path = joined;
