@@ -83,9 +83,15 @@ public:
     int calls = 0;
 };
 
+// OLE on the test's thread for the scope; undone only when this scope started it.
 struct COleScope {
-    COleScope() { OleInitialize(nullptr); }
-    ~COleScope() { OleUninitialize(); }
+    COleScope() : started(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~COleScope()
+    {
+        if (started)
+            OleUninitialize();
+    }
+    bool started;
 };
 
 // One drag's data source, as the drag start sets it up; released at the end of the test.
