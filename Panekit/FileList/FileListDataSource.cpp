@@ -197,7 +197,10 @@ HGLOBAL CFileListDataSource::RenderTempPlaceholders()
     for (const auto& item : m_items) {
         CResultItemWrapper wrapper(item);
         CString path;
-        ThrowIfFailed(JoinBelowFolder(folder, GetSafeItemName(wrapper), &path), L"Checking temp item path", __LINE__);
+        // A name that would not stay below the folder (empty, or a device name) is offered under a
+        // temporary name instead; the drop replaces these paths anyway.
+        if (FAILED(JoinBelowFolder(folder, GetSafeItemName(wrapper), &path)))
+            ThrowIfFailed(CreateTempFileName(&path, nullptr), L"Getting temp path", __LINE__);
         paths.push_back(path);
     }
     std::vector<BYTE> list;

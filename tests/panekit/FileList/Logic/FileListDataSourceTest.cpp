@@ -163,6 +163,20 @@ TEST_F(FileListDataSourceTest, VirtualItemsOfferPathsInsideTheTemporaryFolder)
     }
 }
 
+// A virtual item whose name gives no path below the temporary folder is still offered, under a temporary
+// name in that folder, never as the folder itself.
+TEST_F(FileListDataSourceTest, VirtualItemWithoutAUsableNameGetsATemporaryName)
+{
+    CDrag drag(&provider, {VirtualItem(L"", L""), VirtualItem(L"", L"ok.txt")}, true);
+    const std::wstring folder = TempFolder();
+    std::vector<std::wstring> offered = ReadDropFiles(drag.Data());
+    ASSERT_EQ(2u, offered.size());
+    EXPECT_EQ(folder.size() + 40, offered[0].size()) << offered[0];
+    EXPECT_EQ(folder + L"Vnt_", offered[0].substr(0, folder.size() + 4));
+    EXPECT_EQ(L".tmp", offered[0].substr(offered[0].size() - 4));
+    EXPECT_EQ(folder + L"ok.txt", offered[1]);
+}
+
 TEST_F(FileListDataSourceTest, DropWithoutAcceptingTargetCancelsWithoutPreparing)
 {
     CDrag drag(&provider, {VirtualItem(L"C:\\p.zip\\", L"a.txt")}, true);
