@@ -47,6 +47,8 @@ public:
     ~CCustomListWnd() override;
 
     // Makes the window over parent's client area, and its filter button; false when either cannot be made.
+    // Like every list window the object deletes itself when its window goes: after a false answer with no
+    // window made the object is already gone; with a window but no button, DestroyWindow deletes it.
     virtual bool Create(CWnd* parent, const boost::shared_ptr<INTERNAL_IFC::ICustomListColumnMgr>& columnMgr,
                         IFileListContainer* container);
     // Called by the grid after the user dragged a column to a new place.

@@ -187,6 +187,28 @@ TEST_F(CListWndFixture, AttachAddsTheFillerLastAndShowsTheColumnsInPositionOrder
     EXPECT_EQ(grid->GetSafeHwnd(), ::GetWindow(FilterButton(), GW_HWNDNEXT));
 }
 
+// A list window whose object is deleted when its window goes (or never came).
+class CCountedListWnd : public CCustomListWnd {
+public:
+    explicit CCountedListWnd(int* deleted) : deleted(deleted) {}
+    ~CCountedListWnd() override { ++*deleted; }
+    int* deleted;
+};
+
+TEST_F(CListWndFixture, AWindowThatCannotBeMadeReportsFalseAndTheObjectIsGone)
+{
+    int deleted = 0;
+    // A child window without a parent cannot be made.
+    auto* orphan = new CCountedListWnd(&deleted);
+    EXPECT_FALSE(orphan->Create(nullptr, columnMgr, &container));
+    EXPECT_EQ(1, deleted);
+    // A made window deletes its object when it is destroyed.
+    auto* made = new CCountedListWnd(&deleted);
+    ASSERT_TRUE(made->Create(&host, columnMgr, &container));
+    made->DestroyWindow();
+    EXPECT_EQ(2, deleted);
+}
+
 TEST_F(CListWndFixture, AGridWithoutTheListInterfacesIsRefused)
 {
     auto* plain = new CWnd;
@@ -294,6 +316,20 @@ TEST_F(CListWndFixture, ZoomStepsAndTheStoredStep)
         grid->SetScale(c.scale);
         ASSERT_TRUE(TestSupport::PumpUntil([&] { return StoredZoom() == c.step; }, 2000));
     }
+}
+
+TEST_F(CListWndFixture, CtrlWheelZoomsAndASettingChangeReadsTheStoredStep)
+{
+    Attach();
+    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(50, 50));
+    EXPECT_DOUBLE_EQ(1.2, Scale());
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return StoredZoom() == 2; }, 2000));
+    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), MAKELPARAM(50, 50));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return StoredZoom() == 1; }, 2000));
+    // Another window stored a step: a setting change takes it.
+    container.config->SetInt(L"Window Settings", L"FileListFontZoom", 4);
+    list->SendMessage(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_DOUBLE_EQ(1.4, Scale());
 }
 
 TEST_F(CListWndFixture, AStoredZoomIsAppliedOnAttach)
