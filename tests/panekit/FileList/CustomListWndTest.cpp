@@ -75,6 +75,20 @@ protected:
         TestSupport::PumpFor(30);
     }
     HWND FilterButton() { return list->GetFilterButton()->GetSafeHwnd(); }
+    // A few plain rows (name, size, folder), for the pictures.
+    void AddRows()
+    {
+        const wchar_t* rows[][3] = {{L"report.txt", L"12 KB", L"C:\\samples\\docs"},
+                                    {L"notes.md", L"3 KB", L"C:\\samples"},
+                                    {L"budget.csv", L"48 KB", L"C:\\samples\\data"}};
+        for (const auto& texts : rows) {
+            CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
+            for (int column = 0; column < 3; ++column)
+                row->GetItem(column)->SetValue(_variant_t(texts[column]), FALSE);
+            grid->AddRow(row, FALSE);
+        }
+        grid->AdjustLayout();
+    }
     // Pixels of the button as the screen shows it after the grid alone repainted, that differ from its top left
     // pixel (its image).
     int ButtonInkAfterGridPaint()
@@ -355,6 +369,7 @@ TEST(CustomListWndZoom, StepsAndScales)
 TEST_F(CListWndFixture, TheFilterButtonShowsAndHidesTheFilterRow)
 {
     Attach();
+    AddRows();
     ASSERT_FALSE(list->IsFilterBarVisible());
     TestSupport::SaveWindowPng(host.GetSafeHwnd(), TestSupport::PngPath(L"ListWndFilterHidden.png"));
     grid->messages.clear();
@@ -374,6 +389,8 @@ TEST_F(CListWndFixture, TheFilterButtonShowsAndHidesTheFilterRow)
     ASSERT_NE(nullptr, grid->GetFilterBarCtrl(0));
     EXPECT_EQ(grid->GetFilterBarCtrl(0)->GetSafeHwnd(), ::GetFocus());
     EXPECT_EQ(BST_CHECKED, ::SendMessageW(FilterButton(), BM_GETCHECK, 0, 0));
+    for (const wchar_t* c = L"re"; *c; ++c)
+        grid->GetFilterBarCtrl(0)->SendMessage(WM_CHAR, *c, 1);
     TestSupport::SaveWindowPng(host.GetSafeHwnd(), TestSupport::PngPath(L"ListWndFilterShown.png"));
 
     grid->messages.clear();
