@@ -100,8 +100,11 @@ TEST_F(CFilterBoxFixture, TypingHighlightsAndEmptyingRestoresTheDefaultColours)
     EXPECT_FALSE(TestSupport::ColorNear(kHighlight, plainBack));
     TestSupport::SaveWindowPng(host.GetSafeHwnd(), TestSupport::PngPath(L"FilterBoxEmpty.png"));
 
+    // This grid has no font of its own: the box keeps the one the filter row gave it.
+    const LRESULT font = box->SendMessage(WM_GETFONT);
     Type(L"a");
     EXPECT_TRUE(Highlighted());
+    EXPECT_EQ(font, box->SendMessage(WM_GETFONT));
     // The toolkit's own change handling still tells the grid.
     EXPECT_EQ(CString(L"a"), grid.GetFilterText(0));
     EXPECT_TRUE(TestSupport::ColorNear(kHighlight, BackgroundPixel()));
