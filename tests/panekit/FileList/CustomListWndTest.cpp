@@ -199,6 +199,14 @@ TEST_F(CListWndFixture, AttachAddsTheFillerLastAndShowsTheColumnsInPositionOrder
     EXPECT_GT(ButtonInkAfterGridPaint(), 150);
     EXPECT_EQ(BST_CHECKED, ::SendMessageW(FilterButton(), BM_GETCHECK, 0, 0));
     EXPECT_EQ(grid->GetSafeHwnd(), ::GetWindow(FilterButton(), GW_HWNDNEXT));
+
+    // A new size: the grid follows and the button stays in the corner.
+    list->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOZORDER | SWP_NOMOVE);
+    grid->GetWindowRect(&gridRect);
+    EXPECT_EQ(CSize(500, 300), gridRect.Size());
+    ::GetWindowRect(FilterButton(), &button);
+    list->ScreenToClient(&button);
+    EXPECT_EQ(500, button.right);
 }
 
 // A list window whose object is deleted when its window goes (or never came).
