@@ -68,3 +68,8 @@
 #define IDC_EXPR_FILE 3070
 #define IDC_EXPR_BROWSE 3008
 #define IDC_EXPR_LIST_BOX 3073
+
+// The keyword colour popup.
+#define IDD_KEYWORD_COLOR 3542
+#define IDC_KEYWORD_COLOR_LINK 3067
+#define IDC_KEYWORD_COLOR_LIST 3068
