@@ -13,7 +13,9 @@ BEGIN_MESSAGE_MAP(CKeywordColorDlg, CBaseTranslateDialog)
 END_MESSAGE_MAP()
 
 CKeywordColorDlg::CKeywordColorDlg(CWnd* button, ISearchTermMgr* termMgr)
-    : CBaseTranslateDialog(IDD, nullptr), m_button(button), m_termMgr(termMgr)
+    : CBaseTranslateDialog(IDD, nullptr),
+      m_button(button),
+      m_termMgr(termMgr)
 {
 }
 

@@ -55,14 +55,8 @@ protected:
         m_view->SendMessage(WM_APP_REFRESH);
         return TestSupport::CaptureWindow(m_view->GetSafeHwnd());
     }
-    void Press(UINT message, int y, WPARAM keys = MK_LBUTTON)
-    {
-        m_view->SendMessage(message, keys, MAKELPARAM(50, y));
-    }
-    void Wheel(short delta)
-    {
-        m_view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(50, 50));
-    }
+    void Press(UINT message, int y, WPARAM keys = MK_LBUTTON) { m_view->SendMessage(message, keys, MAKELPARAM(50, y)); }
+    void Wheel(short delta) { m_view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(50, 50)); }
     const CFileViewerLocationView::CLayout& Layout() { return m_view->GetLayout(); }
 
     std::unique_ptr<CStripTestDoc> m_doc;
@@ -280,8 +274,11 @@ TEST_F(FileViewerLocationViewTest, MessagesRebuildOrOnlyMoveTheBox)
         UINT message;
         WPARAM wParam;
         int lines;
-    } cases[] = {{WM_APP_VISIBLE_LINES_CHANGED, 1, 1000}, {WM_APP_VISIBLE_LINES_CHANGED, 0, 1200},
-                 {WM_APP_HITS_CHANGED, 0, 1200}, {WM_APP_SETTINGS_CHANGED, 0, 1200}, {WM_APP_REFRESH, 0, 1200}};
+    } cases[] = {{WM_APP_VISIBLE_LINES_CHANGED, 1, 1000},
+                 {WM_APP_VISIBLE_LINES_CHANGED, 0, 1200},
+                 {WM_APP_HITS_CHANGED, 0, 1200},
+                 {WM_APP_SETTINGS_CHANGED, 0, 1200},
+                 {WM_APP_REFRESH, 0, 1200}};
     for (const auto& c : cases) {
         m_doc->SetLines(c.lines, 10);
         m_view->SendMessage(c.message, c.wParam);
@@ -294,7 +291,8 @@ TEST_F(FileViewerLocationViewTest, MessagesRebuildOrOnlyMoveTheBox)
     m_doc->primary = RGB(200, 100, 0);
     m_doc->visible = RECT{0, 0, 100, 400};
     m_view->SendMessage(WM_APP_HITS_CHANGED);
-    EXPECT_EQ(m_doc->primary, TestSupport::CaptureWindow(m_view->GetSafeHwnd()).At(50, int(5 + 4990 * (388.0 / 12000) + 1)));
+    EXPECT_EQ(m_doc->primary,
+              TestSupport::CaptureWindow(m_view->GetSafeHwnd()).At(50, int(5 + 4990 * (388.0 / 12000) + 1)));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ private:
 class CTestTerm : public ISearchTerm {
 public:
     CTestTerm(const CString& text, const boost::shared_ptr<CTestHighlight>& highlight)
-        : m_text(text), m_highlight(highlight)
+        : m_text(text),
+          m_highlight(highlight)
     {
     }
     CString GetText() override { return m_text; }

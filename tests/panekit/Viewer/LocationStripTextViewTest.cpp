@@ -38,8 +38,8 @@ protected:
         m_config->SetInt(L"TextTab Settings", L"HighlightColor", RGB(0, 0, 0));
         m_doc = MakeDoc();
         ASSERT_EQ(S_OK, m_doc->OpenCurrentItem(false));
-        m_parent = CreateWindowExW(0, L"STATIC", L"Strip and text", WS_POPUP | WS_VISIBLE, 0, 0, 520, HEIGHT,
-                                   nullptr, nullptr, nullptr, nullptr);
+        m_parent = CreateWindowExW(0, L"STATIC", L"Strip and text", WS_POPUP | WS_VISIBLE, 0, 0, 520, HEIGHT, nullptr,
+                                   nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, m_parent);
         CCreateContext context = {};
         context.m_pCurrentDoc = m_doc.get();
