@@ -1,46 +1,23 @@
 #pragma once
-// The library's splitters over the toolkit splitter: CStaticSplitter has panes that only the owner sizes;
-// CSplitterSizeWnd is draggable and tells its notify window when the user releases the mouse on it.
-#include <afxext.h>
-#include <BCGCBProInc.h>
-
-// The shared base: no background erase (the panes cover it), horizontal scrolling only from its own bars.
-class CSplitterWndExSafe : public CBCGPSplitterWnd {
-    DECLARE_DYNAMIC(CSplitterWndExSafe)
-
-public:
-    CSplitterWndExSafe() : CBCGPSplitterWnd(FALSE) {}
-
-protected:
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
-    DECLARE_MESSAGE_MAP()
-};
+// A splitter whose panes have fixed sizes: the user cannot drag its bars; the owner sizes the panes with
+// SetRowInfo / SetColumnInfo and RecalcLayout. The first row never gets less than its ideal height: in a
+// lower window the bottom of the layout is clipped instead. Deleting the object destroys its window.
+#include "SplitterWndExSafe.h"
 
 class CStaticSplitter : public CSplitterWndExSafe {
     DECLARE_DYNAMIC(CStaticSplitter)
 
 public:
-    // Row 0 never gets less than its ideal height: a lower window clips the rows below.
+    CStaticSplitter();
+    ~CStaticSplitter() override;
+
     void RecalcLayout() override;
 
 protected:
-    afx_msg void OnLButtonDown(UINT, CPoint) { Default(); }
-    afx_msg void OnLButtonUp(UINT, CPoint) { Default(); }
-    afx_msg void OnLButtonDblClk(UINT, CPoint) { Default(); }
-    afx_msg void OnMouseMove(UINT, CPoint) { Default(); }
-    afx_msg BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-    DECLARE_MESSAGE_MAP()
-};
-
-class CSplitterSizeWnd : public CSplitterWndExSafe {
-    DECLARE_DYNAMIC(CSplitterSizeWnd)
-
-public:
-    // Receives WM_APP_SPLITTER_MOVED (sent) after every left-button release on the splitter; null: none.
-    CWnd* m_notifyWnd = nullptr;
-
-protected:
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };

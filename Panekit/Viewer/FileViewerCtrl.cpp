@@ -8,6 +8,7 @@
 #include "FileViewerView.h"
 #include "GeometryDynCreateWnd.h"
 #include "LibraryGlobals.h"
+#include "SplitterSizeWnd.h"
 #include "StaticSplitter.h"
 
 namespace {
@@ -90,7 +91,7 @@ BOOL CFileViewerCtrl::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
         if (!m_subSplitter->CreateStatic(m_mainSplitter.get(), 1, 2, WS_CHILD | WS_VISIBLE,
                                          m_mainSplitter->IdFromRowCol(1, 0)))
             ThrowIfFailed(E_FAIL, L"Creating sub split", __LINE__);
-        m_subSplitter->m_notifyWnd = this;
+        m_subSplitter->m_pNotifyWnd = this;
         if (!m_subSplitter->CreateView(0, 0, RUNTIME_CLASS(CViewerStripPane), CSize(PANE_SIZE, PANE_SIZE), context))
             ThrowIfFailed(E_FAIL, L"Creating location view", __LINE__);
         if (!m_subSplitter->CreateView(0, 1, RUNTIME_CLASS(CFileViewerView), CSize(PANE_SIZE, PANE_SIZE), context))

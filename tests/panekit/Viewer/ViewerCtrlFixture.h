@@ -9,6 +9,7 @@
 #include "FileViewerFind.h"
 #include "FileViewerView.h"
 #include "Panekit.h"
+#include "SplitterSizeWnd.h"
 #include "StaticSplitter.h"
 #include "TestSupport.h"
 
