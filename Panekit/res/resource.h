@@ -93,3 +93,8 @@
 #define IDC_FIND_PAGE 3086
 #define IDC_FIND_PAGE_SEPARATOR 3021
 #define ID_FIND_RUN 3001
+
+// The keyword colour popup.
+#define IDD_KEYWORD_COLOR 3542
+#define IDC_KEYWORD_COLOR_LINK 3067
+#define IDC_KEYWORD_COLOR_LIST 3068
