@@ -45,12 +45,6 @@ BOOL CKeywordColorDlg::OnEraseBkgnd(CDC* dc)
     return TRUE;
 }
 
-void CKeywordColorDlg::OnOK()
-{
-    // Enter in the list must not end the popup without its write-back.
-    WriteBackAndClose();
-}
-
 void CKeywordColorDlg::OnCancel()
 {
     DestroyWindow();

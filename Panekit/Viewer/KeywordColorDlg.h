@@ -26,7 +26,6 @@ public:
 
 protected:
     void OnCancel() override;
-    void OnOK() override;
     void PostNcDestroy() override;
 
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);

@@ -101,13 +101,13 @@ TEST_F(FileViewerLocationViewTest, MarksFrameAndBoxAreDrawn)
     m_doc->SetLines(1000, 10);
     m_doc->primaryLines = {500};
     m_doc->secondaryLines = {800, 801};
-    m_doc->visible = RECT{0, 5000, 100, 5400};
+    m_doc->visible = RECT{0, 6000, 100, 6400};
     TestSupport::Image image = Paint();
     ASSERT_FALSE(image.Empty());
     // Line 500 starts at 4,990 px: y = 5 + 4990 * 0.0388 + 1; its 0.39 px are drawn as one.
     EXPECT_EQ(m_doc->primary, image.At(50, 199));
     EXPECT_EQ(m_doc->back, image.At(50, 198));
-    EXPECT_EQ(m_doc->back, image.At(50, 195));
+    EXPECT_EQ(m_doc->back, image.At(50, 200));
     // The mark leaves the frame's column free on both sides.
     EXPECT_EQ(m_doc->text, image.At(20, 199));
     EXPECT_EQ(m_doc->primary, image.At(21, 199));
@@ -117,15 +117,15 @@ TEST_F(FileViewerLocationViewTest, MarksFrameAndBoxAreDrawn)
     // Outside the strip only the background.
     EXPECT_EQ(m_doc->back, image.At(10, 199));
     EXPECT_EQ(m_doc->back, image.At(50, 398));
-    // The box for 5,000..5,400: from 5 + 1 + 194 down by its 15 px, framed and tinted.
+    // The box for 6,000..6,400: from 5 + 1 + 232 down by its 15 px, framed and tinted.
     const auto& box = Layout().box;
-    EXPECT_EQ(200, box.top);
-    EXPECT_EQ(215, box.bottom);
+    EXPECT_EQ(238, box.top);
+    EXPECT_EQ(253, box.bottom);
     // The box's frame is tinted with the rest of it.
-    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->text), image.At(2, 207), 3));
-    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->text), image.At(50, 200), 3));
-    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->back), image.At(10, 207), 3)) << std::hex << image.At(10, 207);
-    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->back), image.At(50, 207), 3));
+    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->text), image.At(2, 245), 3));
+    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->text), image.At(50, 238), 3));
+    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->back), image.At(10, 245), 3)) << std::hex << image.At(10, 245);
+    EXPECT_TRUE(TestSupport::ColorNear(Blended(m_doc->back), image.At(50, 245), 3));
     TestSupport::SavePng(image, TestSupport::PngPath(L"viewer_strip_marks.png"));
 }
 

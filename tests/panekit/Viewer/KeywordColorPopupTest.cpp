@@ -212,13 +212,16 @@ TEST_F(KeywordColorPopupTest, ClosingWithoutChangesTellsNobody)
     TestSupport::PumpFor(30);
     EXPECT_EQ(0, m_owner.changes);
     EXPECT_EQ(0, m_apple->sets + m_pear->sets);
-    // Escape closes it the same way.
-    popup = Open();
-    ASSERT_NE(nullptr, popup);
-    ::SendMessage(popup, WM_COMMAND, IDCANCEL, 0);
-    TestSupport::PumpUntil([&] { return !::IsWindow(popup); }, 3000);
-    EXPECT_FALSE(::IsWindow(popup));
-    EXPECT_FALSE(Checked());
+    // Escape and Enter close it the same way.
+    for (int command : {IDCANCEL, IDOK}) {
+        popup = Open();
+        ASSERT_NE(nullptr, popup);
+        ::SendMessage(popup, WM_COMMAND, command, 0);
+        TestSupport::PumpUntil([&] { return !::IsWindow(popup); }, 3000);
+        EXPECT_FALSE(::IsWindow(popup)) << command;
+        EXPECT_FALSE(Checked()) << command;
+        EXPECT_EQ(nullptr, m_button->GetPopup()) << command;
+    }
 }
 
 TEST_F(KeywordColorPopupTest, LinkClosesThenAsksTheOwnerToEditColours)
