@@ -66,4 +66,6 @@ CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application, IFileListD
                            IFileListContainer* listContainer, bool initialUpdate);
 // The same without list document, container or initial update.
 CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application);
+// The viewer in a frame of its own, a shown child of parent; null when it cannot be made.
+CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 } // namespace PANEKIT

@@ -5,6 +5,7 @@
 #include "AppMessages.h"
 #include "FileViewerCtrl.h"
 #include "FileViewerFind.h"
+#include "KeywordColorButton.h"
 #include "Panekit.h"
 #include "PngFile.h"
 #include "HostSettler.h"
@@ -25,9 +26,9 @@ void PumpFor(DWORD milliseconds)
     }
 }
 
-bool SaveAndLog(HWND window, const std::wstring& path)
+bool SaveAndLog(HWND window, const std::vector<HWND>& overlays, const std::wstring& path)
 {
-    bool saved = HOST::SaveWindowAsPng(window, path);
+    bool saved = HOST::SaveWindowAsPng(window, overlays, path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
     return saved;
 }
@@ -98,17 +99,40 @@ bool CMainWnd::TakeViewerScreenshots()
     PumpFor(300);
     // The find bar searches the shown text.
     auto* control = dynamic_cast<CFileViewerCtrl*>(m_viewer);
-    if (CFileViewerFind* find = control ? control->GetFindBar() : nullptr) {
+    CFileViewerFind* find = control ? control->GetFindBar() : nullptr;
+    if (find) {
         find->SetSearchText(L"March");
         find->RunSearch();
     }
     PumpFor(300);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    bool saved = SaveAndLog(GetSafeHwnd(), m_screenshotFolder + L"\\viewer.png");
-    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
-    PumpFor(400);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    saved = SaveAndLog(GetSafeHwnd(), m_screenshotFolder + L"\\viewer-dark.png") && saved;
+    bool saved = true;
+    for (bool dark : {false, true}) {
+        if (dark) {
+            CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+            PumpFor(400);
+        }
+        // The keyword colour popup open below its button.
+        std::vector<HWND> overlays;
+        CKeywordColorButton* keywords = find ? find->KeywordButton() : nullptr;
+        if (keywords && keywords->GetSafeHwnd()) {
+            keywords->SendMessage(BM_CLICK);
+            PumpFor(300);
+            if (CWnd* popup = keywords->GetPopup())
+                overlays.push_back(popup->GetSafeHwnd());
+            // The popup paints itself once it has been shown: let it, before the picture is taken.
+            for (HWND popup : overlays)
+                ::RedrawWindow(popup, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            PumpFor(150);
+        }
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        saved =
+            SaveAndLog(GetSafeHwnd(), overlays, m_screenshotFolder + (dark ? L"\\viewer-dark.png" : L"\\viewer.png")) &&
+            saved;
+        if (keywords && keywords->GetPopup())
+            keywords->GetPopup()->SendMessage(WM_CLOSE);
+        PumpFor(200);
+    }
     CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
     PumpFor(200);
     return saved;

@@ -5,26 +5,14 @@
 #include "ErrorReport.h"
 #include "FileViewerDoc.h"
 #include "FileViewerFind.h"
+#include "FileViewerLocationView.h"
 #include "FileViewerView.h"
 #include "GeometryDynCreateWnd.h"
 #include "LibraryGlobals.h"
+#include "SplitterSizeWnd.h"
 #include "StaticSplitter.h"
 
 namespace {
-// Holds the strip's place beside the text until the strip is built.
-class CViewerStripPane : public CView {
-    DECLARE_DYNCREATE(CViewerStripPane)
-
-protected:
-    void OnDraw(CDC* dc) override
-    {
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-    }
-};
-IMPLEMENT_DYNCREATE(CViewerStripPane, CView)
-
 const int PANE_SIZE = 50;
 } // namespace
 
@@ -90,8 +78,9 @@ BOOL CFileViewerCtrl::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
         if (!m_subSplitter->CreateStatic(m_mainSplitter.get(), 1, 2, WS_CHILD | WS_VISIBLE,
                                          m_mainSplitter->IdFromRowCol(1, 0)))
             ThrowIfFailed(E_FAIL, L"Creating sub split", __LINE__);
-        m_subSplitter->m_notifyWnd = this;
-        if (!m_subSplitter->CreateView(0, 0, RUNTIME_CLASS(CViewerStripPane), CSize(PANE_SIZE, PANE_SIZE), context))
+        m_subSplitter->m_pNotifyWnd = this;
+        if (!m_subSplitter->CreateView(0, 0, RUNTIME_CLASS(CFileViewerLocationView), CSize(PANE_SIZE, PANE_SIZE),
+                                       context))
             ThrowIfFailed(E_FAIL, L"Creating location view", __LINE__);
         if (!m_subSplitter->CreateView(0, 1, RUNTIME_CLASS(CFileViewerView), CSize(PANE_SIZE, PANE_SIZE), context))
             ThrowIfFailed(E_FAIL, L"Creating file viewer", __LINE__);

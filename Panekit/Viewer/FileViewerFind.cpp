@@ -154,6 +154,33 @@ void CFileViewerFind::OnInitialUpdate()
 
 void CFileViewerFind::CreateKeywordButton()
 {
+    if (m_keywordButton && m_keywordButton->GetSafeHwnd())
+        m_keywordButton->DestroyWindow();
+    m_keywordButton.reset(new CKeywordColorButton(this));
+    CRect place;
+    if (CWnd* slot = GetDlgItem(IDC_FIND_KEYWORD_PLACE)) {
+        slot->GetWindowRect(&place);
+        ScreenToClient(&place);
+    }
+    if (!m_keywordButton->Create(L"", 0x50018083, place, this, IDC_FIND_KEYWORD_BUTTON))
+        return;
+    boost::shared_ptr<INTERNAL_IFC::IAppImageList> images;
+    if (SUCCEEDED(PANEKIT::GetAppImageList(&images)) && images)
+        images->SetButtonImage(m_keywordButton.get(), 11);
+}
+
+boost::shared_ptr<ISearchTermMgr> CFileViewerFind::GetSearchTermMgr()
+{
+    boost::shared_ptr<ISearchTermMgr> terms;
+    if (Doc())
+        Doc()->GetSearchTermMgr(&terms);
+    return terms;
+}
+
+void CFileViewerFind::EditKeywordColors()
+{
+    if (Doc())
+        Doc()->NotifyApp(30);
 }
 
 void CFileViewerFind::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)

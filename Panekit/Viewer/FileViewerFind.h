@@ -13,11 +13,13 @@
 #include "FileViewerDocIfc.h"
 #include "FileViewerFindButton.h"
 #include "GeometryWnd.h"
+#include "KeywordColorButton.h"
 #include "RegLoadedCombo.h"
+#include "SearchTermMgrProvider.h"
 #include "Separator.h"
 #include "ViewerPanes.h"
 
-class CFileViewerFind : public CBaseFormView, public IViewerFindBar {
+class CFileViewerFind : public CBaseFormView, public ISearchTermMgrProvider, public IViewerFindBar {
     DECLARE_DYNCREATE(CFileViewerFind)
 
 public:
@@ -30,6 +32,10 @@ public:
     bool SyncWithSearchTerm();
     // True for the text viewer's bar: it has the file combo and the file buttons.
     virtual bool HasFileNavigation() { return true; }
+
+    // ISearchTermMgrProvider, for the keyword colour button.
+    boost::shared_ptr<ISearchTermMgr> GetSearchTermMgr() override;
+    void EditKeywordColors() override;
 
     // IViewerFindBar
     void SetSearchText(const CString& text) override;
@@ -44,7 +50,7 @@ public:
     CAutoSelectionCombo& FileCombo() { return m_fileCombo; }
     CExpressionComboBox& TypeCombo() { return m_typeCombo; }
     const std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>>& FileItems() const { return m_fileItems; }
-    CWnd* KeywordButton() const { return m_keywordButton.get(); }
+    CKeywordColorButton* KeywordButton() const { return m_keywordButton.get(); }
 
     GEOMETRY_LAYOUT_HOOKS()
 
@@ -100,7 +106,7 @@ protected:
     CSeparator m_hitsSeparator;
     CConfigColorButton m_originalColor;
     CConfigColorButton m_secondaryColor;
-    std::unique_ptr<CWnd> m_keywordButton;
+    std::unique_ptr<CKeywordColorButton> m_keywordButton;
     CBCGPButton m_showPrimary;
     CBCGPButton m_showSecondary;
     CFileViewerFindButton m_nextHit;

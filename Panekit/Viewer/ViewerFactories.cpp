@@ -6,6 +6,8 @@
 #include "FileViewerCtrl.h"
 #include "FileViewerDoc.h"
 #include "FileViewerDocTemplate.h"
+#include "FileViewerFrame.h"
+#include "FileViewerOuterView.h"
 #include "Panekit.h"
 
 namespace PANEKIT {
@@ -57,6 +59,20 @@ CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application, IFileListD
 CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application)
 {
     return CreateFileViewerCtrl(parent, application, nullptr, nullptr, false);
+}
+
+CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application)
+{
+    // The template lives only while the frame is made: the frame's document leaves it before it goes.
+    std::unique_ptr<CFileViewerDocTemplate> docTemplate(new CFileViewerDocTemplate(
+        RUNTIME_CLASS(CFileViewerDoc), RUNTIME_CLASS(CFileViewerFrame), RUNTIME_CLASS(CFileViewerOuterView)));
+    CFrameWnd* frame = docTemplate->CreateDocViewFrame(parent, application, TRUE);
+    if (!frame)
+        return nullptr;
+    frame->ShowWindow(SW_SHOWNORMAL);
+    if (CDocument* document = frame->GetActiveDocument())
+        docTemplate->RemoveDocument(document);
+    return frame;
 }
 
 } // namespace PANEKIT

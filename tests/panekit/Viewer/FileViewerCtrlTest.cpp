@@ -198,6 +198,37 @@ TEST_F(FileViewerCtrlTest, FactoryWhoseWindowFailsLeavesNothingBehind)
     EXPECT_EQ(windows, ThreadWindowCount());
 }
 
+TEST_F(FileViewerCtrlTest, FrameFactoryShowsTheCurrentItemInAFrameOfItsOwn)
+{
+    CFrameWnd* frame = PANEKIT::CreateFileViewerFrame(m_frame, m_historyApp.get());
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(m_frame, frame->GetParent());
+    auto* doc = dynamic_cast<CFileViewerDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(nullptr, doc);
+    // The temporary template is gone and the document left it first.
+    EXPECT_EQ(nullptr, doc->GetDocTemplate());
+    EXPECT_EQ(m_historyApp->GetCurrentItem(), doc->GetShownItem());
+    const long documents = CFileViewerDoc::LiveCount();
+    frame->DestroyWindow();
+    EXPECT_EQ(documents - 1, CFileViewerDoc::LiveCount());
+}
+
+// A frame factory whose frame cannot be made returns null and keeps no document.
+TEST_F(FileViewerCtrlTest, FrameFactoryWhoseFrameFailsLeavesNoDocument)
+{
+    CWnd gone;
+    HWND dead = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(dead);
+    gone.m_hWnd = dead;
+    const long documents = CFileViewerDoc::LiveCount();
+    TestSupport::ModalDriver driver;
+    driver.Expect(L"#32770", TestSupport::ModalDriver::Press(IDOK));
+    EXPECT_EQ(nullptr, PANEKIT::CreateFileViewerFrame(&gone, m_historyApp.get()));
+    gone.m_hWnd = nullptr;
+    EXPECT_EQ(documents, CFileViewerDoc::LiveCount());
+}
+
 // A frame view that holds nothing, for the template's own frame.
 class CPlainPaneView : public CView {
     DECLARE_DYNCREATE(CPlainPaneView)

@@ -137,6 +137,43 @@ TEST_F(FileViewerFindTest, ButtonsAndCheckBoxesFollowTheHitSets)
     TestSupport::SaveWindowPng(bar, TestSupport::PngPath(L"viewer_find_bar.png"));
 }
 
+TEST_F(FileViewerFindTest, TheKeywordButtonStandsInItsPlaceAndReachesTheHostsTerms)
+{
+    MakeControl();
+    CKeywordColorButton* button = Find()->KeywordButton();
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(::IsWindow(button->GetSafeHwnd()));
+    EXPECT_EQ(IDC_FIND_KEYWORD_BUTTON, button->GetDlgCtrlID());
+    EXPECT_TRUE(button->GetStyle() & WS_VISIBLE);
+    CRect place, made;
+    Find()->GetDlgItem(IDC_FIND_KEYWORD_PLACE)->GetWindowRect(&place);
+    button->GetWindowRect(&made);
+    // Made over the hidden place, then moved right with the controls around it as the bar widened.
+    EXPECT_EQ(place.Size(), made.Size());
+    EXPECT_EQ(place.top, made.top);
+    EXPECT_GE(made.left, place.left);
+    // The provider's terms are the host's; editing the colours is notice 30 to the host.
+    boost::shared_ptr<ISearchTermMgr> hostTerms;
+    m_host->GetSearchTermMgr(&hostTerms);
+    EXPECT_EQ(hostTerms, Find()->GetSearchTermMgr());
+    Find()->EditKeywordColors();
+    ASSERT_EQ(1u, m_historyApp->notices.size());
+    EXPECT_EQ(30, m_historyApp->notices[0]);
+    // Changed keyword colours reload the item's colours.
+    EXPECT_EQ(1, Find()->SendMessage(WM_APP_KEYWORD_COLORS_CHANGED));
+    // Opened by a click: the popup stands below the button, right-aligned with it.
+    button->SendMessage(BM_CLICK);
+    TestSupport::PumpFor(100);
+    CWnd* popup = button->GetPopup();
+    ASSERT_NE(nullptr, popup);
+    CRect popupRect;
+    popup->GetWindowRect(&popupRect);
+    EXPECT_EQ(made.right, popupRect.right);
+    EXPECT_EQ(made.bottom, popupRect.top);
+    popup->SendMessage(WM_CLOSE);
+    TestSupport::PumpFor(50);
+}
+
 TEST_F(FileViewerFindTest, RefreshTakesTheHostsKeptSearch)
 {
     MakeControl();

@@ -9,6 +9,7 @@
 #include "FileViewerFind.h"
 #include "FileViewerView.h"
 #include "Panekit.h"
+#include "SplitterSizeWnd.h"
 #include "StaticSplitter.h"
 #include "TestSupport.h"
 
@@ -40,7 +41,9 @@ class CHistoryApp : public HOST::CViewerApp {
 public:
     using HOST::CViewerApp::CViewerApp;
     boost::shared_ptr<INTERNAL_IFC::ILoadComboReg> GetSearchHistory() override { return history; }
+    void Notify(int code) override { notices.push_back(code); }
     boost::shared_ptr<CMemoryHistory> history = boost::make_shared<CMemoryHistory>();
+    std::vector<int> notices;
 };
 
 // The viewer search the host keeps.
