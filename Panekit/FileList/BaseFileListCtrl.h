@@ -13,6 +13,8 @@
 namespace INTERNAL_IFC {
 class IWorkProgress;
 }
+class CFileListDataSource;
+class CFileListDropSource;
 
 class CBaseFileListCtrl : public INTERNAL_IFC::ITokenProviderUI
 {
@@ -67,6 +69,10 @@ public:
     boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr> m_contextMenuMgr;
     // Cleared by the list when the user cancels an in-place edit; set again when an edit begins.
     bool m_bAcceptLabelEdit;
+
+protected:
+    // The OLE drag loop over the prepared data; returns the effect the drop took.
+    virtual DWORD RunDragDrop(CFileListDataSource* data, DWORD allowedEffects, CFileListDropSource* dropSource);
 
 private:
     IFileListDocument* Document();
