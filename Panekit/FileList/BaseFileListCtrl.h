@@ -71,6 +71,8 @@ public:
     bool m_bAcceptLabelEdit;
 
 protected:
+    // Where the mouse is, in screen coordinates; false when the system cannot tell.
+    virtual bool ReadCursorPos(POINT* point);
     // The OLE drag loop over the prepared data; returns the effect the drop took.
     virtual DWORD RunDragDrop(CFileListDataSource* data, DWORD allowedEffects, CFileListDropSource* dropSource);
 
