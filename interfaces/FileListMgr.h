@@ -8,8 +8,7 @@
 namespace INTERNAL_IFC {
 class IConfigDataMgr;
 
-class IFileListMgr
-{
+class IFileListMgr {
 public:
     virtual ~IFileListMgr() {}
     virtual bool IsFileReference(const CString& expression) = 0;

@@ -9,8 +9,7 @@
 
 namespace INTERNAL_IFC {
 
-class ISpecialFolderEntry
-{
+class ISpecialFolderEntry {
 public:
     virtual ~ISpecialFolderEntry() {}
     virtual HRESULT GetPaths(std::vector<std::wstring>* paths) = 0;
@@ -18,8 +17,7 @@ public:
     virtual std::wstring GetName() = 0;
 };
 
-class ISpecialFolder
-{
+class ISpecialFolder {
 public:
     virtual ~ISpecialFolder() {}
     // The special folders in display order.

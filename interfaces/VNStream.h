@@ -5,8 +5,7 @@
 
 namespace INTERNAL_IFC {
 
-class IVNStream
-{
+class IVNStream {
 public:
     virtual ~IVNStream() {}
     // written may be null; a success with fewer bytes written than asked is a short write.

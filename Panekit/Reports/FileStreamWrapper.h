@@ -4,8 +4,7 @@
 #include "FileStream.h"
 #include "VNStream.h"
 
-class CFileStreamWrapper : public INTERNAL_IFC::IVNStream
-{
+class CFileStreamWrapper : public INTERNAL_IFC::IVNStream {
 public:
     explicit CFileStreamWrapper(const boost::shared_ptr<INTERNAL_IFC::IFileStream>& stream);
     ~CFileStreamWrapper() override;

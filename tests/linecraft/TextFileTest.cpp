@@ -9,8 +9,7 @@
 namespace {
 
 // A stream in memory that takes at most limit bytes (a full disk) or fails each write.
-class CMemoryStream : public INTERNAL_IFC::IVNStream
-{
+class CMemoryStream : public INTERNAL_IFC::IVNStream {
 public:
     std::string bytes;
     size_t limit = std::string::npos;
@@ -122,7 +121,8 @@ TEST(TextFile, SavingFailsWithoutLosingPartOfTheTextSilently)
 TEST(TextFile, SavedTextsLoadBackWithTheirFormat)
 {
     CString path = TempPath(L"LinecraftRoundTrip.txt");
-    for (int format : {LINECRAFT::TEXT_UTF8_BOM, LINECRAFT::TEXT_UTF8, LINECRAFT::TEXT_UTF16LE, LINECRAFT::TEXT_UTF16BE}) {
+    for (int format :
+         {LINECRAFT::TEXT_UTF8_BOM, LINECRAFT::TEXT_UTF8, LINECRAFT::TEXT_UTF16LE, LINECRAFT::TEXT_UTF16BE}) {
         CMemoryStream stream;
         ASSERT_EQ(S_OK, LINECRAFT::SaveText(&stream, kText, format, nullptr));
         WriteFile(path, stream.bytes);
@@ -148,7 +148,10 @@ TEST(TextFile, BytesWithoutAMarkAreUtf8WhenValidElseTheCodePage)
         {"", LINECRAFT::TEXT_UTF8},
         {"\xEF\xBB\xBF", LINECRAFT::TEXT_UTF8_BOM},
         // An odd last byte of a UTF-16 file is not a character.
-        {std::string("\xFF\xFE" "A\0B", 5), LINECRAFT::TEXT_UTF16LE},
+        {std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         LINECRAFT::TEXT_UTF16LE},
     };
     for (const Case& c : cases) {
         WriteFile(path, c.bytes);

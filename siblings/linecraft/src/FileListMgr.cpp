@@ -10,8 +10,7 @@ namespace LINECRAFT {
 namespace {
 
 // The expression types, as the search parameters number them.
-enum
-{
+enum {
     PLAIN_TEXT = 0,
     WHOLE_WORDS = 1,
     WILDCARDS = 2,
@@ -144,8 +143,7 @@ CString Join(const std::vector<CString>& parts, const wchar_t* separator)
     return out;
 }
 
-class CFileListMgr : public INTERNAL_IFC::IFileListMgr
-{
+class CFileListMgr : public INTERNAL_IFC::IFileListMgr {
 public:
     bool IsFileReference(const CString& expression) override { return expression.Left(1) == L"="; }
 

@@ -69,11 +69,12 @@ const CKnownFolder* FindFolder(int id)
     return nullptr;
 }
 
-class CSpecialFolderEntry : public INTERNAL_IFC::ISpecialFolderEntry
-{
+class CSpecialFolderEntry : public INTERNAL_IFC::ISpecialFolderEntry {
 public:
     CSpecialFolderEntry(int id, const std::wstring& name, const std::wstring& path)
-        : m_id(id), m_name(name), m_path(path)
+        : m_id(id),
+          m_name(name),
+          m_path(path)
     {
     }
     HRESULT GetPaths(std::vector<std::wstring>* paths) override
@@ -92,8 +93,7 @@ private:
     std::wstring m_path;
 };
 
-class CSpecialFolderMgr : public INTERNAL_IFC::ISpecialFolder
-{
+class CSpecialFolderMgr : public INTERNAL_IFC::ISpecialFolder {
 public:
     HRESULT GetFolders(std::vector<boost::shared_ptr<INTERNAL_IFC::ISpecialFolderEntry>>* folders) override
     {
