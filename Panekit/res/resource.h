@@ -68,3 +68,6 @@
 #define IDC_EXPR_FILE 3070
 #define IDC_EXPR_BROWSE 3008
 #define IDC_EXPR_LIST_BOX 3073
+
+// The text viewer's context menu.
+#define IDR_VIEWER_TEXT_MENU 3522
