@@ -5,6 +5,7 @@
 #include "ViewerTestFixture.h"
 #include <afxpriv.h>
 #include "DialogHelpers.h"
+#include "DialogTestUtil.h"
 #include "FileViewerView.h"
 #include "LibraryGlobals.h"
 #include "TestSupport.h"
@@ -29,6 +30,7 @@ public:
         UINT invoked = 0;
         HWND owner = nullptr;
         std::vector<UINT> menuMessages;
+        HRESULT invokeResult = S_OK;
     };
     explicit CRecordingMenuMgr(Record* record) : m_record(record) {}
 
@@ -44,7 +46,8 @@ public:
     {
         m_record->invoked = command;
         m_record->owner = owner;
-        return document->GetItems(&m_record->invokedItems);
+        document->GetItems(&m_record->invokedItems);
+        return m_record->invokeResult;
     }
     HRESULT HandleMenuMsg(UINT message, WPARAM, LPARAM, LRESULT* result) override
     {
@@ -121,6 +124,14 @@ bool WaitForSubmenu(HWND menu)
         Sleep(50);
     }
     PostKey(menu, VK_ESCAPE);
+    return false;
+}
+
+bool Logged(DialogTest::CCapturedLog& log, const wchar_t* context)
+{
+    for (const CCP_Exception& e : log.Errors())
+        if (e.m_context == context)
+            return true;
     return false;
 }
 
@@ -318,6 +329,7 @@ TEST_F(FileViewerViewMenuTest, AManagerThatCannotBeMadeLeavesTheRestOfTheMenuWor
     CFileViewerView::ContextMenuMgrFactory() = [](boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>*) { return E_FAIL; };
     CFileViewerView* view = MakeView();
     view->SendEditor(SCI_GOTOPOS, 0);
+    DialogTest::CLogCapture log;
     ModalDriver driver;
     driver.Expect(L"#32768", [](const SeenWindow& menu) {
         OpenShellSubmenu(menu.hwnd);
@@ -329,6 +341,27 @@ TEST_F(FileViewerViewMenuTest, AManagerThatCannotBeMadeLeavesTheRestOfTheMenuWor
     OpenMenu(driver);
     TestSupport::PumpFor(50);
     EXPECT_EQ(4, view->SendEditor(SCI_GETSELECTIONSTART));
+    EXPECT_TRUE(Logged(*log, L"Creating context menu mgr"));
+}
+
+TEST_F(FileViewerViewMenuTest, AFailingShellCommandIsLoggedNotShown)
+{
+    m_record.invokeResult = E_ACCESSDENIED;
+    MakeView();
+    DialogTest::CLogCapture log;
+    ModalDriver driver;
+    driver.Expect(L"#32768", [](const SeenWindow& menu) {
+        OpenShellSubmenu(menu.hwnd);
+        WaitForSubmenu(menu.hwnd);
+    });
+    driver.Expect(L"#32768", [](const SeenWindow& submenu) { PostKey(submenu.hwnd, VK_RETURN); });
+    OpenMenu(driver);
+    TestSupport::PumpFor(50);
+    EXPECT_EQ(m_record.firstId, m_record.invoked);
+    ASSERT_TRUE(Logged(*log, L"Unable to execute shell menu option on file"));
+    for (const CCP_Exception& e : log->Errors())
+        if (e.m_context == L"Unable to execute shell menu option on file")
+            EXPECT_EQ(E_ACCESSDENIED, e.m_hr);
 }
 
 TEST_F(FileViewerViewMenuTest, NoMenuWithoutAShownItemOrForANotice)
