@@ -1,4 +1,5 @@
 #include "VantrelApp.h"
+#include <afxole.h>
 #include <shellapi.h>
 #include "MainWnd.h"
 #include "Panekit.h"
@@ -48,6 +49,11 @@ BOOL CVantrelApp::InitInstance()
     if (!screenshots.empty())
         CreateDirectoryW(screenshots.c_str(), nullptr);
 
+    // Dragging results out and the shell's data objects need OLE on the UI thread.
+    if (!AfxOleInit()) {
+        MessageBoxW(nullptr, L"OLE could not be initialised.", L"Vantrel", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     PANEKIT::InitializeUILib(&m_panekitLibrary);
     if (FAILED(SETTLER::CreateConfigDataMgr(std::wstring(), m_config)))
         // A store in memory only: nothing to read, so nothing that can fail.

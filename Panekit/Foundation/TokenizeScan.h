@@ -1,8 +1,11 @@
 #pragma once
 // The splitting core of TokenizeString over plain wide-character ranges, so it can be tested and
 // measured without a window or a CString.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
+#include <emmintrin.h>
 #include <string_view>
 #include <vector>
 
@@ -25,21 +28,77 @@ inline size_t FindSeparator(std::wstring_view text, std::wstring_view sep, size_
     return n;
 }
 
+// Eight characters at p compared with c: two mask bits per matching character, lowest address first.
+inline unsigned MatchMask8(const wchar_t* p, __m128i c)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, c)));
+}
+
+inline __m128i Broadcast(wchar_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+
+// Occurrences of one character, eight at a time: a token list's separators are counted before the tokens are
+// made, so this runs once per character of the text.
+inline size_t CountChar(std::wstring_view text, wchar_t c)
+{
+    const wchar_t* p = text.data();
+    const wchar_t* const end = p + text.size();
+    const __m128i wanted = Broadcast(c);
+    size_t count = 0;
+    while (end - p >= 8) {
+        // Each lane counts its matches down from 0; a lane takes at most 0xFFFF blocks before it is summed.
+        __m128i lanes = _mm_setzero_si128();
+        const wchar_t* const stop = p + std::min<size_t>(static_cast<size_t>(end - p) / 8, 0xFFFF) * 8;
+        for (; p < stop; p += 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(block, wanted));
+        }
+        alignas(16) uint16_t sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        for (uint16_t sum : sums)
+            count += sum;
+    }
+    for (; p < end; ++p)
+        count += *p == c;
+    return count;
+}
+
 // Non-overlapping occurrences of sep in text, from left to right.
 inline size_t CountSeparators(std::wstring_view text, std::wstring_view sep)
 {
-    // One character: a plain count, which the compiler turns into a vector loop.
-    if (sep.size() == 1) {
-        size_t count = 0;
-        const wchar_t c = sep[0];
-        for (wchar_t t : text)
-            count += t == c;
-        return count;
-    }
+    if (sep.size() == 1)
+        return CountChar(text, sep[0]);
     size_t count = 0;
     for (size_t pos = FindSeparator(text, sep, 0); pos < text.size(); pos = FindSeparator(text, sep, pos + sep.size()))
         ++count;
     return count;
+}
+
+// SplitPlain for a one-character separator: the text is read eight characters at a time and every match in a
+// block ends a piece, so short pieces cost no search call each.
+template <class Emit>
+void SplitChar(std::wstring_view text, wchar_t c, Emit&& emit)
+{
+    const wchar_t* const begin = text.data();
+    const wchar_t* const end = begin + text.size();
+    const __m128i wanted = Broadcast(c);
+    const wchar_t* start = begin;
+    const wchar_t* p = begin;
+    for (; end - p >= 8; p += 8) {
+        // One bit per character is enough: keep the lower of each pair.
+        for (unsigned mask = MatchMask8(p, wanted) & 0x5555u; mask != 0; mask &= mask - 1) {
+            const wchar_t* hit = p + (__builtin_ctz(mask) >> 1);
+            emit(start, static_cast<size_t>(hit - start));
+            start = hit + 1;
+        }
+    }
+    for (; p < end; ++p) {
+        if (*p == c) {
+            emit(start, static_cast<size_t>(p - start));
+            start = p + 1;
+        }
+    }
+    emit(start, static_cast<size_t>(end - start));
 }
 
 // Calls emit(const wchar_t* begin, size_t length) for every piece of text between occurrences of sep
@@ -47,6 +106,10 @@ inline size_t CountSeparators(std::wstring_view text, std::wstring_view sep)
 template <class Emit>
 void SplitPlain(std::wstring_view text, std::wstring_view sep, Emit&& emit)
 {
+    if (sep.size() == 1) {
+        SplitChar(text, sep[0], emit);
+        return;
+    }
     size_t start = 0;
     for (;;) {
         const size_t pos = FindSeparator(text, sep, start);

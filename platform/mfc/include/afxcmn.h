@@ -17,6 +17,8 @@ public:
     virtual ~CImageList();
 
     HIMAGELIST m_hImageList;
+    // The thread's permanent map this object went into (null when in none), so it leaves it from any thread.
+    void* m_pPermanentMap = nullptr;
 
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
     BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);

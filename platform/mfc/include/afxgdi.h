@@ -15,6 +15,8 @@ class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
 public:
     HGDIOBJ m_hObject;
+    // The thread's permanent map this object went into (null when in none), so it leaves it from any thread.
+    void* m_pPermanentMap = nullptr;
     operator HGDIOBJ() const { return AfxIsNullThis(this) ? NULL : m_hObject; }
     HGDIOBJ GetSafeHandle() const { return AfxIsNullThis(this) ? NULL : m_hObject; }
 
@@ -166,6 +168,8 @@ class CDC : public CObject {
 public:
     HDC m_hDC;
     HDC m_hAttribDC;
+    // The thread's permanent map this object went into (null when in none), so it leaves it from any thread.
+    void* m_pPermanentMap = nullptr;
     operator HDC() const { return AfxIsNullThis(this) ? NULL : m_hDC; }
     HDC GetSafeHdc() const { return AfxIsNullThis(this) ? NULL : m_hDC; }
     CWnd* GetWindow() const;

@@ -245,6 +245,8 @@ public:
     virtual ~CWnd();
 
     HWND m_hWnd;
+    // The thread's permanent map this object went into (null when in none), so it leaves it from any thread.
+    void* m_pPermanentMap = nullptr;
     operator HWND() const { return GetSafeHwnd(); }
     HWND GetSafeHwnd() const;
     BOOL operator==(const CWnd& wnd) const { return wnd.m_hWnd == m_hWnd; }
@@ -1224,6 +1226,8 @@ public:
     virtual ~CMenu();
 
     HMENU m_hMenu;
+    // The thread's permanent map this object went into (null when in none), so it leaves it from any thread.
+    void* m_pPermanentMap = nullptr;
 
     BOOL CreateMenu();
     BOOL CreatePopupMenu();

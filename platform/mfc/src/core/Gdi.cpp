@@ -16,16 +16,6 @@ IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
 
-// Objects that own their handle, for FromHandle; shared by all threads.
-struct PermanentMap {
-    std::mutex lock;
-    std::unordered_map<HGDIOBJ, CGdiObject*> objects;
-    std::unordered_map<HDC, CDC*> dcs;
-};
-PermanentMap& Permanent() {
-    static PermanentMap* m = new PermanentMap;
-    return *m;
-}
 
 CRuntimeClass* ClassForType(DWORD type) {
     switch (type) {
@@ -51,19 +41,15 @@ CGdiObject* NewWrapper(DWORD type) {
     }
 }
 
+// Objects that own their handle are found by FromHandle on the thread that attached them.
 void Register(CGdiObject* p) {
     if (p->m_hObject == NULL) return;
-    PermanentMap& m = Permanent();
-    std::lock_guard<std::mutex> g(m.lock);
-    m.objects[p->m_hObject] = p;
+    AfxGetThreadState()->m_permanentGdiObjects.Add(p->m_hObject, p);
 }
 
 void Unregister(CGdiObject* p) {
     if (p->m_hObject == NULL) return;
-    PermanentMap& m = Permanent();
-    std::lock_guard<std::mutex> g(m.lock);
-    auto it = m.objects.find(p->m_hObject);
-    if (it != m.objects.end() && it->second == p) m.objects.erase(it);
+    CThreadPermanentMap<CGdiObject, HGDIOBJ>::Remove(p->m_hObject, p);
 }
 
 // Takes a newly made handle into the object.
@@ -82,12 +68,7 @@ CGdiObject::~CGdiObject() {
 
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
     if (hObject == NULL) return NULL;
-    {
-        PermanentMap& m = Permanent();
-        std::lock_guard<std::mutex> g(m.lock);
-        auto it = m.objects.find(hObject);
-        if (it != m.objects.end()) return it->second;
-    }
+    if (CGdiObject* p = AfxGetThreadState()->m_permanentGdiObjects.Lookup(hObject)) return p;
     // wrappers for handles that nothing of ours owns: one per handle per thread
     DWORD type = ::GetObjectType(hObject);
     auto& temps = AfxGetThreadState()->m_tempGdiObjects;
@@ -298,12 +279,7 @@ CDC::~CDC() {
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) {
     if (hDC == NULL) return NULL;
-    {
-        PermanentMap& m = Permanent();
-        std::lock_guard<std::mutex> g(m.lock);
-        auto it = m.dcs.find(hDC);
-        if (it != m.dcs.end()) return it->second;
-    }
+    if (CDC* p = AfxGetThreadState()->m_permanentDCs.Lookup(hDC)) return p;
     auto& temps = AfxGetThreadState()->m_tempDCs;
     auto it = temps.find(hDC);
     if (it != temps.end()) return it->second;
@@ -319,20 +295,13 @@ BOOL CDC::Attach(HDC hDC) {
     if (hDC == NULL) return FALSE;
     if (m_hDC) Detach();
     m_hDC = m_hAttribDC = hDC;
-    PermanentMap& m = Permanent();
-    std::lock_guard<std::mutex> g(m.lock);
-    m.dcs[hDC] = this;
+    AfxGetThreadState()->m_permanentDCs.Add(hDC, this);
     return TRUE;
 }
 
 HDC CDC::Detach() {
     HDC h = m_hDC;
-    if (h) {
-        PermanentMap& m = Permanent();
-        std::lock_guard<std::mutex> g(m.lock);
-        auto it = m.dcs.find(h);
-        if (it != m.dcs.end() && it->second == this) m.dcs.erase(it);
-    }
+    if (h) CThreadPermanentMap<CDC, HDC>::Remove(h, this);
     ReleaseAttribDC();
     ReleaseOutputDC();
     return h;

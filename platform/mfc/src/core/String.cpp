@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdint>
 #include <vector>
+#include <type_traits>
 
 namespace {
 
@@ -30,37 +31,25 @@ public:
         return bytes <= kLargest ? kSizes[IndexOf(bytes)] : bytes;
     }
 
-    void* Allocate(size_t size) {
+    constexpr CSmallBlockPool();
+
+    // The owner thread's common case is expanded into the string's own allocation and release, with nothing to
+    // save on the way in: a call with the full slow path's frame cost as much as the work itself.
+    __attribute__((always_inline)) void* Allocate(size_t size) {
         size_t index = IndexOf(size);
-        if (OnOwnerThread()) {
-            Lists& own = m_owner[index];
-            if (own.count) return own.stack[--own.count];
-        }
-        Class& c = m_classes[index];
-        Lock(c);
-        void* block = NULL;
-        if (c.lists.count) {
-            block = c.lists.stack[--c.lists.count];
-        } else {
-            if (c.left < size) NewChunk(c);
-            block = c.next;
-            if (block) {
-                c.next += size;
-                c.left -= size;
-            }
-        }
-        Unlock(c);
-        return block;
+        Lists& own = m_owner[index];
+        if (IsOwnerThread() && own.count) return own.stack[--own.count];
+        return AllocateShared(index, size);
     }
 
-    void Free(void* block, size_t size) {
+    __attribute__((always_inline)) void Free(void* block, size_t size) {
         size_t index = IndexOf(size);
-        if (OnOwnerThread() && Push(m_owner[index], block)) return;
-        Class& c = m_classes[index];
-        Lock(c);
-        // With no room to keep it, the block is lost to the pool (never reused while another holds it).
-        Push(c.lists, block);
-        Unlock(c);
+        Lists& own = m_owner[index];
+        if (IsOwnerThread() && own.count < own.capacity) {
+            own.stack[own.count++] = block;
+            return;
+        }
+        FreeSlow(block, index);
     }
 
 private:
@@ -86,6 +75,39 @@ private:
     static size_t IndexOf(size_t size) { return kClassOfStep[(size + 15) >> 4]; }
     // The first thread that makes a string (the program's UI thread) keeps lists of its own that need no lock;
     // blocks it frees go there, blocks other threads free go to the shared lists.
+    // Only the owner ever fills its own lists, so a thread that finds them in use need not claim ownership.
+    bool IsOwnerThread() const {
+        return m_ownerThread.load(std::memory_order_relaxed) == CurrentThreadId();
+    }
+    __attribute__((noinline)) void* AllocateShared(size_t index, size_t size) {
+        if (OnOwnerThread()) {
+            Lists& own = m_owner[index];
+            if (own.count) return own.stack[--own.count];
+        }
+        Class& c = m_classes[index];
+        Lock(c);
+        void* block = NULL;
+        if (c.lists.count) {
+            block = c.lists.stack[--c.lists.count];
+        } else {
+            if (c.left < size) NewChunk(c);
+            block = c.next;
+            if (block) {
+                c.next += size;
+                c.left -= size;
+            }
+        }
+        Unlock(c);
+        return block;
+    }
+    __attribute__((noinline)) void FreeSlow(void* block, size_t index) {
+        if (OnOwnerThread() && Push(m_owner[index], block)) return;
+        Class& c = m_classes[index];
+        Lock(c);
+        // With no room to keep it, the block is lost to the pool (never reused while another holds it).
+        Push(c.lists, block);
+        Unlock(c);
+    }
     bool OnOwnerThread() {
         DWORD self = CurrentThreadId();
         DWORD owner = m_ownerThread.load(std::memory_order_relaxed);
@@ -203,10 +225,17 @@ CLargeBlockCache& LargeBlocks() {
     return *cache;
 }
 
-// Made on first use and never destroyed: strings of other modules may be released after this one's statics.
-CSmallBlockPool& SmallBlocks() {
-    static CSmallBlockPool* pool = new CSmallBlockPool;
-    return *pool;
+// Constant-initialised and never destroyed, so it is there before any static string of this module is made and
+// after the last one of another module is released; a plain global also spares every string a guarded call.
+constexpr CSmallBlockPool::CSmallBlockPool() = default;
+CSmallBlockPool g_smallBlocks;
+static_assert(std::is_trivially_destructible<CSmallBlockPool>::value, "the pool must outlive every string");
+
+inline CSmallBlockPool& SmallBlocks() { return g_smallBlocks; }
+
+// Out of line, so that releasing a short string saves no registers for it.
+__attribute__((noinline)) void ReleaseLarge(void* p, size_t bytes) {
+    if (!LargeBlocks().Keep(p, bytes)) free(p);
 }
 
 template<typename T> size_t BlockBytes(int nAllocLength) {
@@ -376,7 +405,7 @@ void CStringT<T>::Release() noexcept {
     if (p->nRefs > 1 && ::InterlockedDecrement(&p->nRefs) > 0) return;
     size_t bytes = BlockBytes<T>(p->nAllocLength);
     if (bytes <= CSmallBlockPool::kLargest) SmallBlocks().Free(p, bytes);
-    else if (!LargeBlocks().Keep(p, bytes)) free(p);
+    else ReleaseLarge(p, bytes);
 }
 
 template<typename T>

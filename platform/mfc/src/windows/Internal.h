@@ -27,6 +27,10 @@ struct AFX_THREAD_STATE {
     HMENU m_hTrackingMenu = nullptr;
     // the window whose data UpdateData is moving: its control notifications are ignored meanwhile
     HWND m_hLockoutNotifyWindow = nullptr;
+    // window, GDI object and DC wrappers attached on this thread
+    CThreadPermanentMap<CWnd, HWND> m_permanentWnds;
+    CThreadPermanentMap<CGdiObject, HGDIOBJ> m_permanentGdiObjects;
+    CThreadPermanentMap<CDC, HDC> m_permanentDCs;
     // temporary CWnd objects made by FromHandle
     std::unordered_map<HWND, CWnd*> m_tempWnds;
     int m_nTempMapLock = 0;

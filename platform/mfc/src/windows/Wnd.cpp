@@ -14,22 +14,10 @@ template<typename T> static inline T* Opaque(T* p) {
 }
 
 // ---- handle maps ------------------------------------------------------------------------------------------
-namespace {
-SRWLOCK g_permLock = SRWLOCK_INIT;
-std::unordered_map<HWND, CWnd*>& PermMap() {
-    static std::unordered_map<HWND, CWnd*>* p = new std::unordered_map<HWND, CWnd*>();
-    return *p;
-}
-}  // namespace
-
+// Per thread, as the framework's: a window's object is found on the thread that attached it.
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
     if (hWnd == NULL) return NULL;
-    ::AcquireSRWLockShared(&g_permLock);
-    auto& m = PermMap();
-    auto it = m.find(hWnd);
-    CWnd* p = it == m.end() ? NULL : it->second;
-    ::ReleaseSRWLockShared(&g_permLock);
-    return p;
+    return AfxGetThreadState()->m_permanentWnds.Lookup(hWnd);
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
@@ -55,11 +43,9 @@ void PASCAL CWnd::DeleteTempMap() {
 }
 
 static void PermAdd(HWND hWnd, CWnd* pWnd) {
-    ::AcquireSRWLockExclusive(&g_permLock);
-    PermMap()[hWnd] = pWnd;
-    ::ReleaseSRWLockExclusive(&g_permLock);
-    // a temporary wrapper of the same handle must not outlive the permanent one's arrival
     AFX_THREAD_STATE* ts = AfxGetThreadState();
+    ts->m_permanentWnds.Add(hWnd, pWnd);
+    // a temporary wrapper of the same handle must not outlive the permanent one's arrival
     auto it = ts->m_tempWnds.find(hWnd);
     if (it != ts->m_tempWnds.end()) {
         CWnd* pTemp = it->second;
@@ -69,13 +55,7 @@ static void PermAdd(HWND hWnd, CWnd* pWnd) {
     }
 }
 
-static void PermRemove(HWND hWnd, CWnd* pWnd) {
-    ::AcquireSRWLockExclusive(&g_permLock);
-    auto& m = PermMap();
-    auto it = m.find(hWnd);
-    if (it != m.end() && it->second == pWnd) m.erase(it);
-    ::ReleaseSRWLockExclusive(&g_permLock);
-}
+static void PermRemove(HWND hWnd, CWnd* pWnd) { CThreadPermanentMap<CWnd, HWND>::Remove(hWnd, pWnd); }
 
 void AFXAPI AfxLockTempMaps() { AfxGetThreadState()->m_nTempMapLock++; }
 

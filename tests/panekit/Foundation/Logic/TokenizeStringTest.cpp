@@ -168,4 +168,27 @@ TEST(TokenizeString, AgreesWithTheMarkerFormOnOrdinaryTexts)
     }
 }
 
+// The one-character split reads eight characters at a time: pieces must come out the same at every position in a
+// block and across blocks, and characters that share the separator's low or high byte must not split.
+TEST(TokenizeString, OneCharacterSplitAgreesWithACharacterWalkAtEveryOffset)
+{
+    std::mt19937 rng(777);
+    const wchar_t alphabet[] = {L',', L'x', static_cast<wchar_t>(0x012C), static_cast<wchar_t>(0x2C00), L'\0' + 1,
+                                static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xFF2C)};
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = rng() % 70;
+        std::wstring text;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[rng() % (sizeof(alphabet) / sizeof(alphabet[0]))];
+        W expected(1);
+        for (wchar_t c : text) {
+            if (c == L',')
+                expected.emplace_back();
+            else
+                expected.back() += c;
+        }
+        ASSERT_EQ(Tokens(text, L","), expected) << "length " << length << " round " << round;
+    }
+}
+
 } // namespace
