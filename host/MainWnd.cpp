@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_NOTIFY(LVN_GETDISPINFOW, 1100, OnGetDispInfo)
+    ON_NOTIFY(LVN_ITEMCHANGED, 1100, OnResultItemChanged)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -72,6 +73,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
     CreateSearchBar();
     CreateResultList();
+    CreateViewer();
     UpdateStatus();
     UpdateButtons();
     return 0;
@@ -128,6 +130,7 @@ void CMainWnd::TakeScreenshots()
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    saved = TakeViewerScreenshots() && saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;

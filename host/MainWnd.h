@@ -40,6 +40,7 @@ protected:
     afx_msg void OnStopClicked();
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
     afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    afx_msg void OnResultItemChanged(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -55,6 +56,11 @@ private:
     int SelectedType() const;
     void CellText(int row, int column, wchar_t* out, int size) const;
     void TakeScreenshots();
+    // The file viewer beside the result list: made once, shows the result selected in the list.
+    void CreateViewer();
+    void ShowResultInViewer(int row);
+    // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
+    bool TakeViewerScreenshots();
     void SavePlacement();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
@@ -62,6 +68,7 @@ private:
     std::wstring m_screenshotFolder;
     HFONT m_font = nullptr;
     HWND m_list = nullptr, m_status = nullptr;
+    CWnd* m_viewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;

@@ -151,7 +151,12 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     RECT status;
     ::GetWindowRect(m_status, &status);
     int statusH = status.bottom - status.top;
-    ::MoveWindow(m_list, 0, kBarHeight, cx, std::max(0, cy - kBarHeight - statusH), FALSE);
+    const int listH = std::max(0, cy - kBarHeight - statusH);
+    // The viewer takes the right part beside the list.
+    const int listW = m_viewer ? cx / 3 : cx;
+    ::MoveWindow(m_list, 0, kBarHeight, listW, listH, FALSE);
+    if (m_viewer)
+        m_viewer->MoveWindow(listW, kBarHeight, cx - listW, listH, FALSE);
     ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
 }
 

@@ -27,7 +27,9 @@ CMemoryException* Caught(const std::function<void()>& fn) {
 }
 
 TEST(MemoryException, EveryOutOfMemoryPathThrowsTheSamePreallocatedObject) {
-    const size_t kTooMuch = (size_t)1 << 46;  // 64 TiB
+    // Beyond any address space, so no system can hand it out (64 TiB could be reserved, then filled, under
+    // an overcommitting kernel).
+    const size_t kTooMuch = (size_t)1 << 62;
     std::vector<std::function<void()>> paths = {
         [] { AfxThrowMemoryException(); },
         [=] { (void)CHugeObject::operator new(kTooMuch); },
