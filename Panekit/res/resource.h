@@ -98,3 +98,6 @@
 #define IDD_KEYWORD_COLOR 3542
 #define IDC_KEYWORD_COLOR_LINK 3067
 #define IDC_KEYWORD_COLOR_LIST 3068
+
+// The text viewer's context menu.
+#define IDR_VIEWER_TEXT_MENU 3522
