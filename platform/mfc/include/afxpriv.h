@@ -87,7 +87,7 @@ public:
     // Sets the output DC's mapping to the printer's, scaled (the output DC is left alone when it is the printer).
     void MirrorMappingMode();
 
-    int SaveDC() override;
+    // Both DCs are saved by the base; a restore mirrors the printer's restored mapping again.
     BOOL RestoreDC(int nSavedDC) override;
     int SetMapMode(int nMapMode) override;
     CPoint SetViewportOrg(int x, int y) override;

@@ -10,7 +10,7 @@ const int kPrinterWidth = 600, kPrinterHeight = 800;
 
 // How a case's view maps its drawing; each draws a one-inch square with its top left corner at logical (0, 0)
 // and moves it off the page's corner by a margin, as a printed page's margins do.
-enum class Mapping { Text, LoEnglish, HiMetric, Anisotropic, HugeExtents, ScrolledViewport, OffsetMargins };
+enum class Mapping { Text, LoEnglish, HiMetric, Anisotropic, HugeExtents, ScrolledViewport, OffsetMargins, SavedState };
 
 struct MappingCase {
     const char* name;
@@ -88,6 +88,16 @@ public:
             pDC->SetViewportExt(dpiX * 10000000, dpiY * 10000000);
             pDC->SetViewportOrg(dpiX / 4, dpiY / 2);
             break;
+        case Mapping::SavedState: {
+            // English units kept through a save, another mapping and the restore
+            pDC->SetMapMode(MM_LOENGLISH);
+            pDC->SetViewportOrg(dpiX / 4, dpiY / 2);
+            int nSaved = pDC->SaveDC();
+            pDC->SetMapMode(MM_TEXT);
+            pDC->SetViewportOrg(0, 0);
+            pDC->RestoreDC(nSaved);
+            break;
+        }
         case Mapping::OffsetMargins:
             // relative to whatever origin the page starts with
             pDC->OffsetViewportOrg(dpiX / 4, dpiY / 2);
@@ -113,7 +123,9 @@ public:
         // one inch in the view's own units: device pixels in MM_TEXT, 2540 in HIMETRIC, else 100
         const bool text = g_mapping == Mapping::Text || g_mapping == Mapping::OffsetMargins;
         int inch = text ? pDC->GetDeviceCaps(LOGPIXELSX) : g_mapping == Mapping::HiMetric ? 2540 : 100;
-        int down = (g_mapping == Mapping::LoEnglish || g_mapping == Mapping::HiMetric) ? -inch : inch;
+        const bool yUp =
+            g_mapping == Mapping::LoEnglish || g_mapping == Mapping::HiMetric || g_mapping == Mapping::SavedState;
+        int down = yUp ? -inch : inch;
         HBRUSH hbr = ::CreateSolidBrush(RGB(200, 30, 30));
         HGDIOBJ hOldBrush = ::SelectObject(pDC->m_hDC, hbr);
         HGDIOBJ hOldPen = ::SelectObject(pDC->m_hDC, ::GetStockObject(NULL_PEN));

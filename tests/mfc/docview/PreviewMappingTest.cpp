@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MappingCase{"HiMetric", Mapping::HiMetric}, MappingCase{"Anisotropic", Mapping::Anisotropic},
                       MappingCase{"HugeExtents", Mapping::HugeExtents},
                       MappingCase{"ScrolledViewport", Mapping::ScrolledViewport},
-                      MappingCase{"OffsetMargins", Mapping::OffsetMargins}),
+                      MappingCase{"OffsetMargins", Mapping::OffsetMargins},
+                      MappingCase{"SavedState", Mapping::SavedState}),
     [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
 // A view that moves the origin relative to where it finds it prints every page of a job at the same place.

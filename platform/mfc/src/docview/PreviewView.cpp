@@ -73,8 +73,6 @@ void CPreviewDC::MirrorMappingMode() {
                        ClampToInt(MulDivRound(vpOrg.y, m_sizeOutput.cy, m_sizePrinter.cy)), NULL);
 }
 
-int CPreviewDC::SaveDC() { return CDC::SaveDC(); }
-
 BOOL CPreviewDC::RestoreDC(int nSavedDC) {
     BOOL ok = CDC::RestoreDC(nSavedDC);
     MirrorMappingMode();
