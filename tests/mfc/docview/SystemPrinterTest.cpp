@@ -113,3 +113,26 @@ TEST(SystemPrinter, RemovingThePrinterLeavesNoDefault) {
     len = 256;
     EXPECT_FALSE(::GetDefaultPrinterW(before, &len));
 }
+
+// Print... on the preview's toolbar closes the preview and prints the view's pages on the printer.
+TEST(SystemPrinter, PrintFromThePreviewPrintsThePages) {
+    TestPrinter printer;
+    ASSERT_EQ(printer.Error(), "");
+    g_mapping = Mapping::HiMetric;
+    HostWindow host(640, 520);
+    PreviewFrame frame(host.wnd());
+    ASSERT_NE(frame.View(), nullptr);
+    frame.View()->m_bSystemPrinter = true;
+    CPreviewView* pPreview = frame.OpenPreview();
+    ASSERT_NE(pPreview, nullptr);
+    HWND hBar = pPreview->GetToolBar()->m_hWnd;
+    ::SendMessage(hBar, WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_PRINT, BN_CLICKED),
+                  (LPARAM)::GetDlgItem(hBar, AFX_ID_PREVIEW_PRINT));
+    EXPECT_EQ(frame.Frame()->GetActiveView(), frame.View()) << "the preview has closed";
+    std::string job;
+    EXPECT_TRUE(TestSupport::PumpUntil([&] {
+        job = printer.ReadOutput();
+        return job.find("%%EOF") != std::string::npos;
+    }));
+    EXPECT_EQ(CountOf(job, "\n%%Page: "), 2u);
+}
