@@ -196,6 +196,9 @@ void CMainWnd::OnDestroy()
 
 void CMainWnd::PostNcDestroy()
 {
+    // The viewer control's window went with this one; its object is the host's to delete.
+    delete m_viewer;
+    m_viewer = nullptr;
     // The main window owns itself, as a frame does.
     if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
         AfxGetApp()->m_pMainWnd = nullptr;

@@ -3,6 +3,7 @@
 #include "ViewerCtrlFixture.h"
 #include <afxres.h>
 #include "FileViewerDocTemplate.h"
+#include "FileViewerOuterView.h"
 
 using namespace VIEWERTEST;
 
@@ -82,6 +83,13 @@ TEST_F(FileViewerCtrlTest, PlainHostWithBothListsWaitsToBeTold)
     EXPECT_FALSE(Doc()->GetShownItem());
     m_control->SendMessage(WM_APP_RESULTS_RESET);
     EXPECT_EQ(plain.current, Doc()->GetShownItem());
+    // The short form has no lists: it opens the item at once.
+    std::unique_ptr<CWnd> shortForm(PANEKIT::CreateFileViewerCtrl(m_frame, &plain));
+    auto* control = dynamic_cast<CFileViewerCtrl*>(shortForm.get());
+    ASSERT_NE(nullptr, control);
+    EXPECT_EQ(plain.current, control->m_document->GetShownItem());
+    EXPECT_EQ(nullptr, control->m_document->GetFileListDocument());
+    control->DestroyWindow();
 }
 
 TEST_F(FileViewerCtrlTest, ReloadMessages)
@@ -209,6 +217,14 @@ TEST_F(FileViewerCtrlTest, FrameFactoryShowsTheCurrentItemInAFrameOfItsOwn)
     // The temporary template is gone and the document left it first.
     EXPECT_EQ(nullptr, doc->GetDocTemplate());
     EXPECT_EQ(m_historyApp->GetCurrentItem(), doc->GetShownItem());
+    // The frame's first update reached the panes of the control its view made, once.
+    auto* outer = dynamic_cast<CFileViewerOuterView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(nullptr, outer);
+    ASSERT_NE(nullptr, outer->GetViewerCtrl());
+    CFileViewerFind* find = outer->GetViewerCtrl()->GetFindBar();
+    ASSERT_NE(nullptr, find);
+    EXPECT_EQ(3, find->TypeCombo().GetCount());
+    EXPECT_NE(nullptr, find->KeywordButton());
     const long documents = CFileViewerDoc::LiveCount();
     frame->DestroyWindow();
     EXPECT_EQ(documents - 1, CFileViewerDoc::LiveCount());

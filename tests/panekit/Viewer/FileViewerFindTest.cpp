@@ -57,6 +57,21 @@ TEST_F(FileViewerFindTest, TypingSearchesUnlessTheOptionIsOffButAHistoryChoiceAl
     EXPECT_TRUE(WaitForSecondary(1));
 }
 
+TEST_F(FileViewerFindTest, KeysTypedIntoTheSearchFieldSearch)
+{
+    MakeControl();
+    HWND edit = ::GetWindow(Find()->SearchCombo().GetSafeHwnd(), GW_CHILD);
+    ASSERT_NE(nullptr, edit);
+    for (wchar_t ch : std::wstring(L"green"))
+        ::SendMessageW(edit, WM_CHAR, ch, 1);
+    EXPECT_TRUE(WaitForSecondary(1));
+    ::SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t ch : std::wstring(L"apple"))
+        ::SendMessageW(edit, WM_CHAR, ch, 1);
+    // "greeapple" is nowhere in the text.
+    EXPECT_TRUE(WaitForSecondary(0));
+}
+
 TEST_F(FileViewerFindTest, EnterSearchesAtOnceGoesToTheFirstHitAndKeepsTheTextInTheHistory)
 {
     MakeControl();
@@ -162,8 +177,8 @@ TEST_F(FileViewerFindTest, TheKeywordButtonStandsInItsPlaceAndReachesTheHostsTer
     // Changed keyword colours reload the item's colours.
     EXPECT_EQ(1, Find()->SendMessage(WM_APP_KEYWORD_COLORS_CHANGED));
     // Opened by a click: the popup stands below the button, right-aligned with it.
+    // The click opens it at once; it closes by itself when it loses activation, so it is looked at right away.
     button->SendMessage(BM_CLICK);
-    TestSupport::PumpFor(100);
     CWnd* popup = button->GetPopup();
     ASSERT_NE(nullptr, popup);
     CRect popupRect;
@@ -172,6 +187,7 @@ TEST_F(FileViewerFindTest, TheKeywordButtonStandsInItsPlaceAndReachesTheHostsTer
     EXPECT_EQ(made.bottom, popupRect.top);
     popup->SendMessage(WM_CLOSE);
     TestSupport::PumpFor(50);
+    EXPECT_EQ(nullptr, button->GetPopup());
 }
 
 TEST_F(FileViewerFindTest, RefreshTakesTheHostsKeptSearch)
