@@ -17,6 +17,25 @@ size_t CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// A frame whose view draws in the given mapping and prints on the system's default printer.
+struct PrinterFrame {
+    explicit PrinterFrame(Mapping mapping) : host((g_mapping = mapping, 640), 520), frame(host.wnd()) {
+        if (frame.View()) frame.View()->m_bSystemPrinter = true;
+    }
+    HostWindow host;
+    PreviewFrame frame;
+};
+
+// The printer's output once its job is complete (bounded wait).
+std::string FinishedJob(TestPrinter& printer) {
+    std::string job;
+    EXPECT_TRUE(TestSupport::PumpUntil([&] {
+        job = printer.ReadOutput();
+        return job.find("%%EOF") != std::string::npos;
+    }));
+    return job;
+}
+
 }  // namespace
 
 // The print dialog's defaults name the installed printer and give a printer DC of its resolution.
@@ -37,17 +56,11 @@ TEST(SystemPrinter, PrintDialogDefaultsGiveThePrintersDc) {
 TEST(SystemPrinter, PrintWritesOneDocumentOfThePagesToThePrinter) {
     TestPrinter printer;
     ASSERT_EQ(printer.Error(), "");
-    g_mapping = Mapping::LoEnglish;
-    HostWindow host(640, 520);
-    PreviewFrame frame(host.wnd());
+    PrinterFrame printing(Mapping::LoEnglish);
+    PreviewFrame& frame = printing.frame;
     ASSERT_NE(frame.View(), nullptr);
-    frame.View()->m_bSystemPrinter = true;
     ::SendMessage(frame.View()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
-    std::string job;
-    EXPECT_TRUE(TestSupport::PumpUntil([&] {
-        job = printer.ReadOutput();
-        return job.find("%%EOF") != std::string::npos;
-    }));
+    std::string job = FinishedJob(printer);
     EXPECT_EQ(job.compare(0, 10, "%!PS-Adobe"), 0) << job.substr(0, 40);
     EXPECT_EQ(CountOf(job, "\n%%Page: "), 2u);
 }
@@ -56,21 +69,15 @@ TEST(SystemPrinter, PrintWritesOneDocumentOfThePagesToThePrinter) {
 TEST(SystemPrinter, PrintDialogPrintsWhenTheUserPressesPrint) {
     TestPrinter printer;
     ASSERT_EQ(printer.Error(), "");
-    g_mapping = Mapping::Text;
-    HostWindow host(640, 520);
-    PreviewFrame frame(host.wnd());
+    PrinterFrame printing(Mapping::Text);
+    PreviewFrame& frame = printing.frame;
     ASSERT_NE(frame.View(), nullptr);
-    frame.View()->m_bSystemPrinter = true;
     frame.View()->m_bAskUser = true;
     TestSupport::ModalDriver driver;
     driver.ExpectDialog(TestSupport::ModalDriver::Press(IDOK));
     ::SendMessage(frame.View()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
     EXPECT_EQ(driver.HandledCount(), 1u);
-    std::string job;
-    EXPECT_TRUE(TestSupport::PumpUntil([&] {
-        job = printer.ReadOutput();
-        return job.find("%%EOF") != std::string::npos;
-    }));
+    std::string job = FinishedJob(printer);
     EXPECT_EQ(CountOf(job, "\n%%Page: "), 2u);
     EXPECT_EQ(frame.View()->m_printOrigins, (std::vector<CPoint>{CPoint(75, 150), CPoint(75, 150)}));
 }
@@ -80,11 +87,9 @@ TEST(SystemPrinter, PrintDialogPrintsWhenTheUserPressesPrint) {
 TEST(SystemPrinter, PreviewShowsTheInchAtThePrintersScale) {
     TestPrinter printer;
     ASSERT_EQ(printer.Error(), "");
-    g_mapping = Mapping::LoEnglish;
-    HostWindow host(640, 520);
-    PreviewFrame frame(host.wnd());
+    PrinterFrame printing(Mapping::LoEnglish);
+    PreviewFrame& frame = printing.frame;
     ASSERT_NE(frame.View(), nullptr);
-    frame.View()->m_bSystemPrinter = true;
     CPreviewView* pPreview = frame.OpenPreview();
     ASSERT_NE(pPreview, nullptr);
     HDC hPrinter = pPreview->GetPrintInfo()->m_pPD->m_pd.hDC;
@@ -118,21 +123,15 @@ TEST(SystemPrinter, RemovingThePrinterLeavesNoDefault) {
 TEST(SystemPrinter, PrintFromThePreviewPrintsThePages) {
     TestPrinter printer;
     ASSERT_EQ(printer.Error(), "");
-    g_mapping = Mapping::HiMetric;
-    HostWindow host(640, 520);
-    PreviewFrame frame(host.wnd());
+    PrinterFrame printing(Mapping::HiMetric);
+    PreviewFrame& frame = printing.frame;
     ASSERT_NE(frame.View(), nullptr);
-    frame.View()->m_bSystemPrinter = true;
     CPreviewView* pPreview = frame.OpenPreview();
     ASSERT_NE(pPreview, nullptr);
     HWND hBar = pPreview->GetToolBar()->m_hWnd;
     ::SendMessage(hBar, WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_PRINT, BN_CLICKED),
                   (LPARAM)::GetDlgItem(hBar, AFX_ID_PREVIEW_PRINT));
     EXPECT_EQ(frame.Frame()->GetActiveView(), frame.View()) << "the preview has closed";
-    std::string job;
-    EXPECT_TRUE(TestSupport::PumpUntil([&] {
-        job = printer.ReadOutput();
-        return job.find("%%EOF") != std::string::npos;
-    }));
+    std::string job = FinishedJob(printer);
     EXPECT_EQ(CountOf(job, "\n%%Page: "), 2u);
 }
