@@ -107,7 +107,10 @@ BOOL CFileListCtrl::CanEndInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT nFlag
     return nChar == VK_TAB || CBCGPGridCtrl::CanEndInplaceEditOnChar(nChar, nRepCnt, nFlags);
 }
 
-BOOL CFileListCtrl::IsExternalSelectionActive() const { return m_bMarquee; }
+BOOL CFileListCtrl::IsExternalSelectionActive() const
+{
+    return m_bMarquee;
+}
 
 BOOL CFileListCtrl::IsSelectionBorderActive() const
 {

@@ -79,14 +79,20 @@ int CFileListCtrl::GetAnchorRow()
     return m_nAnchorRow;
 }
 
-int CFileListCtrl::FocusedRow() const { return GetCurSelItemID().m_nRow; }
+int CFileListCtrl::FocusedRow() const
+{
+    return GetCurSelItemID().m_nRow;
+}
 
 void CFileListCtrl::ToggleRowSelection(int row)
 {
     SetCurSel(CBCGPGridItemID(row, -1), SM_ADD_SEL_GROUP | SM_INVERT_SEL | kRowSel);
 }
 
-void CFileListCtrl::AddRowSelection(int row) { SetCurSel(CBCGPGridItemID(row, -1), SM_ADD_SEL_GROUP | kRowSel); }
+void CFileListCtrl::AddRowSelection(int row)
+{
+    SetCurSel(CBCGPGridItemID(row, -1), SM_ADD_SEL_GROUP | kRowSel);
+}
 
 // ---- INTERNAL_IFC::IFileListCtrl -------------------------------------------------------------------------
 
@@ -101,7 +107,10 @@ int CFileListCtrl::GetSelectedCount()
     return m_nSelectedCount;
 }
 
-int CFileListCtrl::GetItemCount() { return GetRowCount(); }
+int CFileListCtrl::GetItemCount()
+{
+    return GetRowCount();
+}
 
 int CFileListCtrl::FindItem(const LVFINDINFOW* find)
 {
@@ -157,9 +166,15 @@ int CFileListCtrl::HitTest(LVHITTESTINFO* hit)
     return row ? row->GetRowId() : -1;
 }
 
-int CFileListCtrl::GetSelectionMark() { return FocusedRow(); }
+int CFileListCtrl::GetSelectionMark()
+{
+    return FocusedRow();
+}
 
-bool CFileListCtrl::GetItemPosition(int row) { return GetRow(row) != nullptr; }
+bool CFileListCtrl::GetItemPosition(int row)
+{
+    return GetRow(row) != nullptr;
+}
 
 bool CFileListCtrl::GetItemRect(int row, RECT* rect)
 {
@@ -170,11 +185,20 @@ bool CFileListCtrl::GetItemRect(int row, RECT* rect)
     return true;
 }
 
-CWnd* CFileListCtrl::GetWnd() { return this; }
+CWnd* CFileListCtrl::GetWnd()
+{
+    return this;
+}
 
-IFileListDocument* CFileListCtrl::GetFileListDocument() { return m_document ? m_document->GetListDocument() : nullptr; }
+IFileListDocument* CFileListCtrl::GetFileListDocument()
+{
+    return m_document ? m_document->GetListDocument() : nullptr;
+}
 
-IFileListContainer* CFileListCtrl::GetFileListContainer() { return m_document ? m_document->GetListContainer() : nullptr; }
+IFileListContainer* CFileListCtrl::GetFileListContainer()
+{
+    return m_document ? m_document->GetListContainer() : nullptr;
+}
 
 bool CFileListCtrl::RemoveItem(INTERNAL_IFC::IContainerItem*)
 {
@@ -199,7 +223,10 @@ void CFileListCtrl::SelectAll()
     PublishSelection();
 }
 
-void CFileListCtrl::SelectItem(int row) { SelectRow(row, TRUE); }
+void CFileListCtrl::SelectItem(int row)
+{
+    SelectRow(row, TRUE);
+}
 
 void CFileListCtrl::SetFocusedItem(int row)
 {
@@ -212,7 +239,10 @@ void CFileListCtrl::SetFocusedItem(int row)
     AnnounceFocusRow(row);
 }
 
-void CFileListCtrl::ClearSelection() { SetCurSel(CBCGPGridItemID(), SM_NONE); }
+void CFileListCtrl::ClearSelection()
+{
+    SetCurSel(CBCGPGridItemID(), SM_NONE);
+}
 
 int CFileListCtrl::GetSelectedItems(std::vector<INTERNAL_IFC::IContainerItem*>& items)
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+bool KeyHeld(int key)
+{
+    return (::GetKeyState(key) & 0x8000) != 0;
+}
 
 // Type-ahead keys further apart than this start a new prefix.
 const ULONGLONG kTypeAheadPause = 500;
@@ -140,11 +143,12 @@ void CFileListCtrl::TypeAhead(const CString& typed)
     // Compared with the name the name column shows, not the item's full display path.
     CString prefix = m_strTypeAhead;
     prefix.MakeLower();
-    const int row = document->GetResultList()->Find(start, true, [&](const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) {
-        CString name = ShownName(nameColumn, item);
-        name.MakeLower();
-        return name.Left(prefix.GetLength()) == prefix;
-    });
+    const int row =
+        document->GetResultList()->Find(start, true, [&](const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) {
+            CString name = ShownName(nameColumn, item);
+            name.MakeLower();
+            return name.Left(prefix.GetLength()) == prefix;
+        });
     if (row >= 0) {
         const int firstBefore = GetFirstVisibleRow();
         EnsureVisible(row);

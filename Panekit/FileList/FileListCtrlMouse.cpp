@@ -169,8 +169,7 @@ void CFileListCtrl::OnRButtonUp(UINT nFlags, CPoint point)
 void CFileListCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     const bool buttonDown = (nFlags & (MK_LBUTTON | MK_RBUTTON)) != 0;
-    if (m_bHeaderPress || !buttonDown ||
-        (GetHeaderRect().PtInRect(point) && !m_bMarquee && !m_bClickOnSelectedRow)) {
+    if (m_bHeaderPress || !buttonDown || (GetHeaderRect().PtInRect(point) && !m_bMarquee && !m_bClickOnSelectedRow)) {
         CBCGPGridCtrl::OnMouseMove(nFlags, point);
         return;
     }
@@ -178,8 +177,8 @@ void CFileListCtrl::OnMouseMove(UINT nFlags, CPoint point)
         return;
     if (point == m_ptLastMouse)
         return;
-    const bool movedEnough = std::abs(point.x - m_ptButtonDown.x) >= m_nDragCX ||
-                             std::abs(point.y - m_ptButtonDown.y) >= m_nDragCY;
+    const bool movedEnough =
+        std::abs(point.x - m_ptButtonDown.x) >= m_nDragCX || std::abs(point.y - m_ptButtonDown.y) >= m_nDragCY;
     m_ptLastMouse = point;
     if (movedEnough)
         m_bClickOnSelectedRow = false;

@@ -21,8 +21,7 @@ namespace FileListInput {
 using ResultFixture::ItemPtr;
 
 // Sets the given keys as held down for GetKeyState while it lives.
-class CHeldKeys
-{
+class CHeldKeys {
 public:
     explicit CHeldKeys(const std::vector<int>& keys)
     {
@@ -39,8 +38,7 @@ private:
     BYTE m_saved[256];
 };
 
-class CRecordingDocument : public HOST::CHostDocument
-{
+class CRecordingDocument : public HOST::CHostDocument {
 public:
     explicit CRecordingDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config)
         : HOST::CHostDocument(config)
@@ -55,8 +53,7 @@ public:
 };
 
 // The frame above the grid: it hears the pane messages.
-class CPaneFrame : public CFrameWnd
-{
+class CPaneFrame : public CFrameWnd {
 public:
     CPaneFrame()
     {
@@ -64,12 +61,14 @@ public:
         ShowWindow(SW_SHOW);
         UpdateWindow();
     }
+    // Pane messages (sent) and scale changes (posted), in order.
     std::vector<UINT> paneMessages;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_APP_FOCUS_NEXT_PANE || message == WM_APP_FOCUS_PREV_PANE) {
+        if (message == WM_APP_FOCUS_NEXT_PANE || message == WM_APP_FOCUS_PREV_PANE ||
+            message == WM_APP_LIST_SCALE_CHANGED) {
             paneMessages.push_back(message);
             return 0;
         }
@@ -84,8 +83,7 @@ inline std::vector<const wchar_t*> FirstNames()
     return {L"alpha.txt", L"beta.doc", L"amber.txt", L"bravo.txt", L"about.md", L".profile", L"report.txt", L"zeta"};
 }
 
-class CGridFixture : public ::testing::Test
-{
+class CGridFixture : public ::testing::Test {
 protected:
     void SetUp() override { Build(200); }
     void TearDown() override
@@ -136,10 +134,7 @@ protected:
         auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
         return attributes ? attributes->GetName() : CString();
     }
-    CString NameAt(int row)
-    {
-        return Name(host->GetResultList()->GetItem(row).get());
-    }
+    CString NameAt(int row) { return Name(host->GetResultList()->GetItem(row).get()); }
     std::vector<CString> PublishedNames(size_t index)
     {
         std::vector<CString> names;
@@ -171,10 +166,7 @@ protected:
         return CPoint(dx >= 0 ? cell.left + dx : cell.right + dx, (rect.top + rect.bottom) / 2);
     }
     static LPARAM Pt(CPoint point) { return MAKELPARAM(point.x, point.y); }
-    void Press(CPoint point, UINT flags = 0)
-    {
-        grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, Pt(point));
-    }
+    void Press(CPoint point, UINT flags = 0) { grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, Pt(point)); }
     void Release(CPoint point, UINT flags = 0) { grid->SendMessage(WM_LBUTTONUP, flags, Pt(point)); }
     void Click(int row, UINT flags = 0)
     {

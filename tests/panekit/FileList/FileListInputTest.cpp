@@ -106,23 +106,24 @@ TEST_F(FileListInputTest, AClickInASelectionWaitsForTheReleaseThenSelectsOnlyTha
 
 TEST_F(FileListInputTest, TypeAheadFindsTheShownNames)
 {
-    Click(7);  // "zeta"
+    Click(7); // "zeta"
     struct Step {
         const wchar_t* typed;
         bool pauseBefore;
         const wchar_t* expected;
     } steps[] = {
-        {L"a", true, L"alpha.txt"},   // from the row after the focused one, wrapping
-        {L"a", false, L"amber.txt"},  // the same letter again: the next name with it
-        {L"b", false, L"about.md"},   // "ab" from the focused row on
-        {L"b", true, L"beta.doc"},    // after a pause: a new prefix from the next row, wrapping
-        {L"R", true, L"report.txt"},  // case does not matter
+        {L"a", true, L"alpha.txt"},  // from the row after the focused one, wrapping
+        {L"a", false, L"amber.txt"}, // the same letter again: the next name with it
+        {L"b", false, L"about.md"},  // "ab" from the focused row on
+        {L"b", true, L"beta.doc"},   // after a pause: a new prefix from the next row, wrapping
+        {L"R", true, L"report.txt"}, // case does not matter
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(CT2A(step.typed).m_psz);
         if (step.pauseBefore)
             ::Sleep(600);
-        Key(::VkKeyScanW(step.typed[0]) & 0xFF, iswupper(step.typed[0]) ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
+        Key(::VkKeyScanW(step.typed[0]) & 0xFF,
+            iswupper(step.typed[0]) ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
         ASSERT_EQ(1u, SelectedRows().size());
         EXPECT_EQ(std::wstring(step.expected), std::wstring(NameAt(SelectedRows()[0])));
     }
@@ -147,7 +148,7 @@ TEST_F(FileListInputTest, APressOnTheTextDragsAndAPressBesideItStartsAMarquee)
     struct Case {
         const char* what;
         int column;
-        int dx;  // from the cell's left edge, or (negative) from its right edge
+        int dx; // from the cell's left edge, or (negative) from its right edge
         bool marquee;
     } cases[] = {
         {"on a right-aligned text", sizeColumn, -8, false},
@@ -207,4 +208,84 @@ TEST_F(FileListInputTest, FilterTextRestartsTheTimerAndThenFilters)
     EXPECT_EQ(1, grid->GetItemCount());
     EXPECT_EQ(CString(L"about.md"), NameAt(0));
     EXPECT_EQ(Rows{0}, SelectedRows()) << "the first row is selected after the filter";
+}
+
+TEST_F(FileListInputTest, TheMarqueeIsDrawnOverTheRowsItSpansAndGoesWithTheRelease)
+{
+    const int nameColumn = columns->IndexOfId(COLUMN::CT_NAME);
+    const CPoint start = CellPoint(1, nameColumn, -40);
+    const CPoint end = CellPoint(5, nameColumn, -4);
+    // The grid draws the marquee again after each paint at the pointer, so the pointer is put there.
+    CPoint screen = end;
+    grid->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    Press(start);
+    grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Pt(end));
+    EXPECT_EQ((Rows{1, 2, 3, 4, 5}), SelectedRows());
+    TestSupport::Image during = TestSupport::CaptureWindow(grid->GetSafeHwnd());
+    TestSupport::SavePng(during, TestSupport::PngPath(L"FileListMarquee.png"));
+    Release(end);
+    TestSupport::Image after = TestSupport::CaptureWindow(grid->GetSafeHwnd());
+    TestSupport::SavePng(after, TestSupport::PngPath(L"FileListMarqueeReleased.png"));
+
+    // Inside the rectangle, right of the names, the rows are tinted blue; after the release they are not.
+    CRect window;
+    grid->GetWindowRect(&window);
+    CPoint inside((start.x + end.x) / 2, (start.y + end.y) / 2);
+    grid->ClientToScreen(&inside);
+    inside -= window.TopLeft();
+    const COLORREF tinted = during.At(inside.x, inside.y);
+    const COLORREF plain = after.At(inside.x, inside.y);
+    EXPECT_GT(GetBValue(tinted), GetRValue(tinted) + 20) << std::hex << tinted;
+    EXPECT_FALSE(TestSupport::ColorNear(tinted, plain, 8)) << std::hex << tinted << " " << plain;
+}
+
+TEST_F(FileListInputTest, ListOperationsAnswerAsAListView)
+{
+    Click(2);
+    Click(4, MK_SHIFT);
+    Click(9, MK_CONTROL);
+    EXPECT_EQ(4, grid->GetSelectedCount());
+    EXPECT_EQ(2, grid->GetFirstSelected());
+    struct Next {
+        int start;
+        int expected;
+    } next[] = {{-1, 2}, {2, 3}, {4, 9}, {5, 9}, {9, -1}, {100, -1}};
+    for (const Next& n : next)
+        EXPECT_EQ(n.expected, grid->GetNextItem(n.start)) << n.start;
+
+    std::vector<INTERNAL_IFC::IContainerItem*> items;
+    EXPECT_EQ(4, grid->GetSelectedItems(items));
+    EXPECT_EQ(CString(L"amber.txt"), Name(items.at(0)));
+    EXPECT_EQ(NameAt(9), Name(items.at(3)));
+
+    LVFINDINFOW find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(host->GetResultList()->GetItem(6).get());
+    EXPECT_EQ(6, grid->FindItem(&find));
+
+    LVHITTESTINFO hit = {};
+    hit.pt = CellPoint(3, 0, 10);
+    EXPECT_EQ(3, grid->HitTest(&hit));
+    RECT rect;
+    EXPECT_FALSE(grid->GetItemRect(grid->GetItemCount() - 1, &rect)) << "a row out of view has no rectangle";
+
+    grid->ClearSelection();
+    EXPECT_EQ(0, grid->GetSelectedCount());
+    EXPECT_EQ(-1, grid->GetFirstSelected());
+    items.assign(1, nullptr);
+    EXPECT_EQ(1, grid->GetSelectedItems(items)) << "left as it was when nothing is selected";
+
+    const size_t published = host->published.size();
+    grid->SelectAll();
+    EXPECT_EQ(grid->GetItemCount(), grid->GetSelectedCount());
+    ASSERT_EQ(published + 1, host->published.size());
+    EXPECT_EQ(static_cast<size_t>(grid->GetItemCount()), host->published.back().size());
+}
+
+TEST_F(FileListInputTest, AZoomTellsTheParent)
+{
+    ASSERT_TRUE(grid->SetScale(1.5));
+    TestSupport::PumpUntil([&] { return !frame.paneMessages.empty(); }, 1000);
+    EXPECT_EQ(std::vector<UINT>{WM_APP_LIST_SCALE_CHANGED}, frame.paneMessages);
 }

@@ -17,8 +17,7 @@ void Type(CEdit* editor, const wchar_t* text, UINT endKey)
 } // namespace
 
 // Only the named results, all in one folder, so that every row can be renamed.
-class FileListRenameTest : public CGridFixture
-{
+class FileListRenameTest : public CGridFixture {
 protected:
     void SetUp() override { Build(0); }
 };
@@ -129,4 +128,22 @@ TEST_F(FileListRenameTest, AClickOnTheFocusedSingleSelectedRowStartsRenaming)
     Click(5);
     TestSupport::PumpFor(800);
     EXPECT_EQ(nullptr, grid->GetEditControl());
+}
+
+TEST_F(FileListRenameTest, TheEditorSitsOnTheNameCell)
+{
+    CEdit* editor = grid->EditLabel(6);
+    ASSERT_NE(nullptr, editor);
+    CRect cell;
+    grid->GetColumnRect(columns->IndexOfId(COLUMN::CT_NAME), cell);
+    CRect row = grid->GetRow(6)->GetRect();
+    CRect rect;
+    editor->GetWindowRect(&rect);
+    grid->ScreenToClient(&rect);
+    EXPECT_GE(rect.left, cell.left);
+    EXPECT_LE(rect.right, cell.right);
+    EXPECT_GE(rect.top, row.top);
+    EXPECT_LE(rect.bottom, row.bottom);
+    TestSupport::SaveWindowPng(grid->GetSafeHwnd(), TestSupport::PngPath(L"FileListRenameEditor.png"));
+    grid->CancelEditLabel();
 }
