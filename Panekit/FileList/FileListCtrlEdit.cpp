@@ -186,8 +186,8 @@ void CFileListCtrl::OnFilterTextChanged(int nColumn, const CString& strNewFilter
 
 void CFileListCtrl::OnUpdateFilterBarFont()
 {
-    CWnd* parent = GetParent();
-    CFont* font = parent ? parent->GetFont() : nullptr;
+    // The boxes' parent is the grid: they take its font at its current scale.
+    CFont* font = GetFont();
     for (int c = 0; c < GetColumnCount(); ++c) {
         CWnd* box = GetFilterBarCtrl(c);
         if (!box || !box->GetSafeHwnd() || !box->IsKindOf(RUNTIME_CLASS(CEdit)))

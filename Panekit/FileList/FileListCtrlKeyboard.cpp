@@ -87,7 +87,8 @@ bool CFileListCtrl::OnNavigationKey(UINT key)
     WCHAR buffer[10] = {};
     const UINT scan = ::MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     const int count = ::ToUnicodeEx(key, scan, state, buffer, 10, 0, ::GetKeyboardLayout(0));
-    if (count <= 0)
+    // Keys such as Enter, Escape or Delete may give a control character: they are no part of a name.
+    if (count <= 0 || buffer[0] < L' ' || buffer[0] == 0x7F)
         return false;
     TypeAhead(CString(buffer, count));
     return true;
