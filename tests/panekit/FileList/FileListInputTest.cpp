@@ -102,6 +102,16 @@ TEST_F(FileListInputTest, AClickInASelectionWaitsForTheReleaseThenSelectsOnlyTha
     Click(5, MK_CONTROL);
     Click(5, MK_CONTROL);
     EXPECT_EQ(Rows{3}, SelectedRows());
+
+    // A move past the drag threshold drags the selection instead: the release leaves it whole.
+    Click(3);
+    Click(6, MK_SHIFT);
+    ASSERT_EQ((Rows{3, 4, 5, 6}), SelectedRows());
+    const CPoint pressed = CellPoint(4, 0, 30);
+    Press(pressed);
+    grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Pt(pressed + CSize(0, 12)));
+    Release(pressed + CSize(0, 12));
+    EXPECT_EQ((Rows{3, 4, 5, 6}), SelectedRows());
 }
 
 TEST_F(FileListInputTest, TypeAheadFindsTheShownNames)
