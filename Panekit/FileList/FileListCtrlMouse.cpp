@@ -39,15 +39,18 @@ bool CFileListCtrl::IsOutsideCellText(CBCGPGridItem* cell, CPoint point)
     const int textWidth = dc.GetTextExtent(text).cx;
     dc.SelectObject(old);
     const CRect rect = cell->GetRect();
+    const int textMargin = ScaleDpi(GetTextMargin());
     if (GetColumnAlign(cell->GetColumnId()) == HDF_RIGHT) {
-        // The drawn text ends at the cell's right margin, so its left edge is where the text starts.
-        const int textLeft = rect.right - ScaleDpi(GetTextMargin()) - textWidth;
-        return point.x < textLeft;
+        // The text ends at the cell's right margin; left of where it starts is outside it.
+        return point.x < rect.right - textMargin - textWidth;
     }
-    int right = rect.left + textWidth;
+    // Where the cell draws its text: after the first column's indent and the image.
+    int left = rect.left + textMargin;
+    if (!m_arrOrder.empty() && m_arrOrder.front() == cell->GetColumnId())
+        left += GetHierarchyLevelOffset() + GetExtraHierarchyOffset() + GetRowLeftOffset();
     if (cell->GetImage() >= 0 && GetImageList())
-        right += GetImageSize().cx + ScaleDpi(GetImageMargin());
-    return point.x > right;
+        left += GetImageSize().cx + ScaleDpi(GetImageMargin());
+    return point.x > left + textWidth;
 }
 
 void CFileListCtrl::OnLButtonDown(UINT nFlags, CPoint point)

@@ -2,6 +2,8 @@
 // navigation and type-ahead, clicks with Shift and Ctrl, the pending click in a selection, drag or marquee
 // by where a cell is pressed, the marquee's scrolling, Tab to the panes and the filter boxes.
 #include "FileListInputFixture.h"
+#include <algorithm>
+#include <climits>
 
 using namespace FileListInput;
 
@@ -148,28 +150,62 @@ TEST_F(FileListInputTest, TabAndShiftTabGoToTheNeighbouringPanes)
     EXPECT_EQ((std::vector<UINT>{WM_APP_FOCUS_NEXT_PANE, WM_APP_FOCUS_PREV_PANE}), frame.paneMessages);
 }
 
+namespace {
+
+// The column's drawn text in a row, found in the grid's picture: its leftmost and rightmost dark pixel.
+std::pair<int, int> InkSpan(CFileListCtrl* grid, int row, int column)
+{
+    const TestSupport::Image image = TestSupport::CaptureWindow(grid->GetSafeHwnd());
+    CRect window, cell;
+    grid->GetWindowRect(&window);
+    CPoint origin(0, 0);
+    grid->ClientToScreen(&origin);
+    origin -= window.TopLeft();
+    grid->GetColumnRect(column, cell);
+    RECT rowRect = {};
+    grid->GetItemRect(row, &rowRect);
+    int first = INT_MAX, last = -1;
+    for (int y = rowRect.top + 2; y < rowRect.bottom - 2; ++y) {
+        for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+            const COLORREF c = image.At(x + origin.x, y + origin.y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
 TEST_F(FileListInputTest, APressOnTheTextDragsAndAPressBesideItStartsAMarquee)
 {
-    // The size column is right-aligned: its text ends at the cell's right edge.
+    // The size column is right-aligned: its text ends at the cell's right margin.
     const int sizeColumn = columns->IndexOfId(COLUMN::CT_SIZE);
     ASSERT_GE(sizeColumn, 0);
     ASSERT_EQ(HDF_RIGHT, grid->GetColumnAlign(sizeColumn));
     const int nameColumn = columns->IndexOfId(COLUMN::CT_NAME);
+    Click(0);
+    const std::pair<int, int> size = InkSpan(grid, 2, sizeColumn);
+    const std::pair<int, int> name = InkSpan(grid, 2, nameColumn);
+    ASSERT_LT(size.first, size.second);
+    ASSERT_LT(name.first, name.second);
     struct Case {
         const char* what;
-        int column;
-        int dx; // from the cell's left edge, or (negative) from its right edge
+        int x;
         bool marquee;
     } cases[] = {
-        {"on a right-aligned text", sizeColumn, -8, false},
-        {"beside a right-aligned text", sizeColumn, 3, true},
-        {"on a name", nameColumn, 30, false},
-        {"right of a name", nameColumn, -3, true},
+        {"on the first digit of a right-aligned text", size.first + 1, false},
+        {"left of a right-aligned text", size.first - 4, true},
+        {"on the last letter of a name", name.second - 1, false},
+        {"right of a name", name.second + 4, true},
     };
+    const int y = CellPoint(2, nameColumn, 0).y;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Click(0);
-        const CPoint point = CellPoint(2, c.column, c.dx);
+        const CPoint point(c.x, y);
         Press(point);
         EXPECT_EQ(c.marquee, ::GetCapture() == grid->GetSafeHwnd());
         // A move past the threshold then stretches a marquee, or starts a drag of the selection.
