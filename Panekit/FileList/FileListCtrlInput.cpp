@@ -10,16 +10,29 @@ namespace {
 
 const DWORD kRowSel = CBCGPGridCtrl::SM_ROW;
 
-std::vector<CBCGPGridRange> NormalizedRanges(CBCGPGridCtrl& grid)
+// The selected rows as sorted, merged ranges. Worked out on a copy: the toolkit stretches its last range on
+// Shift and during a marquee, and sorting its own list would make another range the last one.
+std::vector<CBCGPGridRange> NormalizedRanges(const CBCGPGridCtrl& grid)
 {
-    grid.NormalizeSelectionList();
     std::vector<CBCGPGridRange> ranges;
     for (int i = 0; i < grid.GetSelectionCount(); ++i) {
         CBCGPGridRange range;
-        if (grid.GetSelection(i, range) && range.m_nTopRow >= 0)
+        if (!grid.GetSelection(i, range))
+            continue;
+        range.Normalize();
+        if (range.m_nTopRow >= 0)
             ranges.push_back(range);
     }
-    return ranges;
+    std::sort(ranges.begin(), ranges.end(),
+              [](const CBCGPGridRange& a, const CBCGPGridRange& b) { return a.m_nTopRow < b.m_nTopRow; });
+    std::vector<CBCGPGridRange> merged;
+    for (const CBCGPGridRange& range : ranges) {
+        if (!merged.empty() && range.m_nTopRow <= merged.back().m_nBottomRow + 1)
+            merged.back().m_nBottomRow = std::max(merged.back().m_nBottomRow, range.m_nBottomRow);
+        else
+            merged.push_back(range);
+    }
+    return merged;
 }
 
 } // namespace

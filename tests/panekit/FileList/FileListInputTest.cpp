@@ -256,6 +256,23 @@ TEST_F(FileListInputTest, FilterTextRestartsTheTimerAndThenFilters)
     EXPECT_EQ(Rows{0}, SelectedRows()) << "the first row is selected after the filter";
 }
 
+TEST_F(FileListInputTest, AMarqueeWithCtrlAddsToTheSelection)
+{
+    // The selection is published (and read in row order) after the press; the marquee then stretches the
+    // range the press added, not the earlier one.
+    Click(8);
+    const int nameColumn = columns->IndexOfId(COLUMN::CT_NAME);
+    const CPoint start = CellPoint(2, nameColumn, -3);
+    Press(start, MK_CONTROL);
+    ASSERT_EQ(grid->GetSafeHwnd(), ::GetCapture());
+    EXPECT_EQ((Rows{2, 8}), SelectedRows());
+    grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, Pt(CellPoint(4, nameColumn, -3)));
+    EXPECT_EQ((Rows{2, 3, 4, 8}), SelectedRows());
+    Release(CellPoint(4, nameColumn, -3), MK_CONTROL);
+    EXPECT_EQ((Rows{2, 3, 4, 8}), SelectedRows());
+    EXPECT_EQ(4, host->GetSelectedCount());
+}
+
 TEST_F(FileListInputTest, TheMarqueeIsDrawnOverTheRowsItSpansAndGoesWithTheRelease)
 {
     const int nameColumn = columns->IndexOfId(COLUMN::CT_NAME);
