@@ -204,6 +204,8 @@ protected:
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetRowItem(int row);
     // The configured indent, limited to 0 ... 50 (anything else becomes 1).
     static int LimitIndent(int value);
+    // Makes the item's row the focused row (no selection change); nothing when the item has no row.
+    void FocusItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
     int ReadLocationAlignment();
     void SetEmptyText(LPCTSTR text);
 
