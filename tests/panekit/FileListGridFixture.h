@@ -30,8 +30,7 @@ inline std::vector<ItemPtr> SyntheticResults(int count, int first = 0)
     std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>> folders;
     std::vector<ItemPtr> items;
     items.reserve(count);
-    for (int i = first; i < first + count; ++i)
-    {
+    for (int i = first; i < first + count; ++i) {
         HOST::SyntheticRow row = HOST::MakeSyntheticRow(uint64_t(i));
         boost::shared_ptr<INTERNAL_IFC::IContainer>& folder = folders[row.folder];
         if (!folder)
@@ -53,8 +52,7 @@ inline ColumnTest::ColumnPtr MakeFiller()
     return ColumnTest::MakeColumn((COLUMN::ColumnType)CFileListCtrl::FillerColumnType, L"", 99);
 }
 
-class CListFixture
-{
+class CListFixture {
 public:
     // Makes the host's document over the configuration (a test's own kind of host document).
     using HostMaker = std::function<HOST::CHostDocument*(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&)>;

@@ -30,8 +30,7 @@ std::wstring TakeText(BSTR text)
 }
 
 // Turns the toolkit's accessibility support on for a test and asks the grid for its object.
-class FileListAccessible : public testing::Test
-{
+class FileListAccessible : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -131,11 +130,10 @@ TEST_F(FileListAccessible, TheDescriptionJoinsTheOtherColumnsFullValues)
     INTERNAL_IFC::ICustomListColumnMgr::ColumnVector columns;
     list.columns->GetActiveColumns(&columns);
     ItemPtr item = list.Rows()->GetItem(1);
-    for (const auto& column : columns)
-    {
+    for (const auto& column : columns) {
         CString value;
-        if (column->GetType() == COLUMN::CT_NAME || FAILED(list.host->GetCellData(column.get(), item, 2, &value, nullptr)) ||
-            value.IsEmpty())
+        if (column->GetType() == COLUMN::CT_NAME ||
+            FAILED(list.host->GetCellData(column.get(), item, 2, &value, nullptr)) || value.IsEmpty())
             continue;
         expected += (expected.empty() ? L"" : L", ") + std::wstring(value.GetString());
     }

@@ -8,6 +8,9 @@
 #include "ColumnWorkThread.h"
 #include "FileListColumnLocation.h"
 #include "FileListColumnName.h"
+#include "SearchSession.h"
+#include "TestTree.h"
+#include <atlconv.h>
 
 using namespace GridFixture;
 
@@ -21,8 +24,7 @@ void ClickAt(CFileListCtrl* grid, CPoint point, std::initializer_list<BYTE> keys
     BYTE saved[256];
     memcpy(saved, state, sizeof(state));
     WPARAM flags = 0;
-    for (BYTE key : keys)
-    {
+    for (BYTE key : keys) {
         state[key] |= 0x80;
         if (key == VK_SHIFT)
             flags |= MK_SHIFT;
@@ -48,8 +50,7 @@ CPoint HeaderPoint(CFileListCtrl* grid, int column)
 std::vector<uint64_t> SizesOfRows(CListFixture& list, int count)
 {
     std::vector<uint64_t> sizes;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         auto attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Rows()->GetItem(i).get());
         sizes.push_back(attributes ? attributes->GetSize() : 0);
     }
@@ -100,23 +101,20 @@ TEST(FileListCtrl, CellsComeFromTheDocumentThroughTheCallbackAndTheFillerStaysEm
 
 TEST(FileListCtrl, LongCellTextsAreCutTo1023Characters)
 {
-    struct Case
-    {
+    struct Case {
         int length;
         int shown;
         bool cut;
     } cases[] = {{1022, 1022, false}, {1023, 1023, false}, {1024, 1023, true}, {5000, 1023, true}};
     std::vector<ItemPtr> items;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SEEKWELL::FoundItem found;
         found.path = L"C:\\Long\\" + std::wstring(c.length, L'n');
         items.push_back(boost::make_shared<SEEKWELL::CResultItem>(
             found, boost::make_shared<SEEKWELL::CResultContainer>(L"C:\\Long", false, nullptr), nullptr, false));
     }
     CListFixture list(items);
-    for (size_t i = 0; i < items.size(); ++i)
-    {
+    for (size_t i = 0; i < items.size(); ++i) {
         CString text = list.grid->GetCellText(items[i], list.GridColumnOf(COLUMN::CT_NAME));
         EXPECT_EQ(cases[i].shown, text.GetLength()) << cases[i].length;
         EXPECT_EQ(cases[i].cut, text.Right(3) == L"...") << cases[i].length;
@@ -128,17 +126,14 @@ TEST(FileListCtrl, LongCellTextsAreCutTo1023Characters)
 
 TEST(FileListCtrl, IndentIsReadOnceAndOutOfRangeValuesBecomeOne)
 {
-    struct Case
-    {
+    struct Case {
         int value;
         int indent;
     } cases[] = {{0, 0}, {3, 3}, {50, 50}, {51, 1}, {-1, 1}, {100000, 1}};
-    for (const Case& c : cases)
-    {
-        CListFixture list(SyntheticResults(3), CRect(0, 0, 400, 200), nullptr,
-                          [&c](INTERNAL_IFC::IConfigDataMgr* config) {
-                              config->SetInt(L"Options", L"IndentFileList", c.value);
-                          });
+    for (const Case& c : cases) {
+        CListFixture list(
+            SyntheticResults(3), CRect(0, 0, 400, 200), nullptr,
+            [&c](INTERNAL_IFC::IConfigDataMgr* config) { config->SetInt(L"Options", L"IndentFileList", c.value); });
         EXPECT_EQ(c.indent, list.grid->GetIndent()) << c.value;
     }
     CListFixture list(SyntheticResults(3));
@@ -164,7 +159,7 @@ TEST(FileListCtrl, ColumnsInsertedGoBeforeTheFillerAndRemovedOnesMoveItDown)
     grid->DeleteColumn(extra.get());
     EXPECT_EQ(7, grid->GetFillerColumn());
     EXPECT_EQ(8, grid->GetColumnCount());
-    grid->DeleteColumn(extra.get());  // no longer shown: nothing happens
+    grid->DeleteColumn(extra.get()); // no longer shown: nothing happens
     EXPECT_EQ(8, grid->GetColumnCount());
     EXPECT_EQ(7, grid->GetFillerColumn());
     grid->DeleteColumn(second.get());
@@ -188,7 +183,7 @@ TEST(FileListCtrl, WidthsChosenInTheHeaderAreWrittenBackUnscaled)
     EXPECT_EQ(150, column->GetWidth());
     ASSERT_TRUE(grid->SetScale(2.0));
     ASSERT_TRUE(grid->SetHeaderItemWidth(size, 301));
-    EXPECT_EQ(151, column->GetWidth());  // rounded up
+    EXPECT_EQ(151, column->GetWidth()); // rounded up
     ASSERT_TRUE(grid->SetScale(1.0));
 
     // A divider double click measures every row's full value; the width is cached in the column and stored.
@@ -228,7 +223,7 @@ TEST(FileListCtrl, NewResultsKeepTheSelectionAsRangesAndTheFocus)
     EXPECT_EQ(0, grid->SendMessage(WM_APP_RESULTS_UPDATED, 0, (LPARAM)L"<nochange>"));
     EXPECT_EQ(150, grid->GetRowCount());
     EXPECT_EQ((std::vector<int>{3, 4, 5, 9}), list.SelectedRows());
-    EXPECT_EQ(2, grid->GetSelectionCount());  // one range for 3-5, one for 9
+    EXPECT_EQ(2, grid->GetSelectionCount()); // one range for 3-5, one for 9
     EXPECT_EQ(4, grid->GetSelectionMark());
 
     // A forced rebuild scrolled down keeps the scroll position too.
@@ -304,8 +299,7 @@ TEST(FileListCtrl, HeaderClicksSortShiftClickSortsByTheOtherColumnAndCtrlClickTu
 namespace {
 
 // A host whose sort preparation is cancelled by the user.
-class CCancelledSortHost : public HOST::CHostDocument
-{
+class CCancelledSortHost : public HOST::CHostDocument {
 public:
     using HOST::CHostDocument::CHostDocument;
     HRESULT PrepareSort(COLUMN::ColumnType, INTERNAL_IFC::IWorkProgress*) override { return S_FALSE; }
@@ -315,10 +309,9 @@ public:
 
 TEST(FileListCtrl, ACancelledSortLeavesTheListUnsortedWithoutMarks)
 {
-    CListFixture list(SyntheticResults(100), CRect(0, 0, 620, 440),
-                      [](const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) {
-                          return new CCancelledSortHost(config);
-                      });
+    CListFixture list(
+        SyntheticResults(100), CRect(0, 0, 620, 440),
+        [](const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) { return new CCancelledSortHost(config); });
     CFileListCtrl* grid = list.grid;
     grid->SetSortColumn(list.GridColumnOf(COLUMN::CT_NAME), TRUE);
     CBCGPGridRow* before = grid->GetRow(0);
@@ -353,8 +346,7 @@ TEST(FileListCtrl, AfterASortTheFirstSelectedItemIsInView)
 namespace {
 
 // A host whose hit counts are slow: "..." at first, the count once the worker computed it.
-class CSlowHitsHost : public HOST::CHostDocument
-{
+class CSlowHitsHost : public HOST::CHostDocument {
 public:
     using HOST::CHostDocument::CHostDocument;
     bool IsValueReady(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr&, int) override
@@ -364,8 +356,7 @@ public:
     HRESULT GetCellData(INTERNAL_IFC::ICustomListColumn* column, const ItemPtr& item, int kind, CString* text,
                         INTERNAL_IFC::IRunningStatus* status) override
     {
-        if (column->GetType() == COLUMN::CT_HITS && kind == 1)
-        {
+        if (column->GetType() == COLUMN::CT_HITS && kind == 1) {
             *text = L"...";
             return S_OK;
         }
@@ -377,17 +368,15 @@ public:
 
 TEST(FileListCtrl, SlowValuesFromTheWorkerReachTheVisibleCells)
 {
-    CListFixture list(SyntheticResults(500), CRect(0, 0, 620, 440),
-                      [](const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) {
-                          return new CSlowHitsHost(config);
-                      });
+    CListFixture list(
+        SyntheticResults(500), CRect(0, 0, 620, 440),
+        [](const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) { return new CSlowHitsHost(config); });
     CFileListCtrl* grid = list.grid;
     const int pageRows = grid->GetPageRows();
     ASSERT_GT(pageRows, 5);
     // Drawn first with the quick value; the worker's values arrive through WM_APP_COLUMN_VALUES_READY.
     auto allFull = [&] {
-        for (int i = 0; i < pageRows; ++i)
-        {
+        for (int i = 0; i < pageRows; ++i) {
             if (list.CellText(i, COLUMN::CT_HITS) != std::to_wstring(HOST::MakeSyntheticRow(i).hits))
                 return false;
         }
@@ -433,4 +422,80 @@ TEST(FileListCtrl, TheEmptyListShowsItsTextCentredAndNoChangeKeepsIt)
     // A list reset clears the text when none is given.
     grid->SendMessage(WM_APP_LIST_RESET, 0, 0);
     EXPECT_TRUE(grid->GetEmptyText().IsEmpty());
+}
+
+namespace {
+
+// Copies every file under from into the tree at the relative folder to (archives and binaries too).
+void CopySamples(const std::wstring& from, TESTTREE::CTempTree& tree, const std::wstring& to)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((from + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name != L"long")
+                CopySamples(from + L"\\" + name, tree, to + L"\\" + name);
+            continue;
+        }
+        tree.Folder(to);
+        std::wstring target = tree.Root() + L"\\" + to + L"\\" + name;
+        ::CopyFileW((from + L"\\" + name).c_str(), target.c_str(), FALSE);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
+std::wstring SamplesFolder()
+{
+    wchar_t path[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\')) + L"\\samples";
+}
+
+} // namespace
+
+TEST(FileListCtrl, ScreenshotOfRealResultsSortedByFolder)
+{
+    // The samples copied into thirty project folders, searched for their contents as the host searches.
+    TESTTREE::CTempTree tree(L"filelist-shot");
+    const wchar_t* projects[] = {L"atlas", L"beacon", L"cobalt", L"delta", L"ember", L"falcon"};
+    for (int i = 0; i < 30; ++i)
+        CopySamples(SamplesFolder(), tree, std::wstring(projects[i % 6]) + L"\\release-" + std::to_wstring(i / 6 + 1));
+
+    CListFixture list({}, CRect(0, 0, 1060, 560));
+    list.window.SetWindowPos(nullptr, 0, 0, 1080, 600, SWP_NOMOVE | SWP_NOZORDER);
+    CFileListCtrl* grid = list.grid;
+    HOST::CSearchSession session(list.host);
+    SEEKWELL::SearchOptions options;
+    options.locations = tree.Root();
+    options.text = L"e";
+    options.ignoreCase = true;
+    std::wstring error;
+    ASSERT_TRUE(session.Start(options, list.config, error)) << std::string(CW2A(error.c_str()));
+    session.Wait();
+    grid->SendMessage(WM_APP_RESULTS_UPDATED, 0, 0);
+    ASSERT_GT(grid->GetRowCount(), 200);
+
+    // Sorted by folder, each folder's files together; the rows of the second release of a project in view.
+    ClickAt(grid, HeaderPoint(grid, list.GridColumnOf(COLUMN::CT_LOCATION)));
+    boost::shared_ptr<INTERNAL_IFC::ISortOrder> order;
+    grid->GetSortOrder(&order);
+    ASSERT_EQ(COLUMN::CT_LOCATION, order->GetColumnType());
+    EXPECT_EQ(1, grid->GetColumnSortState(list.GridColumnOf(COLUMN::CT_LOCATION)));
+    grid->EnsureVisible(grid->GetRowCount() - 1);
+    grid->EnsureVisible(14);
+    grid->SelectRange(17, 19);
+    // The shell's icons come from the column worker.
+    TestSupport::PumpFor(1500);
+    list.Pump();
+    EXPECT_TRUE(
+        TestSupport::SaveWindowPng(list.window.GetSafeHwnd(), TestSupport::PngPath(L"FileListRealResults.png")));
+    INTERNAL_IFC::ICustomListColumn* location = list.columns->FindById(COLUMN::CT_LOCATION);
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        ASSERT_LE(location->CompareItems(list.Rows()->GetItem(row - 1), list.Rows()->GetItem(row)), 0) << row;
 }
