@@ -175,6 +175,8 @@ public:
     void OnAfterVScroll(int nOldOffset) override;
     void OnPosSizeVertScrollBar(const CRect& rect) override;
     void OnColorThemeChanged() override;
+    // Under the icon list's lock: the column worker adds and replaces its images on its own thread.
+    void DrawImage(CDC* pDC, int iImage, int x, int y) override;
 
     // ---- accessibility ----
     HRESULT get_accChildCount(long* pcountChildren) override;

@@ -14,37 +14,14 @@
 #include "FileListCtrl.h"
 #include "FileListDoc.h"
 #include "HostDocument.h"
-#include "ResultItem.h"
 #include "Settler.h"
-#include "SyntheticResults.h"
+#include "SyntheticResultItems.h"
 #include "TestHost.h"
 #include "TestSupport.h"
 
 namespace GridFixture {
 
 using ItemPtr = boost::shared_ptr<INTERNAL_IFC::IContainerItem>;
-
-// count of the host's generated rows (name, folder, size, date, hits) as contents-searched result items.
-inline std::vector<ItemPtr> SyntheticResults(int count, int first = 0)
-{
-    std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>> folders;
-    std::vector<ItemPtr> items;
-    items.reserve(count);
-    for (int i = first; i < first + count; ++i) {
-        HOST::SyntheticRow row = HOST::MakeSyntheticRow(uint64_t(i));
-        boost::shared_ptr<INTERNAL_IFC::IContainer>& folder = folders[row.folder];
-        if (!folder)
-            folder = boost::make_shared<SEEKWELL::CResultContainer>(row.folder, false, nullptr);
-        SEEKWELL::FoundItem found;
-        found.path = row.folder + L"\\" + row.name;
-        found.size = row.size;
-        found.modified = row.modified;
-        found.attributes = FILE_ATTRIBUTE_NORMAL;
-        found.hits = row.hits;
-        items.push_back(boost::make_shared<SEEKWELL::CResultItem>(found, folder, nullptr, true));
-    }
-    return items;
-}
 
 // The list window's own filler column: type 99, never in the column manager.
 inline ColumnTest::ColumnPtr MakeFiller()

@@ -113,6 +113,7 @@ CBCGPGridCtrl::CBCGPGridCtrl()
 CBCGPGridCtrl::~CBCGPGridCtrl() {
     if (GetSafeHwnd()) DestroyWindow();
     RemoveAll();
+    DropImageCache();
 }
 
 BOOL CBCGPGridCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -252,6 +253,7 @@ void CBCGPGridCtrl::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
 }
 
 void CBCGPGridCtrl::SetImageList(CImageList* pImages) {
+    DropImageCache();
     m_pImages = pImages;
     m_sizeImage = CSize(0, 0);
     if (pImages && pImages->GetSafeHandle()) {
