@@ -27,8 +27,7 @@ namespace {
 const int kRows = 1000000;
 const int kWidth = 900, kHeight = 640;
 
-class CBenchHost : public CWnd
-{
+class CBenchHost : public CWnd {
 public:
     explicit CBenchHost(int x)
     {
@@ -52,8 +51,7 @@ double NowMs()
 void Pump()
 {
     MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-    {
+    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -63,8 +61,7 @@ void Pump()
 double MedianMs(int rounds, const std::function<void()>& setup, const std::function<void()>& step)
 {
     std::vector<double> times;
-    for (int i = 0; i < rounds; ++i)
-    {
+    for (int i = 0; i < rounds; ++i) {
         setup();
         ::GdiFlush();
         double a = NowMs();
@@ -76,16 +73,14 @@ double MedianMs(int rounds, const std::function<void()>& setup, const std::funct
     return times[times.size() / 2];
 }
 
-struct Subject
-{
+struct Subject {
     HWND hwnd;
     std::function<void(int)> setRows;
     // Waits until background work that the rows started has ended (the column worker's icons).
     std::function<void()> settle;
 };
 
-struct Figures
-{
+struct Figures {
     double firstPaint, pagePaint, pageScrolls;
 };
 
@@ -123,8 +118,7 @@ Figures Measure(const Subject& s)
             Pump();
         },
         [&] {
-            for (int i = 0; i < 100; ++i)
-            {
+            for (int i = 0; i < 100; ++i) {
                 ::SendMessageW(s.hwnd, WM_VSCROLL, SB_PAGEDOWN, 0);
                 paintNow();
             }
@@ -133,8 +127,7 @@ Figures Measure(const Subject& s)
 }
 
 // The bare grid's cells: the host's own column texts for the row's item, nothing else.
-struct BareSource
-{
+struct BareSource {
     INTERNAL_RESULT_LIST::IResultList* rows;
     std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> columns;
 };
@@ -201,14 +194,14 @@ int main()
     grid.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
     grid.SetVisualManagerColorTheme(TRUE);
     grid.SetWholeRowSel(TRUE);
-    for (size_t c = 0; c < bare.columns.size(); ++c)
-    {
+    for (size_t c = 0; c < bare.columns.size(); ++c) {
         grid.InsertColumn((int)c, bare.columns[c]->GetName(), bare.columns[c]->GetWidth());
         grid.SetColumnAlign((int)c, bare.columns[c]->GetAlignment() == 1 ? HDF_RIGHT : HDF_LEFT);
     }
     grid.EnableVirtualMode(&BareCells, reinterpret_cast<LPARAM>(&bare));
     Pump();
-    Subject l{list->m_hWnd, [&](int n) {
+    Subject l{list->m_hWnd,
+              [&](int n) {
                   if (n == 0)
                       list->SetRowCount(0);
                   else
@@ -216,8 +209,7 @@ int main()
               },
               [&] {
                   CColumnWorkThread* worker = doc->GetWorker();
-                  for (int i = 0; i < 500 && worker && worker->GetQueuedCount() > 0; ++i)
-                  {
+                  for (int i = 0; i < 500 && worker && worker->GetQueuedCount() > 0; ++i) {
                       Pump();
                       ::Sleep(10);
                   }
@@ -232,8 +224,7 @@ int main()
         return a;
     };
     Figures fl = Measure(l), fg = Measure(g);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         fl = best(fl, Measure(l));
         fg = best(fg, Measure(g));
     }
