@@ -20,8 +20,7 @@ void CFileListColumnName::OnDrawIcon(CDC* pDC, CRect& rect)
     }
     const CSize size = grid->GetImageSize();
     const int y = (rect.top + rect.bottom - size.cy + 1) / 2;
-    ImageList_DrawEx(images->GetSafeHandle(), m_iImage, pDC->GetSafeHdc(), rect.left, y, size.cx, size.cy, CLR_DEFAULT,
-                     CLR_DEFAULT, ILD_TRANSPARENT);
+    grid->DrawImage(pDC, m_iImage, rect.left, y);
     rect.left += size.cx + globalData.ScaleByDPI(grid->GetImageMargin());
 }
 

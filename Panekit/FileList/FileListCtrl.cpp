@@ -278,6 +278,9 @@ void CFileListCtrl::SetRowCount(int count)
     const int vertOffset = GetVertScrollOffset();
     const int horzPos = GetHorzScrollOffset();
 
+    // The focus stays with its item, wherever the item's row is now.
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> focused = GetRowItem(GetCurSelItemID().m_nRow);
+
     RemoveAll();
     SetVirtualRows(count);
     CBCGPGridCtrl::ClearSelection(FALSE);
@@ -298,6 +301,8 @@ void CFileListCtrl::SetRowCount(int count)
         }
     }
 
+    FocusItem(focused);
+
     m_bRowReset = false;
     AdjustLayout();
     if (std::min(firstRow, count - 1) > 0) {
@@ -309,6 +314,16 @@ void CFileListCtrl::SetRowCount(int count)
         SendMessage(WM_SETREDRAW, TRUE);
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
+}
+
+void CFileListCtrl::FocusItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
+{
+    IFileListDocument* listDocument = GetFileListDocument();
+    if (!item || !listDocument || !listDocument->GetResultList())
+        return;
+    const int row = listDocument->GetResultList()->IndexOf(item);
+    if (row >= 0 && row < GetRowCount())
+        m_idActive = CBCGPGridItemID(row, -1);
 }
 
 void CFileListCtrl::RestoreVerticalOffset(int offset)

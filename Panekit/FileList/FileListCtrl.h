@@ -175,6 +175,8 @@ public:
     void OnAfterVScroll(int nOldOffset) override;
     void OnPosSizeVertScrollBar(const CRect& rect) override;
     void OnColorThemeChanged() override;
+    // Under the icon list's lock: the column worker adds and replaces its images on its own thread.
+    void DrawImage(CDC* pDC, int iImage, int x, int y) override;
 
     // ---- accessibility ----
     HRESULT get_accChildCount(long* pcountChildren) override;
@@ -204,6 +206,8 @@ protected:
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetRowItem(int row);
     // The configured indent, limited to 0 ... 50 (anything else becomes 1).
     static int LimitIndent(int value);
+    // Makes the item's row the focused row (no selection change); nothing when the item has no row.
+    void FocusItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
 
     // input helpers
     void MarkSelectionChanged();

@@ -90,7 +90,10 @@ void CFileListCtrl::DeleteColumn(INTERNAL_IFC::ICustomListColumn* column)
         DWORD_PTR data = GetColumnData(i);
         if ((int)(data > 99 ? 0 : data) != type)
             continue;
-        if (m_nFillerColumn >= i)
+        // Removing the filler itself leaves the grid without one.
+        if (m_nFillerColumn == i)
+            m_nFillerColumn = -1;
+        else if (m_nFillerColumn > i)
             --m_nFillerColumn;
         CBCGPGridCtrl::DeleteColumn(i);
         return;
@@ -253,7 +256,7 @@ void CFileListCtrl::Sort(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order, COL
         CWaitCursor wait;
         if (INTERNAL_IFC::ICustomListColumn* column = m_columnMgr ? m_columnMgr->FindById(type) : nullptr)
             column->SetSortAscending(ascending);
-        boost::shared_ptr<INTERNAL_IFC::IContainerItem> first;
+        boost::shared_ptr<INTERNAL_IFC::IContainerItem> first, focused = GetRowItem(GetCurSelItemID().m_nRow);
         GetFirstSelectedItem(&first);
         const bool window = GetSafeHwnd() != NULL;
         if (window)
@@ -261,6 +264,7 @@ void CFileListCtrl::Sort(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order, COL
         SetVirtualRows(0);
         m_document->Sort(type, ascending);
         RefreshRows(true, false);
+        FocusItem(focused);
         if (first) {
             const int row = listDocument->GetResultList()->IndexOf(first);
             if (row >= 0)

@@ -6,6 +6,8 @@
 #include "AppImageList.h"
 #include "AppMessages.h"
 #include "ColumnWorkThread.h"
+#include "CustomImageList.h"
+#include "VNCritSecLock.h"
 #include "FontMgr.h"
 
 CBCGPGridRow* CFileListCtrl::CreateRow()
@@ -132,6 +134,17 @@ LRESULT CFileListCtrl::OnChangeVisualManager(WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+void CFileListCtrl::DrawImage(CDC* pDC, int iImage, int x, int y)
+{
+    CCustomImageList* icons = GetSmallIconList();
+    if (icons && GetImageList() == icons) {
+        CVNCritSecLock lock(icons->GetLock());
+        CBCGPGridCtrl::DrawImage(pDC, iImage, x, y);
+        return;
+    }
+    CBCGPGridCtrl::DrawImage(pDC, iImage, x, y);
+}
+
 // ---- values from the column worker ----
 
 LRESULT CFileListCtrl::OnColumnValuesReady(WPARAM, LPARAM)
@@ -174,6 +187,11 @@ LRESULT CFileListCtrl::OnColumnValuesReady(WPARAM, LPARAM)
             CBCGPGridItem* cell = nameColumn >= 0 ? gridRow->GetItem(nameColumn) : nullptr;
             if (record.value >= 0 && cell && cell->GetImage() != record.value)
                 cell->SetImage(record.value, TRUE);
+            else if (record.value >= 0 && cell) {
+                // The worker may have replaced the picture behind the same image.
+                DropImageCache(record.value);
+                cell->Redraw();
+            }
         } else if (kind == 3 && m_columnMgr) {
             const int column = m_columnMgr->IndexOfId((COLUMN::ColumnType)record.value);
             CBCGPGridItem* cell = column >= 0 ? gridRow->GetItem(column) : nullptr;

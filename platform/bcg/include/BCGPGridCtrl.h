@@ -277,6 +277,11 @@ public:
     void SetImageList(CImageList* pImages);
     CImageList* GetImageList() const { return m_pImages; }
     CSize GetImageSize() const { return m_sizeImage; }
+    // Draws an image of the image list at (x, y) from a premultiplied copy kept per image, by alpha
+    // blending: the image list's own drawing of 32-bit images costs many times more.
+    virtual void DrawImage(CDC* pDC, int iImage, int x, int y);
+    // Forgets the kept copy of an image (-1: of every image), after the image list changed it.
+    void DropImageCache(int iImage = -1);
     // Margins in pixels at 96 DPI; the grid scales them to the screen.
     int GetTextMargin() const { return 4; }
     int GetImageMargin() const { return 3; }
@@ -636,6 +641,11 @@ protected:
     CFont m_fontScaled;  // the font at the current scale
     CImageList* m_pImages;
     CSize m_sizeImage;
+    // Premultiplied copies of images (DIB sections) by index, for the image list m_hCachedImages.
+    std::map<int, HBITMAP> m_mapImageCache;
+    HIMAGELIST m_hCachedImages = NULL;
+    // The memory DC the copies are drawn from, made on first use.
+    HDC m_hImageDC = NULL;
     double m_dblScale, m_dblScaleMin, m_dblScaleMax;
 
     // Mouse state.

@@ -125,8 +125,7 @@ void CBCGPGridItem::OnDrawIcon(CDC* pDC, CRect& rect) {
     if (m_iImage < 0 || !pGrid || !pGrid->GetImageList()) return;
     CSize size = pGrid->GetImageSize();
     int y = (rect.top + rect.bottom - size.cy + 1) / 2;
-    ImageList_DrawEx(pGrid->GetImageList()->GetSafeHandle(), m_iImage, pDC->GetSafeHdc(), rect.left, y, size.cx,
-                     size.cy, CLR_DEFAULT, CLR_DEFAULT, ILD_TRANSPARENT);
+    pGrid->DrawImage(pDC, m_iImage, rect.left, y);
     rect.left += size.cx + pGrid->ScaleDpi(pGrid->GetImageMargin());
 }
 
