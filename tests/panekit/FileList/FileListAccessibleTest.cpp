@@ -3,6 +3,8 @@
 // selection, the focus and the view, and a focus event for each newly focused row.
 #include <gtest/gtest.h>
 #include "FileListGridFixture.h"
+#include "BaseFileListCtrl.h"
+#include "TestSupport.h"
 
 #include <oleacc.h>
 #include "BCGPGlobals.h"
@@ -220,11 +222,28 @@ TEST_F(FileListAccessible, LocationsAndHitTestsAreInScreenCoordinates)
     other->Release();
 }
 
+// Keeps the list actions from handing anything to the shell for one test.
+class COpenOnlyRecorded
+{
+public:
+    COpenOnlyRecorded() : m_saved(CBaseFileListCtrl::SetShellOpenFunction(&Record)) {}
+    ~COpenOnlyRecorded() { CBaseFileListCtrl::SetShellOpenFunction(m_saved); }
+
+private:
+    static void Record(const std::vector<CString>&) {}
+    CBaseFileListCtrl::ShellOpenFunction m_saved;
+};
+
 TEST_F(FileListAccessible, TheDefaultActionSelectsTheRowAlone)
 {
     CListFixture list(SyntheticResults(20));
     ASSERT_NE(nullptr, Open(list));
     list.grid->SelectRange(2, 6);
+    // The row's item goes to the shell through the list actions: recorded here instead; the synthetic item has no
+    // file, so the notice of what failed to open is answered.
+    COpenOnlyRecorded recorder;
+    TestSupport::ModalDriver driver(3000);
+    driver.ExpectDialog(TestSupport::ModalDriver::Press(IDOK));
     EXPECT_EQ(S_OK, acc->accDoDefaultAction(Child(9)));
     EXPECT_EQ(std::vector<int>{8}, list.SelectedRows());
     EXPECT_EQ(S_FALSE, acc->accDoDefaultAction(Child(0)));
