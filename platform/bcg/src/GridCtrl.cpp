@@ -495,10 +495,15 @@ int CBCGPGridCtrl::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iI
     BOOL bFilter = m_bFilterBar;
     if (bFilter) DestroyFilterBar();
     m_arrColumns.insert(m_arrColumns.begin() + nPos, c);
-    // Indices at or after nPos move up; the new column goes to the end of the display order.
+    // Indices at or after nPos move up; the new column is shown just before the column it was inserted
+    // before (at the end when it was inserted last).
     for (int& idx : m_arrOrder)
         if (idx >= nPos) ++idx;
-    m_arrOrder.push_back(nPos);
+    auto before = std::find(m_arrOrder.begin(), m_arrOrder.end(), nPos + 1);
+    m_arrOrder.insert(before, nPos);
+    // Ranges of whole rows take the new column in too.
+    for (CBCGPGridRange& r : m_lstSel)
+        if (r.m_nLeftColumn <= 0 && r.m_nRightColumn == n - 1) r.m_nRightColumn = n;
     for (auto& s : m_arrSort)
         if (s.first >= nPos) ++s.first;
     for (CBCGPGridRow* pRow : m_arrRows) {
