@@ -17,6 +17,10 @@ class IWorkProgress;
 class CBaseFileListCtrl : public INTERNAL_IFC::ITokenProviderUI
 {
 public:
+    typedef boost::shared_ptr<INTERNAL_IFC::IContainerItem> ItemPtr;
+    // How the selected items' paths are handed to the shell for opening; tests put a recorder in its place.
+    typedef void (*ShellOpenFunction)(const std::vector<CString>& paths);
+
     explicit CBaseFileListCtrl(INTERNAL_IFC::IFileListCtrl* list);
     virtual ~CBaseFileListCtrl();
 
@@ -53,6 +57,9 @@ public:
     void OnEndLabelEdit(NMLVDISPINFOW* info, LRESULT* result);
     HRESULT RenameItem(int row, const CString& newName, CString* finalName);
 
+    // Returns the function that was in place.
+    static ShellOpenFunction SetShellOpenFunction(ShellOpenFunction open);
+
     // Set by the list when its selection changed and the document has not been told yet.
     bool m_bSelectionChanged;
     INTERNAL_IFC::IFileListCtrl* m_pList;
@@ -60,4 +67,19 @@ public:
     boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr> m_contextMenuMgr;
     // Cleared by the list when the user cancels an in-place edit; set again when an edit begins.
     bool m_bAcceptLabelEdit;
+
+private:
+    IFileListDocument* Document();
+    IFileListContainer* Container();
+    CWnd* ListWnd();
+    HWND ListHwnd();
+    // The document's selected items in row order; empty without a document.
+    std::vector<ItemPtr> DocumentSelection();
+    // Whether the document's first selected item may be renamed.
+    bool IsFirstSelectedModifiable();
+    // Whether the list's selection holds an item that lives inside a container (kind 1).
+    bool SelectionHoldsVirtualItem();
+    LRESULT ForwardMenuMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs the removal of paths as an action behind a progress dialog; its HRESULT.
+    HRESULT RunPermanentDelete(std::vector<CString>& paths);
 };

@@ -206,6 +206,28 @@ protected:
     static int LimitIndent(int value);
     // Makes the item's row the focused row (no selection change); nothing when the item has no row.
     void FocusItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
+
+    // input helpers
+    void MarkSelectionChanged();
+    int FocusedRow() const;
+    void ToggleRowSelection(int row);
+    void AddRowSelection(int row);
+    // The name the name column shows for the item (what type-ahead matches).
+    CString ShownName(INTERNAL_IFC::ICustomListColumn* nameColumn,
+                      const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
+    void BeginPress(CPoint point);
+    bool IsOutsideCellText(CBCGPGridItem* cell, CPoint point);
+    int RowTop(int row) const;
+    CPoint FirstRowCorner() const;
+    void StopAutoScroll();
+    void StopRenameTimer();
+    void EndMarquee();
+    void OnRenameTimer();
+    void OnAutoScrollTimer();
+    void OnFilterTimer();
+    bool HasFocusWithin() const;
+    void ApplyFilterBoxMargins(CWnd* box);
+    void UpdateFilterBoxColors();
     int ReadLocationAlignment();
     void SetEmptyText(LPCTSTR text);
 

@@ -1,21 +1,110 @@
-// The file list's input and selection: the list interface, keyboard, mouse, renaming and filter boxes.
-// The plainest working forms for now: the toolkit's own handling and row selection.
+// The grid's selection as the list actions and the host see it (INTERNAL_IFC::IFileListCtrl), and its
+// publication to the document.
 #include "FileListCtrl.h"
-#include "BaseFileListCtrl.h"
 #include <algorithm>
+#include "AppMessages.h"
+#include "BaseFileListCtrl.h"
+#include "FileListDoc.h"
 
-// ---- INTERNAL_IFC::IFileListCtrl ----
+namespace {
+
+const DWORD kRowSel = CBCGPGridCtrl::SM_ROW;
+
+std::vector<CBCGPGridRange> NormalizedRanges(CBCGPGridCtrl& grid)
+{
+    grid.NormalizeSelectionList();
+    std::vector<CBCGPGridRange> ranges;
+    for (int i = 0; i < grid.GetSelectionCount(); ++i) {
+        CBCGPGridRange range;
+        if (grid.GetSelection(i, range) && range.m_nTopRow >= 0)
+            ranges.push_back(range);
+    }
+    return ranges;
+}
+
+} // namespace
+
+BOOL CFileListCtrl::SetCurSel(CBCGPGridItemID idItem, DWORD dwSelMode, BOOL bRedraw)
+{
+    const std::vector<CBCGPGridRange> before = m_lstSel;
+    const BOOL result = CBCGPGridCtrl::SetCurSel(idItem, dwSelMode, bRedraw);
+    if (m_lstSel != before)
+        MarkSelectionChanged();
+    const CBCGPGridItemID focused = GetCurSelItemID();
+    AnnounceFocusRow(focused.IsRow() ? focused.m_nRow : idItem.m_nRow);
+    return result;
+}
+
+void CFileListCtrl::MarkSelectionChanged()
+{
+    m_bSelectionChanged = true;
+    m_nSelectedCount = -1;
+}
+
+void CFileListCtrl::PublishSelection()
+{
+    if (m_bInPublish || !m_bSelectionChanged)
+        return;
+    m_bInPublish = true;
+    m_nSelectedCount = -1;
+    m_pListActions->m_bSelectionChanged = true;
+    m_pListActions->NotifySelectionChange();
+    m_bSelectionChanged = false;
+    m_bInPublish = false;
+}
+
+void CFileListCtrl::SelectRange(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    const CBCGPGridItemID focused = GetCurSelItemID();
+    const std::vector<CBCGPGridRange> before = m_lstSel;
+    m_lstSel.assign(1, CBCGPGridRange(first, GetColumnCount() ? 0 : -1, last, GetColumnCount() - 1));
+    m_idActive = focused;
+    if (m_lstSel != before) {
+        MarkSelectionChanged();
+        InvalidateSelection(before);
+    }
+}
+
+int CFileListCtrl::GetAnchorRow()
+{
+    if (m_nAnchorRow >= 0)
+        return m_nAnchorRow;
+    const int focused = GetCurSelItemID().m_nRow;
+    if (focused >= 0)
+        m_nAnchorRow = focused;
+    else if (GetRowCount() > 0)
+        m_nAnchorRow = 0;
+    return m_nAnchorRow;
+}
+
+int CFileListCtrl::FocusedRow() const
+{
+    return GetCurSelItemID().m_nRow;
+}
+
+void CFileListCtrl::ToggleRowSelection(int row)
+{
+    SetCurSel(CBCGPGridItemID(row, -1), SM_ADD_SEL_GROUP | SM_INVERT_SEL | kRowSel);
+}
+
+void CFileListCtrl::AddRowSelection(int row)
+{
+    SetCurSel(CBCGPGridItemID(row, -1), SM_ADD_SEL_GROUP | kRowSel);
+}
+
+// ---- INTERNAL_IFC::IFileListCtrl -------------------------------------------------------------------------
 
 int CFileListCtrl::GetSelectedCount()
 {
-    NormalizeSelectionList();
-    int count = 0;
-    for (int i = 0; i < GetSelectionCount(); ++i) {
-        CBCGPGridRange range;
-        if (GetSelection(i, range))
+    if (m_nSelectedCount < 0) {
+        int count = 0;
+        for (const CBCGPGridRange& range : NormalizedRanges(*this))
             count += range.m_nBottomRow - range.m_nTopRow + 1;
+        m_nSelectedCount = count;
     }
-    return count;
+    return m_nSelectedCount;
 }
 
 int CFileListCtrl::GetItemCount()
@@ -25,19 +114,17 @@ int CFileListCtrl::GetItemCount()
 
 int CFileListCtrl::FindItem(const LVFINDINFOW* find)
 {
-    return m_document && find ? m_document->FindItem(0, find) : -1;
+    if (!find || !m_document)
+        return -1;
+    return m_document->FindItem(0, find);
 }
 
 int CFileListCtrl::GetNextItem(int start)
 {
-    NormalizeSelectionList();
-    for (int i = 0; i < GetSelectionCount(); ++i) {
-        CBCGPGridRange range;
-        if (!GetSelection(i, range))
-            continue;
+    for (const CBCGPGridRange& range : NormalizedRanges(*this)) {
         if (range.m_nTopRow > start)
             return range.m_nTopRow;
-        if (range.m_nBottomRow > start)
+        if (range.m_nTopRow <= start && start < range.m_nBottomRow)
             return start + 1;
     }
     return -1;
@@ -45,16 +132,29 @@ int CFileListCtrl::GetNextItem(int start)
 
 CEdit* CFileListCtrl::GetEditControl()
 {
-    return NULL;
+    CBCGPGridItem* item = GetEditedItem();
+    if (!item)
+        return nullptr;
+    return dynamic_cast<CEdit*>(item->GetInPlaceWnd());
 }
 
-CEdit* CFileListCtrl::EditLabel(int)
+CEdit* CFileListCtrl::EditLabel(int row)
 {
-    return NULL;
+    if (!(IsRowSelected(row, FALSE) && GetSelectedCount() < 2)) {
+        SelectItem(row);
+        PublishSelection();
+    }
+    // A row out of view has no row object until it is scrolled in.
+    EnsureVisible(row);
+    ReposItems();
+    return BeginEditName(GetRow(row));
 }
 
 void CFileListCtrl::CancelEditLabel()
 {
+    if (!GetEditedItem())
+        return;
+    SetEndEditReason(EndEdit_Cancel);
     EndEditItem(FALSE);
 }
 
@@ -62,18 +162,18 @@ int CFileListCtrl::HitTest(LVHITTESTINFO* hit)
 {
     if (!hit)
         return -1;
-    CBCGPGridRow* row = CBCGPGridCtrl::HitTest(CPoint(hit->pt));
+    CBCGPGridRow* row = CBCGPGridCtrl::HitTest(hit->pt);
     return row ? row->GetRowId() : -1;
 }
 
 int CFileListCtrl::GetSelectionMark()
 {
-    return GetCurSelItemID().m_nRow;
+    return FocusedRow();
 }
 
 bool CFileListCtrl::GetItemPosition(int row)
 {
-    return GetRow(row) != NULL;
+    return GetRow(row) != nullptr;
 }
 
 bool CFileListCtrl::GetItemRect(int row, RECT* rect)
@@ -92,12 +192,12 @@ CWnd* CFileListCtrl::GetWnd()
 
 IFileListDocument* CFileListCtrl::GetFileListDocument()
 {
-    return m_document ? m_document->GetListDocument() : NULL;
+    return m_document ? m_document->GetListDocument() : nullptr;
 }
 
 IFileListContainer* CFileListCtrl::GetFileListContainer()
 {
-    return m_document ? m_document->GetListContainer() : NULL;
+    return m_document ? m_document->GetListContainer() : nullptr;
 }
 
 bool CFileListCtrl::RemoveItem(INTERNAL_IFC::IContainerItem*)
@@ -109,27 +209,30 @@ bool CFileListCtrl::RemoveItem(INTERNAL_IFC::IContainerItem*)
 
 void CFileListCtrl::GetResultItem(boost::shared_ptr<INTERNAL_IFC::IContainerItem>* item, int row)
 {
-    if (item)
-        *item = GetRowItem(row);
+    IFileListDocument* document = GetFileListDocument();
+    if (item && document)
+        *item = document->GetResultList()->GetItem(row);
 }
 
 void CFileListCtrl::SelectAll()
 {
+    const std::vector<CBCGPGridRange> before = m_lstSel;
     CBCGPGridCtrl::SelectAll(TRUE);
-    m_bSelectionChanged = true;
+    if (m_lstSel != before)
+        MarkSelectionChanged();
     PublishSelection();
 }
 
 void CFileListCtrl::SelectItem(int row)
 {
-    SetCurSel(CBCGPGridItemID(row, -1), SM_SINGLE_SEL_GROUP | SM_ROW, TRUE);
+    SelectRow(row, TRUE);
 }
 
 void CFileListCtrl::SetFocusedItem(int row)
 {
-    if (row == GetCurSelItemID().m_nRow)
+    const int old = FocusedRow();
+    if (row == old)
         return;
-    int old = GetCurSelItemID().m_nRow;
     m_idActive = CBCGPGridItemID(row, -1);
     RedrawRow(old);
     RedrawRow(row);
@@ -138,277 +241,48 @@ void CFileListCtrl::SetFocusedItem(int row)
 
 void CFileListCtrl::ClearSelection()
 {
-    SetCurSel(CBCGPGridItemID(), SM_NONE, TRUE);
+    SetCurSel(CBCGPGridItemID(), SM_NONE);
 }
 
 int CFileListCtrl::GetSelectedItems(std::vector<INTERNAL_IFC::IContainerItem*>& items)
 {
-    if (GetSelectedCount() == 0 || !GetFileListDocument())
-        return (int)items.size();
+    const std::vector<CBCGPGridRange> ranges = NormalizedRanges(*this);
+    IFileListDocument* document = GetFileListDocument();
+    if (ranges.empty() || !document)
+        return static_cast<int>(items.size());
     items.clear();
-    INTERNAL_RESULT_LIST::IResultList* list = GetFileListDocument()->GetResultList();
-    for (int i = 0; i < GetSelectionCount(); ++i) {
-        CBCGPGridRange range;
-        if (!GetSelection(i, range))
-            continue;
+    INTERNAL_RESULT_LIST::IResultList* list = document->GetResultList();
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> item;
+    for (const CBCGPGridRange& range : ranges) {
         for (int row = range.m_nTopRow; row <= range.m_nBottomRow; ++row) {
-            boost::shared_ptr<INTERNAL_IFC::IContainerItem> item;
-            if (list && list->GetItemAt(row, &item) && item)
+            if (list->GetItemAt(row, &item) && item)
                 items.push_back(item.get());
         }
     }
-    return (int)items.size();
+    return static_cast<int>(items.size());
 }
 
 int CFileListCtrl::GetFirstSelected()
 {
-    NormalizeSelectionList();
-    CBCGPGridRange range;
-    return GetSelectionCount() > 0 && GetSelection(0, range) ? range.m_nTopRow : -1;
-}
-
-// ---- operations ----
-
-void CFileListCtrl::PublishSelection()
-{
-    if (m_bInPublish || !m_bSelectionChanged)
-        return;
-    m_bInPublish = true;
-    m_nSelectedCount = -1;
-    if (m_pListActions) {
-        m_pListActions->m_bSelectionChanged = true;
-        m_pListActions->NotifySelectionChange();
-    }
-    m_bSelectionChanged = false;
-    m_bInPublish = false;
-}
-
-void CFileListCtrl::SelectRange(int first, int last)
-{
-    SetCurSel(CBCGPGridItemID(std::min(first, last), -1), SM_SINGLE_SEL_GROUP | SM_ROW, FALSE);
-    SetCurSel(CBCGPGridItemID(std::max(first, last), -1), SM_CONTINUE_SEL_GROUP | SM_ROW, TRUE);
-}
-
-int CFileListCtrl::GetAnchorRow()
-{
-    if (m_nAnchorRow < 0)
-        m_nAnchorRow = GetCurSelItemID().m_nRow >= 0 ? GetCurSelItemID().m_nRow : -1;
-    if (m_nAnchorRow < 0 && GetRowCount() > 0)
-        m_nAnchorRow = 0;
-    return m_nAnchorRow;
-}
-
-void CFileListCtrl::MoveFocus(int row)
-{
-    if (GetRowCount() <= 0)
-        return;
-    row = std::max(0, std::min(row, GetRowCount() - 1));
-    SelectItem(row);
-    EnsureVisible(row);
-    PublishSelection();
-}
-
-bool CFileListCtrl::OnNavigationKey(UINT)
-{
-    return false;
-}
-
-void CFileListCtrl::TypeAhead(const CString&)
-{
-}
-
-CEdit* CFileListCtrl::BeginEditName(CBCGPGridRow*)
-{
-    return NULL;
-}
-
-int CFileListCtrl::GetMarqueeTarget(CPoint, int* step, int* speed)
-{
-    if (step)
-        *step = 0;
-    if (speed)
-        *speed = 0;
-    return -1;
-}
-
-int CFileListCtrl::GetPressRow()
-{
-    return m_nButtonDownRow;
-}
-
-void CFileListCtrl::UpdateMarquee(CPoint)
-{
-}
-
-void CFileListCtrl::DrawMarquee(CDC*, CPoint)
-{
+    const std::vector<CBCGPGridRange> ranges = NormalizedRanges(*this);
+    return ranges.empty() ? -1 : ranges.front().m_nTopRow;
 }
 
 void CFileListCtrl::ResetInteractionState()
 {
-    m_bMarquee = false;
+    EndMarquee();
+    StopRenameTimer();
+    m_bClickOnSelectedRow = false;
+    m_bDragStarted = false;
+    m_bHeaderPress = false;
     m_nButtonDownRow = -1;
-    m_nRenameRow = -1;
     m_nAnchorRow = -1;
-}
-
-// ---- overridables ----
-
-BOOL CFileListCtrl::SetCurSel(CBCGPGridItemID idItem, DWORD dwSelMode, BOOL bRedraw)
-{
-    std::vector<CBCGPGridRange> before = m_lstSel;
-    BOOL result = CBCGPGridCtrl::SetCurSel(idItem, dwSelMode, bRedraw);
-    if (m_lstSel != before)
-        m_bSelectionChanged = true;
-    AnnounceFocusRow(GetCurSelItemID().m_nRow);
-    return result;
-}
-
-BOOL CFileListCtrl::EndEditItem(BOOL bUpdateData)
-{
-    return CBCGPGridCtrl::EndEditItem(bUpdateData);
-}
-
-BOOL CFileListCtrl::ValidateItemData(CBCGPGridRow* pRow)
-{
-    return CBCGPGridCtrl::ValidateItemData(pRow);
-}
-
-BOOL CFileListCtrl::CanEndInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    return CBCGPGridCtrl::CanEndInplaceEditOnChar(nChar, nRepCnt, nFlags);
-}
-
-void CFileListCtrl::OnScaleChanged()
-{
-    CBCGPGridCtrl::OnScaleChanged();
-}
-
-CWnd* CFileListCtrl::CreateFilterBarCtrl(int nColumn)
-{
-    return CBCGPGridCtrl::CreateFilterBarCtrl(nColumn);
-}
-
-void CFileListCtrl::OnFilterTextChanged(int nColumn, const CString& strNewFilter)
-{
-    CBCGPGridCtrl::OnFilterTextChanged(nColumn, strNewFilter);
-}
-
-void CFileListCtrl::OnUpdateFilterBarFont()
-{
-    CBCGPGridCtrl::OnUpdateFilterBarFont();
-}
-
-BOOL CFileListCtrl::IsExternalSelectionActive() const
-{
-    return m_bMarquee;
-}
-
-BOOL CFileListCtrl::IsSelectionBorderActive() const
-{
-    return FALSE;
-}
-
-BOOL CFileListCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    return CBCGPGridCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-bool CFileListCtrl::ShowFilterBar(bool show, bool)
-{
-    bool previous = IsFilterBarEnabled() != FALSE;
-    if (previous != show)
-        EnableFilterBar(show);
-    return previous;
-}
-
-// ---- messages ----
-
-void CFileListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    CBCGPGridCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
-    m_bSelectionChanged = true;
-    PublishSelection();
-}
-
-void CFileListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    CBCGPGridCtrl::OnKeyUp(nChar, nRepCnt, nFlags);
-}
-
-void CFileListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CBCGPGridCtrl::OnLButtonDown(nFlags, point);
-    PublishSelection();
-}
-
-void CFileListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    CBCGPGridCtrl::OnLButtonUp(nFlags, point);
-    PublishSelection();
-}
-
-void CFileListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    CBCGPGridCtrl::OnRButtonDown(nFlags, point);
-}
-
-void CFileListCtrl::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    CBCGPGridCtrl::OnRButtonUp(nFlags, point);
-}
-
-void CFileListCtrl::OnMouseMove(UINT nFlags, CPoint point)
-{
-    CBCGPGridCtrl::OnMouseMove(nFlags, point);
-}
-
-void CFileListCtrl::OnSetFocus(CWnd* pOldWnd)
-{
-    m_nLastAccFocusRow = -1;
-    PostMessage(WM_APP_DEFERRED_FOCUS);
-    CBCGPGridCtrl::OnSetFocus(pOldWnd);
-}
-
-void CFileListCtrl::OnKillFocus(CWnd* pNewWnd)
-{
-    CBCGPGridCtrl::OnKillFocus(pNewWnd);
-}
-
-int CFileListCtrl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
-{
-    return CBCGPGridCtrl::OnMouseActivate(pDesktopWnd, nHitTest, message);
-}
-
-void CFileListCtrl::OnCaptureChanged(CWnd* pWnd)
-{
-    CBCGPGridCtrl::OnCaptureChanged(pWnd);
-}
-
-void CFileListCtrl::OnCancelMode()
-{
-    CBCGPGridCtrl::OnCancelMode();
-}
-
-void CFileListCtrl::OnTimer(UINT_PTR nIDEvent)
-{
-    CBCGPGridCtrl::OnTimer(nIDEvent);
+    if (::GetCapture() == m_hWnd)
+        ReleaseCapture();
 }
 
 LRESULT CFileListCtrl::OnDeferredUpdate(WPARAM, LPARAM)
 {
     PublishSelection();
-    return 0;
-}
-
-LRESULT CFileListCtrl::OnDeferredFocus(WPARAM, LPARAM)
-{
-    m_bFocusArrived = true;
-    return 0;
-}
-
-LRESULT CFileListCtrl::OnDeferredSelectRow(WPARAM wParam, LPARAM)
-{
-    EditLabel((int)wParam);
     return 0;
 }

@@ -43,6 +43,10 @@ enum STOCKICONID
 HRESULT GetStockIcon(STOCKICONID kind, HICON* icon, int cx, int cy);
 
 HRESULT CreateContextMenuMgr(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>* menuMgr);
+// Tests make CreateContextMenuMgr hand out their own managers; an empty factory brings the shell's back.
+// Returns the factory that was in place.
+typedef HRESULT (*ContextMenuMgrFactory)(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>* menuMgr);
+ContextMenuMgrFactory SetContextMenuMgrFactory(ContextMenuMgrFactory factory);
 
 // An empty location list; the flag is reserved (false).
 HRESULT CreateLocationList(boost::shared_ptr<INTERNAL_IFC::ILocationList>* list, bool reserved);

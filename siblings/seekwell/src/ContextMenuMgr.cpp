@@ -157,7 +157,8 @@ public:
             if (cut && !document->CanModify(items))
                 return S_FALSE;
             CClipboardCommand run(cut);
-            return document->ExecuteCommand(&run);
+            HRESULT hr = document->ExecuteCommand(&run);
+            return hr == S_OK ? run.Execute(window) : hr;
         }
         return E_INVALIDARG;
     }
@@ -286,10 +287,23 @@ private:
 };
 } // namespace
 
+namespace {
+ContextMenuMgrFactory g_factory = nullptr;
+}
+
+ContextMenuMgrFactory SetContextMenuMgrFactory(ContextMenuMgrFactory factory)
+{
+    ContextMenuMgrFactory previous = g_factory;
+    g_factory = factory;
+    return previous;
+}
+
 HRESULT CreateContextMenuMgr(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>* menuMgr)
 {
     if (!menuMgr)
         return E_POINTER;
+    if (g_factory)
+        return g_factory(menuMgr);
     menuMgr->reset(new CContextMenuMgr);
     return S_OK;
 }

@@ -3,125 +3,18 @@
 // confirmation dialogs are answered by the modal driver.
 #include <gtest/gtest.h>
 #include <afxwin.h>
-#include <winioctl.h>
 #include <string>
 #include <vector>
 #include "DialogTestUtil.h"
+#include "TempTreeUtil.h"
 #include "TestSupport.h"
 #include "shellfunc.h"
 
+using TempTree::CTree;
+using TempTree::MakeJunction;
 using TestSupport::ModalDriver;
 
 namespace {
-
-class CTree
-{
-public:
-    CTree()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + L"shelldelete-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount64());
-        CreateDirectoryW(root.c_str(), nullptr);
-    }
-    // Removes whatever is left below the folder this test made, and nothing outside it; a junction is
-    // removed as a link, never followed.
-    ~CTree() { RemoveBelow(L"\\\\?\\" + root); }
-
-    std::wstring Folder(const std::wstring& relative)
-    {
-        std::wstring path = root + L"\\" + relative;
-        CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr);
-        return path;
-    }
-    std::wstring File(const std::wstring& relative, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
-    {
-        std::wstring path = root + L"\\" + relative;
-        HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes,
-                                  nullptr);
-        DWORD written = 0;
-        WriteFile(file, "data", 4, &written, nullptr);
-        CloseHandle(file);
-        return path;
-    }
-    static bool Exists(const std::wstring& path)
-    {
-        return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-    std::wstring root;
-
-private:
-    static void RemoveBelow(const std::wstring& folder)
-    {
-        DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            return;
-        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        {
-            WIN32_FIND_DATAW data;
-            HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-            if (find != INVALID_HANDLE_VALUE)
-            {
-                do
-                {
-                    std::wstring name = data.cFileName;
-                    if (name == L"." || name == L"..")
-                        continue;
-                    std::wstring path = folder + L"\\" + name;
-                    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                        RemoveBelow(path);
-                    else
-                        DeleteFileW(path.c_str());
-                } while (FindNextFileW(find, &data));
-                FindClose(find);
-            }
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-};
-
-// A junction (mount point) at link that leads to target; false where the file system cannot make one.
-bool MakeJunction(const std::wstring& link, const std::wstring& target)
-{
-    if (!CreateDirectoryW(link.c_str(), nullptr))
-        return false;
-    HANDLE handle = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    std::wstring substitute = L"\\??\\" + target;
-    std::vector<BYTE> buffer(64 + (substitute.size() + target.size() + 2) * sizeof(wchar_t), 0);
-    struct MountPointHeader
-    {
-        DWORD tag;
-        WORD dataLength;
-        WORD reserved;
-        WORD substituteOffset;
-        WORD substituteLength;
-        WORD printOffset;
-        WORD printLength;
-    };
-    auto header = reinterpret_cast<MountPointHeader*>(buffer.data());
-    header->tag = IO_REPARSE_TAG_MOUNT_POINT;
-    header->substituteOffset = 0;
-    header->substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
-    header->printOffset = static_cast<WORD>(header->substituteLength + sizeof(wchar_t));
-    header->printLength = static_cast<WORD>(target.size() * sizeof(wchar_t));
-    BYTE* path = buffer.data() + sizeof(MountPointHeader);
-    memcpy(path, substitute.c_str(), header->substituteLength);
-    memcpy(path + header->printOffset, target.c_str(), header->printLength);
-    header->dataLength = static_cast<WORD>(8 + header->printOffset + header->printLength + sizeof(wchar_t));
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(), header->dataLength + 8, nullptr, 0,
-                              &returned, nullptr);
-    CloseHandle(handle);
-    if (!ok)
-        RemoveDirectoryW(link.c_str());
-    return ok != FALSE;
-}
 
 std::vector<BYTE> ListOf(const std::vector<std::wstring>& paths)
 {
