@@ -118,7 +118,7 @@ void CBaseFileListCtrl::OnDoubleClick(NMHDR*, LRESULT* result)
     HRESULT hr = S_OK;
     try {
         POINT cursor = {};
-        if (!::GetCursorPos(&cursor)) {
+        if (!ReadCursorPos(&cursor)) {
             // Without a position there is no row to open.
             ShowAppMessageBox(L"getCurrentHitTestInfo could not get cursor position!");
             return;
@@ -135,6 +135,11 @@ void CBaseFileListCtrl::OnDoubleClick(NMHDR*, LRESULT* result)
     }
     STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"", hr)
     (void)hr;
+}
+
+bool CBaseFileListCtrl::ReadCursorPos(POINT* point)
+{
+    return ::GetCursorPos(point) != FALSE;
 }
 
 LRESULT CBaseFileListCtrl::SelectAll()

@@ -13,6 +13,8 @@
 namespace INTERNAL_IFC {
 class IWorkProgress;
 }
+class CFileListDataSource;
+class CFileListDropSource;
 
 class CBaseFileListCtrl : public INTERNAL_IFC::ITokenProviderUI
 {
@@ -67,6 +69,12 @@ public:
     boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr> m_contextMenuMgr;
     // Cleared by the list when the user cancels an in-place edit; set again when an edit begins.
     bool m_bAcceptLabelEdit;
+
+protected:
+    // Where the mouse is, in screen coordinates; false when the system cannot tell.
+    virtual bool ReadCursorPos(POINT* point);
+    // The OLE drag loop over the prepared data; returns the effect the drop took.
+    virtual DWORD RunDragDrop(CFileListDataSource* data, DWORD allowedEffects, CFileListDropSource* dropSource);
 
 private:
     IFileListDocument* Document();

@@ -36,7 +36,7 @@ void CBaseFileListCtrl::BeginDrag(DWORD allowedEffects)
         // Virtual items have no place in the shell's namespace until they are extracted.
         if (!containsVirtual)
             dataSource->DelayRenderData(GetShellIdListFormat());
-        dataSource->DoDragDrop(containsVirtual ? DROPEFFECT_COPY : allowedEffects, nullptr, &dropSource);
+        RunDragDrop(dataSource, containsVirtual ? DROPEFFECT_COPY : allowedEffects, &dropSource);
         // Items moved away leave the results; the document decides which.
         if (IFileListDocument* document = Document())
             document->RemoveItems(items);
@@ -47,4 +47,9 @@ void CBaseFileListCtrl::BeginDrag(DWORD allowedEffects)
     (void)hr;
     if (dataSource)
         dataSource->InternalRelease();
+}
+
+DWORD CBaseFileListCtrl::RunDragDrop(CFileListDataSource* data, DWORD allowedEffects, CFileListDropSource* dropSource)
+{
+    return data->DoDragDrop(allowedEffects, nullptr, dropSource);
 }

@@ -185,7 +185,12 @@ TEST_F(BaseFileListCtrlDelete, PathsTooLongForTheRecycleBinAreRemovedForGoodAfte
         ASSERT_GE(Full(deep + L"\\" + name).size(), 260u);
         actions.list.Select({0});
         ModalDriver driver(3000);
-        driver.Expect(L"", ModalDriver::Press(c.answer));
+        const bool picture = n == 1;
+        driver.Expect(L"", [&](const TestSupport::SeenWindow& window) {
+            if (picture)
+                TestSupport::SaveWindowPng(window.hwnd, TestSupport::PngPath(L"ListDeleteTooLongQuestion.png"));
+            ModalDriver::Press(c.answer)(window);
+        });
         actions.actions.DeleteItems(c.toRecycleBin);
         ASSERT_TRUE(driver.WaitAllHandled(10000));
         EXPECT_EQ(1u, driver.HandledCount()) << "one question, no notice";

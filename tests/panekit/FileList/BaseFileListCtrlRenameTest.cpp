@@ -12,12 +12,6 @@ using namespace ListActionsTest;
 
 namespace {
 
-class CEnableRecorder : public CCmdUI {
-public:
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    bool enabled = false;
-};
-
 class BaseFileListCtrlRename : public testing::Test {
 protected:
     BaseFileListCtrlRename() : tree(L"listrename"), folder(boost::make_shared<CDiskContainer>(tree.Folder(L"files")))

@@ -144,6 +144,13 @@ public:
     bool canModify = true;
 };
 
+// Keeps what an update handler said of its command.
+class CEnableRecorder : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = false;
+};
+
 // A list window of fixed-height rows over the document's shown results; it tells its list actions when its
 // selection changes, as the grid does.
 class CFakeList : public INTERNAL_IFC::IFileListCtrl {
@@ -151,7 +158,7 @@ public:
     static const int kRowHeight = 20;
     static const int kWidth = 300;
 
-    CFakeList(CListDocument* document, IFileListContainer* container) : document(document), container(container)
+    CFakeList(IFileListDocument* document, IFileListContainer* container) : document(document), container(container)
     {
         window.CreateEx(0, AfxRegisterWndClass(0), L"Result list", WS_POPUP | WS_VISIBLE,
                         CRect(40, 40, 40 + kWidth, 440), nullptr, 0);
@@ -254,7 +261,7 @@ public:
             actions->m_bSelectionChanged = true;
     }
 
-    CListDocument* document;
+    IFileListDocument* document;
     IFileListContainer* container;
     CBaseFileListCtrl* actions = nullptr;
     CWnd window;

@@ -1,0 +1,105 @@
+// The list actions over the host's own document and the results of a real search: a file opens where it is
+// and an archive entry through its extracted copy; the entry cannot be deleted, cut or renamed, the file goes.
+#include <gtest/gtest.h>
+#include <afxwin.h>
+#include "HostDocument.h"
+#include "ListActionsFixture.h"
+#include "SearchSession.h"
+#include "TestSupport.h"
+#include "TestTree.h"
+
+using namespace ListActionsTest;
+using TestSupport::ModalDriver;
+
+namespace {
+
+class BaseFileListCtrlHost : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
+        tree.reset(new TESTTREE::CTempTree(L"listhost"));
+        file = tree->Write(L"notes.txt", "a needle here\n");
+        archive = tree->Write(L"pack.zip", TESTTREE::MakeZip({{"inner/entry.txt", "needle in the archive\n"}}));
+        host = boost::make_shared<HOST::CHostDocument>(config);
+        HOST::CSearchSession session(host);
+        SEEKWELL::SearchOptions options;
+        options.locations = tree->Root();
+        options.text = L"needle";
+        std::wstring error;
+        ASSERT_TRUE(session.Start(options, config, error)) << error;
+        session.Wait();
+        ASSERT_EQ(2, host->GetResultList()->GetCount());
+        list.reset(new CFakeList(host.get(), host.get()));
+        actions.reset(new CBaseFileListCtrl(list.get()));
+        list->actions = actions.get();
+    }
+    void TearDown() override
+    {
+        actions.reset();
+        list.reset();
+        host.reset();
+        tree.reset();
+    }
+    // The row of the result whose name is name.
+    int RowOf(const wchar_t* name)
+    {
+        INTERNAL_RESULT_LIST::IResultList* rows = host->GetResultList();
+        for (int row = 0; row < rows->GetCount(); ++row) {
+            auto attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(rows->GetItem(row).get());
+            if (attributes && attributes->GetName() == name)
+                return row;
+        }
+        return -1;
+    }
+
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
+    std::unique_ptr<TESTTREE::CTempTree> tree;
+    std::wstring file, archive;
+    boost::shared_ptr<HOST::CHostDocument> host;
+    std::unique_ptr<CFakeList> list;
+    std::unique_ptr<CBaseFileListCtrl> actions;
+};
+
+TEST_F(BaseFileListCtrlHost, AFileOpensWhereItIsAndAnEntryThroughItsExtractedCopy)
+{
+    COpenRecorder shell;
+    const int fileRow = RowOf(L"notes.txt"), entryRow = RowOf(L"entry.txt");
+    ASSERT_GE(fileRow, 0);
+    ASSERT_GE(entryRow, 0);
+    list->Select({fileRow, entryRow});
+    EXPECT_EQ(S_OK, actions->OpenSelectedItems());
+    const std::vector<CString>& opened = COpenRecorder::Opened();
+    ASSERT_EQ(2u, opened.size());
+    const CString& entryCopy = opened[fileRow < entryRow ? 1 : 0];
+    EXPECT_EQ(CString(file.c_str()), opened[fileRow < entryRow ? 0 : 1]);
+    EXPECT_EQ(L"entry.txt", entryCopy.Mid(entryCopy.ReverseFind(L'\\') + 1));
+    EXPECT_NE(0, entryCopy.CompareNoCase(CString(archive.c_str())));
+}
+
+TEST_F(BaseFileListCtrlHost, TheEntryStaysAndTheFileGoesWhenTheOthersAreDeleted)
+{
+    const int entryRow = RowOf(L"entry.txt");
+    list->Select({0, 1});
+    CEnableRecorder cut;
+    actions->OnUpdateCut(&cut);
+    EXPECT_FALSE(cut.enabled) << "an archive entry cannot be cut";
+    CEnableRecorder rename;
+    list->Select({entryRow});
+    actions->OnUpdateRename(&rename);
+    EXPECT_FALSE(rename.enabled);
+
+    list->Select({0, 1});
+    ModalDriver driver(3000);
+    driver.Expect(L"", ModalDriver::Press(IDYES));
+    for (int i = 0; i < 3; ++i)
+        driver.Expect(L"", ModalDriver::Press(IDYES));
+    actions->DeleteItems(true);
+    ASSERT_FALSE(driver.Seen().empty());
+    EXPECT_NE(std::wstring::npos, driver.Seen()[0].AllText().find(L"Some of the selected items cannot be deleted."));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(archive.c_str()));
+    EXPECT_EQ(0, host->GetResultList()->GetCount()) << "this host drops every row it was given";
+}
+
+} // namespace
