@@ -51,3 +51,6 @@ boost::shared_ptr<INTERNAL_IFC::ILocationList> OpenMultiFolderDialog(
 int OpenExpressionEditorDialog(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                                IExpressionComboHost* host, CString* expression, CString* second, CWnd* parent);
 } // namespace PANEKIT
+
+// The result file list: the list window with its grid, and the list frame.
+#include "FileListFactories.h"

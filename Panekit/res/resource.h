@@ -68,3 +68,7 @@
 #define IDC_EXPR_FILE 3070
 #define IDC_EXPR_BROWSE 3008
 #define IDC_EXPR_LIST_BOX 3073
+
+// The file list header's menu.
+#define IDR_FILE_LIST_HEADER_MENU 3548
+#define ID_FILE_LIST_COLUMN_OPTIONS 32954
