@@ -54,3 +54,20 @@ int OpenExpressionEditorDialog(const boost::shared_ptr<INTERNAL_IFC::IConfigData
 
 // The result file list: the list window with its grid, and the list frame.
 #include "FileListFactories.h"
+// The file viewer: the viewer control under a host window, and the viewer in a frame of its own.
+class IFileViewerApp;
+class IFileListDocument;
+class IFileListContainer;
+class CFrameWnd;
+
+namespace PANEKIT {
+// The viewer control over the parent's client area; null (and nothing left behind) when it cannot be made.
+// With all three interfaces and an application that cannot change its file itself, it opens no item until
+// the host says so.
+CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application, IFileListDocument* listDocument,
+                           IFileListContainer* listContainer, bool initialUpdate);
+// The same without list document, container or initial update.
+CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application);
+// The viewer in a frame of its own, a shown child of parent; null when it cannot be made.
+CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
+} // namespace PANEKIT

@@ -59,6 +59,58 @@ private:
     HWND m_window;
 };
 
+// A full path: a drive letter with its root, or a share. The shell takes anything else against the current folder.
+bool IsFullPath(const std::wstring& path)
+{
+    if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\')
+        return true;
+    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+}
+
+// Whether anything below folder (not behind a link) has a path of MAX_PATH characters or more.
+bool TreeReachesMaxPath(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((kLongPrefix + folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool reached = false;
+    do
+    {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = folder + L"\\" + name;
+        reached = path.size() >= MAX_PATH ||
+                  ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                       FILE_ATTRIBUTE_DIRECTORY &&
+                   TreeReachesMaxPath(path));
+    } while (!reached && FindNextFileW(find, &data));
+    FindClose(find);
+    return reached;
+}
+
+// What the shell's permanent deletion may be given. Under Wine it walks folders with fixed-size path buffers, and
+// a path that outgrows them ends up deleting in the current folder; a relative or empty entry would too.
+HRESULT CheckShellDeleteList(const std::vector<BYTE>& doubleNulList, bool allowUndo)
+{
+    const wchar_t* entry = reinterpret_cast<const wchar_t*>(doubleNulList.data());
+    const wchar_t* end = entry + doubleNulList.size() / sizeof(wchar_t);
+    if (doubleNulList.size() < 2 * sizeof(wchar_t) || end[-1] != 0 || end[-2] != 0 || *entry == 0)
+        return E_INVALIDARG;
+    for (; entry < end && *entry; entry += wcslen(entry) + 1)
+    {
+        std::wstring path = entry;
+        if (!IsFullPath(path))
+            return E_INVALIDARG;
+        if (path.compare(0, 4, kLongPrefix) == 0)
+            path = StripLongPathPrefix(CString(path.c_str())).GetString();
+        if (!allowUndo && (path.size() >= MAX_PATH || TreeReachesMaxPath(path)))
+            return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    }
+    return S_OK;
+}
+
 template <class T> struct CReleaser
 {
     T* p = nullptr;
@@ -102,6 +154,10 @@ HRESULT ShellDeleteFiles(const std::vector<BYTE>& doubleNulList, bool allowUndo)
     CDisabledWindow disabled(owner);
     try
     {
+        HRESULT checked = CheckShellDeleteList(doubleNulList, allowUndo);
+        if (FAILED(checked))
+            throw CCP_Exception(checked == E_INVALIDARG ? E_INVALIDARG : E_FAIL, L"Delete File Operation",
+                                ERROR_FILENAME_EXCED_RANGE, false, __LINE__);
         SHFILEOPSTRUCTW operation = {};
         operation.hwnd = owner;
         operation.wFunc = FO_DELETE;

@@ -198,6 +198,8 @@ void CHostDocument::SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerI
         if (row >= 0)
             m_selected->Add(m_shown->GetItem(row));
     }
+    if (m_notify)
+        ::PostMessageW(m_notify, WM_APP_SELECTION_PUBLISHED, 0, 0);
 }
 
 CString CHostDocument::GetStatusText()

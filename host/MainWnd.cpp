@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
+    ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -94,6 +95,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
     CreateSearchBar();
     CreateResultList();
+    CreateViewer();
     UpdateStatus();
     UpdateButtons();
     return 0;
@@ -154,6 +156,7 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    saved = TakeViewerScreenshots() && saved;
     TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
@@ -222,6 +225,9 @@ void CMainWnd::OnDestroy()
 
 void CMainWnd::PostNcDestroy()
 {
+    // The viewer control's window went with this one; its object is the host's to delete.
+    delete m_viewer;
+    m_viewer = nullptr;
     // The main window owns itself, as a frame does.
     if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
         AfxGetApp()->m_pMainWnd = nullptr;

@@ -48,6 +48,7 @@ protected:
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
+    afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -64,6 +65,11 @@ private:
     void TakeScreenshots();
     void TakeListScreenshots(bool* saved);
     void TellListResultsChanged();
+    // The file viewer beside the result list: made once, shows the result selected in the list.
+    void CreateViewer();
+    void ShowResultInViewer(int row);
+    // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
+    bool TakeViewerScreenshots();
     void SavePlacement();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
@@ -73,6 +79,9 @@ private:
     HWND m_status = nullptr;
     CWnd* m_splitter = nullptr;
     CWnd* m_fileList = nullptr;
+    CWnd* m_viewer = nullptr;
+    // The result the viewer was last told to show.
+    INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;

@@ -137,10 +137,15 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     RECT status;
     ::GetWindowRect(m_status, &status);
     int statusH = status.bottom - status.top;
+    const int listH = std::max(0, cy - kBarHeight - statusH);
+    // The viewer takes the right part beside the list.
+    const int listW = m_viewer ? cx / 2 : cx;
     if (m_splitter && m_splitter->GetSafeHwnd()) {
-        m_splitter->MoveWindow(0, kBarHeight, cx, std::max(0, cy - kBarHeight - statusH), FALSE);
+        m_splitter->MoveWindow(0, kBarHeight, listW, listH, FALSE);
         static_cast<CSplitterSizeWnd*>(m_splitter)->RecalcLayout();
     }
+    if (m_viewer)
+        m_viewer->MoveWindow(listW, kBarHeight, cx - listW, listH, FALSE);
     ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
 }
 

@@ -44,6 +44,11 @@ struct CGdiplusSession
 
 bool SaveWindowAsPng(HWND hwnd, const std::wstring& path)
 {
+    return SaveWindowAsPng(hwnd, std::vector<HWND>(), path);
+}
+
+bool SaveWindowAsPng(HWND hwnd, const std::vector<HWND>& overlays, const std::wstring& path)
+{
     RECT wr;
     if (!IsWindow(hwnd) || !GetWindowRect(hwnd, &wr))
         return false;
@@ -57,9 +62,20 @@ bool SaveWindowAsPng(HWND hwnd, const std::wstring& path)
     HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, windowDc);
+    // Pop-up windows above it (a drop-down, a popup) are drawn in where they stand on the screen.
+    for (HWND overlay : overlays) {
+        RECT r;
+        if (!IsWindow(overlay) || !IsWindowVisible(overlay) || !GetWindowRect(overlay, &r))
+            continue;
+        RedrawWindow(overlay, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HDC overlayDc = GetWindowDC(overlay);
+        BitBlt(memory, r.left - wr.left, r.top - wr.top, r.right - r.left, r.bottom - r.top, overlayDc, 0, 0, SRCCOPY);
+        ReleaseDC(overlay, overlayDc);
+    }
     SelectObject(memory, old);
     DeleteDC(memory);
-    ReleaseDC(hwnd, windowDc);
 
     bool saved = false;
     {

@@ -7,8 +7,10 @@
 #include "ErrorReport.h"
 #include "FontMgr.h"
 #include "LibraryGlobals.h"
-#include "ListFile.h"
+#include "FileStreamWrapper.h"
+#include "Linecraft.h"
 #include "Panekit.h"
+#include "Rivulet.h"
 #include "inline.h"
 #include "resource.h"
 
@@ -301,7 +303,13 @@ void CEditBox::SaveList()
         if (path.IsEmpty())
             return;
     }
-    ThrowIfFailed(SaveListFile(path, GetListText()), L"Saving text file", __LINE__);
+    boost::shared_ptr<INTERNAL_IFC::IFileStream> stream;
+    ThrowIfFailed(RIVULET::OpenFileStream((LPCWSTR)path, 1, 1, 0, 1, 1, &stream), L"Creating new file", __LINE__);
+    CFileStreamWrapper wrapper(stream);
+    ThrowIfFailed(LINECRAFT::SaveText(&wrapper, GetListText(), LINECRAFT::TEXT_UTF8_BOM, nullptr), L"Saving text file",
+                  __LINE__);
+    // A buffered stream writes its last bytes when it closes; a failure there is a failed save.
+    ThrowIfFailed(stream->Close(), L"Saving text file", __LINE__);
     m_lastFile = path;
 }
 
@@ -325,7 +333,8 @@ void CEditBox::OpenList()
     }
     CString path = dialog.GetPathName();
     CString text;
-    ThrowIfFailed(LoadListFile(path, &text), L"Loading text file", __LINE__);
+    int detected = 0;
+    ThrowIfFailed(LINECRAFT::LoadTextFile(path, &text, &detected), L"Loading text file", __LINE__);
     m_lastFile = path;
     m_edit.SetWindowText(text);
 }

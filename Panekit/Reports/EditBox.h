@@ -4,6 +4,7 @@
 // list is the box's window text, EM_SETSEL selects in it. It deletes itself with its window.
 #include <BCGCBProInc.h>
 #include "BaseTranslateDialog.h"
+#include "SemiButton.h"
 
 class IEditBox {
 public:
@@ -59,10 +60,10 @@ private:
     void SaveList();
     void OpenList();
 
-    CBCGPButton m_open;
-    CBCGPButton m_save;
-    CBCGPButton m_copy;
-    CBCGPButton m_clear;
+    CSemiButton m_open;
+    CSemiButton m_save;
+    CSemiButton m_copy;
+    CSemiButton m_clear;
     CCustomEditCtrl m_edit;
     HACCEL m_accelerators;
     CString m_lastFile;

@@ -6,6 +6,7 @@
 #include "EditBox.h"
 #include "ErrorReport.h"
 #include "LibraryGlobals.h"
+#include "Linecraft.h"
 #include "Panekit.h"
 #include "Settler.h"
 #include "resource.h"
@@ -26,23 +27,7 @@ const int kListBoxLabel = 7;
 const int kSplitFailedText = 792;
 const int kTypeChangedText = 794;
 const DWORD kFileFlagsOpen = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-
-PANEKIT::FileListMgrFactory g_fileListFactory = nullptr;
 } // namespace
-
-namespace PANEKIT {
-void SetFileListMgrFactory(FileListMgrFactory factory)
-{
-    g_fileListFactory = factory;
-}
-
-HRESULT CreateFileListMgr(boost::shared_ptr<INTERNAL_IFC::IFileListMgr>* manager)
-{
-    if (!g_fileListFactory)
-        return E_NOTIMPL;
-    return g_fileListFactory(manager);
-}
-} // namespace PANEKIT
 
 CExpressionEditorDlg::CExpressionEditorDlg(CWnd* parent)
     : CBaseTranslateDialog(IDD_EXPRESSION_EDITOR, parent, TRUE),
@@ -68,9 +53,7 @@ void CExpressionEditorDlg::Initialize(const boost::shared_ptr<INTERNAL_IFC::ICon
 {
     m_config = config;
     m_host = host;
-    m_fileListMgr.reset();
-    if (FAILED(PANEKIT::CreateFileListMgr(&m_fileListMgr)))
-        m_fileListMgr.reset();
+    m_fileListMgr = LINECRAFT::CreateFileListMgr();
     m_expression = expression;
     if (IsFileReference(expression) || !m_fileListMgr)
         return;
@@ -169,7 +152,7 @@ void CExpressionEditorDlg::TakeDialogValues()
             m_host->OnFileReferenceAccepted();
     } else {
         if (!m_fileListMgr)
-            ThrowIfFailed(E_NOTIMPL, L"Creating file list mgr", __LINE__);
+            ThrowIfFailed(E_POINTER, L"Creating file list mgr", __LINE__);
         CString text = WindowText(m_listBox);
         if (text.Find(L"\r\n") < 0)
             text.Replace(L"\n", L"\r\n");

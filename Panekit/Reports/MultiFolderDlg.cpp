@@ -6,6 +6,7 @@
 #include "EditBox.h"
 #include "ErrorReport.h"
 #include "LibraryGlobals.h"
+#include "Linecraft.h"
 #include "LocationList.h"
 #include "Panekit.h"
 #include "Seekwell.h"
@@ -39,28 +40,12 @@ const int kSpecialFoldersTask = 272;
 const wchar_t kLines[] = L"\n";
 const wchar_t kSemicolon[] = L";";
 
-PANEKIT::SpecialFolderMgrFactory g_specialFolderFactory = nullptr;
-
 CString Trimmed(CString text)
 {
     text.Trim();
     return text;
 }
 } // namespace
-
-namespace PANEKIT {
-void SetSpecialFolderMgrFactory(SpecialFolderMgrFactory factory)
-{
-    g_specialFolderFactory = factory;
-}
-
-HRESULT CreateSpecialFolderMgr(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager)
-{
-    if (!g_specialFolderFactory)
-        return E_NOTIMPL;
-    return g_specialFolderFactory(manager);
-}
-} // namespace PANEKIT
 
 namespace MultiFolderLists {
 CString Write(const std::vector<CString>& items, const CString& separator, bool closing)
@@ -254,7 +239,7 @@ void CMultiFolderDlg::BrowseInto(CWnd* box)
 boost::shared_ptr<INTERNAL_IFC::ISpecialFolder> CMultiFolderDlg::GetSpecialFolderMgr()
 {
     m_specialFolders.reset();
-    ThrowIfFailed(PANEKIT::CreateSpecialFolderMgr(&m_specialFolders), L"Creating special folder mgr", __LINE__);
+    ThrowIfFailed(LINECRAFT::CreateSpecialFolderMgr(&m_specialFolders), L"Creating special folder mgr", __LINE__);
     if (!m_specialFolders)
         ThrowIfFailed(E_POINTER, L"Creating special folder mgr", __LINE__);
     return m_specialFolders;

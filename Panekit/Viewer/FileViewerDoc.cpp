@@ -10,8 +10,18 @@
 
 IMPLEMENT_DYNCREATE(CFileViewerDoc, CDocument)
 
+namespace {
+volatile LONG g_liveDocuments = 0;
+} // namespace
+
+long CFileViewerDoc::LiveCount()
+{
+    return g_liveDocuments;
+}
+
 CFileViewerDoc::CFileViewerDoc()
 {
+    InterlockedIncrement(&g_liveDocuments);
     m_searchMgr = boost::make_shared<CFileViewerSearchMgr>(static_cast<INTERNAL_IFC::IFileViewerDoc*>(this));
 }
 
@@ -19,6 +29,7 @@ CFileViewerDoc::~CFileViewerDoc()
 {
     m_searchMgr->CancelAll(true);
     m_searchMgr.reset();
+    InterlockedDecrement(&g_liveDocuments);
 }
 
 CView* CFileViewerDoc::FindTextView(IViewerTextView** face)

@@ -22,6 +22,8 @@ private:
 public:
     CFileViewerDoc();
     ~CFileViewerDoc() override;
+    // Documents in being, for leak checks.
+    static long LiveCount();
 
     // Set by the creator after construction; not owned.
     IFileViewerApp* m_app = nullptr;

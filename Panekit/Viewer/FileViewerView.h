@@ -4,10 +4,12 @@
 // document's hits, with the style file's lexer underneath for code.
 #include <afxwin.h>
 #include <afxdocview.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <boost/shared_ptr.hpp>
 #include <Scintilla.h>
+#include "ContextMenuMgr.h"
 #include "FileViewerViewStyling.h"
 #include "UnknownIfc.h"
 #include "ViewerMessages.h"
@@ -22,6 +24,7 @@
 #define WM_APP_VISIBLE_LINES_CHANGED (WM_APP + 163)
 
 class CFileViewerDoc;
+class IFileViewerItem;
 
 class CFileViewerView : public CView, public IViewerTextView {
     DECLARE_DYNCREATE(CFileViewerView)
@@ -45,6 +48,9 @@ public:
 
     // The editor module's file name under the install folder; tests name a missing one.
     static std::wstring& EditorModuleName();
+    typedef std::function<HRESULT(boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr>*)> MenuMgrFactory;
+    // Where the shell submenu's manager comes from (Seekwell's); tests put a recording one in.
+    static MenuMgrFactory& ContextMenuMgrFactory();
 
     // IViewerTextView
     void GoToLine(int line) override;
@@ -86,6 +92,9 @@ protected:
     afx_msg LRESULT OnSettingsChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnPostInit(WPARAM, LPARAM);
     afx_msg LRESULT OnRefresh(WPARAM, LPARAM);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
+    afx_msg LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMenuMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -96,6 +105,11 @@ private:
     void PrimaryAndSecondary(boost::shared_ptr<ITextLineList>* primary, boost::shared_ptr<ITextLineList>* secondary);
     CStringA TextRange(int64_t start, int64_t end);
     std::string ThemeName();
+    // The context menu's steps.
+    boost::shared_ptr<IFileViewerItem> ShownItem();
+    void PrepareContextMenu(CMenu* popup, bool wrapped);
+    void RunMenuCommand(UINT command);
+    void FillShellMenu(CMenu* popup);
 
     HMODULE m_module = nullptr;
     HWND m_editor = nullptr;
@@ -110,6 +124,14 @@ private:
     // The editor took a new text and nothing has styled it yet.
     bool m_freshText = false;
     std::string m_themeName;
+    // Highest command id of the context menu plus one; shell commands are numbered after it.
+    UINT m_lastMenuId = 0;
+    // From the first opening of the shell submenu until its command ran.
+    boost::shared_ptr<INTERNAL_IFC::IContextMenuMgr> m_contextMenuMgr;
+    boost::shared_ptr<INTERNAL_IFC::IMenuDocument> m_menuDocument;
+    // The shell submenu of the last context menu; kept until the next one.
+    boost::shared_ptr<CMenu> m_shellMenu;
+    // The selected text when the context menu opened.
     CString m_menuText;
     boost::shared_ptr<ITextLineList> m_primaryHits;
     VIEWER_STYLE::CHitStyler m_styler;

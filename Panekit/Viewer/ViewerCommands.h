@@ -18,3 +18,5 @@
 #define ID_VIEWER_ZOOM_OUT 32953
 #define ID_VIEWER_SEARCH_WORD 34037
 #define ID_VIEWER_SEARCH_WORD_NEW 34039
+// The context menu's entry that holds the shell's own menu of the shown file.
+#define ID_VIEWER_SHELL_MENU 34029

@@ -183,6 +183,28 @@ public:
     int containerCalls = 0;
 };
 
+// A token naming an item's file by path, as the host's token extraction hands it out.
+class CAccess : public IAccessToken {
+public:
+    explicit CAccess(const CString& path) : path(path) {}
+    bool IsTemporary() override { return false; }
+    CString GetPath() override { return path; }
+    CString path;
+};
+
+class CToken : public INTERNAL_IFC::IItemToken {
+public:
+    CToken(const ItemPtr& item, const CString& path) : item(item), access(boost::make_shared<CAccess>(path)) {}
+    ItemPtr GetItem() override { return item; }
+    HRESULT GetAccess(boost::shared_ptr<IAccessToken>* out) override
+    {
+        *out = access;
+        return S_OK;
+    }
+    ItemPtr item;
+    boost::shared_ptr<CAccess> access;
+};
+
 inline FILETIME UtcTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
 {
     SYSTEMTIME time = {};

@@ -473,8 +473,11 @@ void CBCGPButton::OnLButtonDown(UINT nFlags, CPoint point) {
 void CBCGPButton::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bPushed = FALSE;
     m_bClickiedInside = FALSE;
+    // The click may close the window that owns this button (a popup's link or close button): after it
+    // only the handle is looked at.
+    HWND hWnd = m_hWnd;
     CButton::OnLButtonUp(nFlags, point);
-    if (GetSafeHwnd()) Invalidate();
+    if (::IsWindow(hWnd)) Invalidate();
 }
 
 void CBCGPButton::OnCaptureChanged(CWnd* pWnd) {

@@ -74,11 +74,32 @@ struct CPrintPreviewState {
 
 // The preview's DC: it draws into m_hDC (a page bitmap, scaled) while answering for the printer
 // (m_hAttribDC: device caps, mapping of the printed view); IsPrinting is TRUE.
+// Every change of mapping goes to the printer first; the output DC then gets the printer's resulting
+// logical-to-device mapping, scaled from the printer's page to the output's page. The window origin needs no
+// mirroring: it is in logical units, the same on both DCs.
 class CPreviewDC : public CDC {
     DECLARE_DYNAMIC(CPreviewDC)
 public:
     CPreviewDC();
     void SetPrinting(BOOL bPrinting) { m_bPrinting = bPrinting; }
+    // The printer's page (device units) is shown as sizeOutput pixels of the output DC.
+    void SetScale(CSize sizePrinter, CSize sizeOutput);
+    // Sets the output DC's mapping to the printer's, scaled (the output DC is left alone when it is the printer).
+    void MirrorMappingMode();
+
+    // Both DCs are saved by the base; a restore mirrors the printer's restored mapping again.
+    BOOL RestoreDC(int nSavedDC) override;
+    int SetMapMode(int nMapMode) override;
+    CPoint SetViewportOrg(int x, int y) override;
+    CPoint OffsetViewportOrg(int nWidth, int nHeight) override;
+    CSize SetViewportExt(int cx, int cy) override;
+    CSize ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) override;
+    CSize SetWindowExt(int cx, int cy) override;
+    CSize ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) override;
+
+protected:
+    CSize m_sizePrinter;  // the printer's page in its device units
+    CSize m_sizeOutput;   // the same page on the output DC
 };
 
 // Gives the frame its pane back and destroys the preview with its toolbar and job (the end of

@@ -1,11 +1,15 @@
 #pragma once
-// Linecraft: sort orders, result lists, text lines and the lists that carry them.
+// Linecraft: sort orders, result lists, text lines and the lists that carry them; list texts in files,
+// special folders and expressions seen as lists.
 #include <afx.h>
 #include <boost/shared_ptr.hpp>
 #include "ColumnType.h"
+#include "FileListMgr.h"
 #include "ResultList.h"
 #include "SortOrder.h"
+#include "SpecialFolder.h"
 #include "TextLines.h"
+#include "VNStream.h"
 
 namespace LINECRAFT {
 
@@ -24,5 +28,28 @@ boost::shared_ptr<INTERNAL_IFC::ITextLine> CreateTextLine(int lineNumber, int fi
 
 // An empty list of text lines, complete until told otherwise.
 boost::shared_ptr<ITextLineList> CreateTextLineList();
+
+// How a text is stored as bytes: what SaveText writes and what LoadTextFile found.
+enum TextFormat {
+    TEXT_ANSI = 0,     // the system code page, no mark
+    TEXT_UTF16LE = 1,  // with its byte-order mark
+    TEXT_UTF8 = 2,     // no mark
+    TEXT_UTF8_BOM = 3, // with the UTF-8 byte-order mark
+    TEXT_UTF16BE = 4,  // with its byte-order mark
+};
+
+// Writes the whole text to the stream in that format, line ends as they stand. A character that the system
+// code page cannot hold fails TEXT_ANSI with ERROR_NO_UNICODE_TRANSLATION (nothing is written); a short
+// write fails with STG_E_MEDIUMFULL. written (may be null) gets the bytes written.
+HRESULT SaveText(INTERNAL_IFC::IVNStream* stream, const CString& text, int format, ULONGLONG* written);
+
+// Reads a whole text file: a UTF-8 or UTF-16 byte-order mark says the encoding; without one the bytes are
+// UTF-8 when they are valid UTF-8, else the system code page. detected (may be null) gets the TextFormat.
+HRESULT LoadTextFile(const CString& path, CString* text, int* detected);
+
+// The special folders of this user and machine that exist, each with one path.
+HRESULT CreateSpecialFolderMgr(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager);
+
+boost::shared_ptr<INTERNAL_IFC::IFileListMgr> CreateFileListMgr();
 
 } // namespace LINECRAFT

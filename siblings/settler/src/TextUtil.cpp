@@ -48,17 +48,18 @@ std::wstring TemporaryNameFor(const std::wstring& path)
            L"-" + std::to_wstring(++counter) + L".tmp";
 }
 
-// Another writer's rename, a reader or a virus scanner can hold the target for a moment: a few bounded
-// retries, then the error.
+// Another writer's rename, a reader or a virus scanner can hold the target for a moment: retries for at most
+// two seconds (several writers on a loaded machine can keep it busy longer than a few short tries), then the error.
 bool ReplaceWith(const std::wstring& temp, const std::wstring& path, DWORD& error)
 {
-    for (int attempt = 0;; ++attempt) {
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    for (DWORD wait = 1;; wait = std::min<DWORD>(wait * 2, 50)) {
         if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 7)
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() >= deadline)
             return false;
-        Sleep(1u << attempt);
+        Sleep(wait);
     }
 }
 

@@ -13,7 +13,7 @@ using TestSupport::ModalDriver;
 
 namespace {
 
-class BaseFileListCtrlMenu : public testing::Test {
+class BaseFileListCtrlMenu : public CListActionsCase {
 protected:
     void AddRows(int count)
     {
@@ -34,10 +34,6 @@ protected:
         return point;
     }
 
-    CFakeMenuScope menu;
-    boost::shared_ptr<ResultFixture::CContainer> folder =
-        boost::make_shared<ResultFixture::CContainer>(L"C:\\Data\\", L"C:\\Data\\");
-    CListActions fixture;
 };
 
 TEST_F(BaseFileListCtrlMenu, TheModeFollowsTheSelectionSizeAndTheSettings)
@@ -166,11 +162,7 @@ TEST_F(BaseFileListCtrlMenu, AFailingManagerIsReportedInAMessageBoxAndReleased)
     AddRows(1);
     fixture.list.Select({0});
     menu->initializeResult = E_ACCESSDENIED;
-    ModalDriver driver;
-    driver.Expect(L"", ModalDriver::Press(IDOK));
-    fixture.actions.ShowContextMenu(CPoint(5, 5));
-    ASSERT_TRUE(driver.WaitAllHandled(10000));
-    std::wstring text = driver.Seen().at(0).AllText();
+    std::wstring text = MessageBoxText([&] { fixture.actions.ShowContextMenu(CPoint(5, 5)); });
     EXPECT_NE(std::wstring::npos, text.find(L"initializing context menu mgr failed")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"Showing the context menu")) << text;
     EXPECT_FALSE(fixture.actions.m_contextMenuMgr);
@@ -184,12 +176,8 @@ TEST_F(BaseFileListCtrlMenu, ItemsThatCouldNotBePreparedForAMenuCommandAreCounte
     fixture.document.failing.insert(fixture.items[1].get());
     CCommand command;
     menu->whileOpen = [&](INTERNAL_IFC::IMenuDocument* document) { document->ExecuteCommand(&command); };
-    ModalDriver driver;
-    driver.Expect(L"", ModalDriver::Press(IDOK));
-    fixture.actions.ShowContextMenu(CPoint(5, 5));
-    ASSERT_TRUE(driver.WaitAllHandled(10000));
-    EXPECT_NE(std::wstring::npos,
-              driver.Seen().at(0).AllText().find(L"1 of the items could not be prepared for the command."));
+    std::wstring shown = MessageBoxText([&] { fixture.actions.ShowContextMenu(CPoint(5, 5)); });
+    EXPECT_NE(std::wstring::npos, shown.find(L"1 of the items could not be prepared for the command."));
     ASSERT_TRUE(command.tokens);
     EXPECT_EQ(2, command.tokens->GetCount());
     EXPECT_NE(GetCurrentThreadId(), fixture.document.extractThread);
@@ -218,11 +206,9 @@ TEST_F(BaseFileListCtrlMenu, AFailedCommandIsShownAndReturned)
     AddRows(1);
     fixture.list.Select({0});
     menu->commandResult = E_ACCESSDENIED;
-    ModalDriver driver;
-    driver.Expect(L"", ModalDriver::Press(IDOK));
-    EXPECT_EQ(E_ACCESSDENIED, fixture.actions.ExecuteMenuCommand(INTERNAL_IFC::CONTEXT_COMMAND_COPY));
-    ASSERT_TRUE(driver.WaitAllHandled(10000));
-    std::wstring text = driver.Seen().at(0).AllText();
+    std::wstring text = MessageBoxText([&] {
+        EXPECT_EQ(E_ACCESSDENIED, fixture.actions.ExecuteMenuCommand(INTERNAL_IFC::CONTEXT_COMMAND_COPY));
+    });
     EXPECT_NE(std::wstring::npos, text.find(L"Executing menu option failed")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"Running a menu command")) << text;
 }

@@ -12,6 +12,7 @@
 #include "FileListDoc.h"
 #include "FileListTestUtil.h"
 #include "ResultFixture.h"
+#include "TempTreeUtil.h"
 #include "TestSupport.h"
 #include "resultitemwrapper.h"
 
@@ -23,34 +24,10 @@ using TestSupport::PumpUntil;
 
 namespace {
 
-// A folder of the test's own with real files; removed with what the test put there, nothing else.
-class CTempFolder
-{
-public:
-    CTempFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"columnworker-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount64()) + L"\\";
-        CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~CTempFolder()
-    {
-        for (const std::wstring& file : files)
-            DeleteFileW(file.c_str());
-        RemoveDirectoryW(path.c_str());
-    }
-    std::wstring File(const std::wstring& name)
-    {
-        std::wstring full = path + name;
-        HANDLE file = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(file);
-        files.push_back(full);
-        return full;
-    }
+// A folder of the test's own; path ends in a separator.
+struct CTempFolder : TempTree::CTree {
+    CTempFolder() : CTree(L"columnworker"), path(root + L"\\") {}
     std::wstring path;
-    std::vector<std::wstring> files;
 };
 
 struct CWorkerFixture
@@ -177,8 +154,6 @@ TEST(ColumnWorker, FilesOnDiskGetTheirOwnIconWithTheLinkBitAsked)
         }
         link->Release();
     }
-    if (made)
-        disk.files.push_back(linkPath);
     auto onDisk = boost::make_shared<CContainer>(disk.path.c_str(), disk.path.c_str());
     auto plain = f.Item(L"target.txt", false, onDisk);
     CResultItemWrapper wrapper(plain);

@@ -5,6 +5,7 @@
 #include <BCGCBProInc.h>
 #include <BCGPGridCtrl.h>
 #include "CustomListFilterEditBox.h"
+#include "FilterBarGrid.h"
 #include "TestHost.h"
 #include "TestSupport.h"
 
@@ -12,19 +13,7 @@ namespace {
 
 const COLORREF kHighlight = RGB(160, 210, 255);
 
-// A toolkit grid whose filter bar is made of the library's boxes, as the file list's is.
-class CFilterGrid : public CBCGPGridCtrl {
-public:
-    CWnd* CreateFilterBarCtrl(int column) override
-    {
-        auto* box = new CCustomListFilterEditBox(this, column);
-        if (!box->Create(CRect(0, 0, 0, 0), this, 3082 + column)) {
-            delete box;
-            return nullptr;
-        }
-        return box;
-    }
-};
+using CFilterGrid = CFilterBarGrid;
 
 class CFilterBoxFixture : public ::testing::Test {
 protected:

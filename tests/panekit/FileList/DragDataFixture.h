@@ -10,59 +10,19 @@
 #include <boost/make_shared.hpp>
 #include "FileListDataSource.h"
 #include "ResultFixture.h"
+#include "TempTreeUtil.h"
 
 namespace DragDataFixture {
 
 using ItemPtr = boost::shared_ptr<INTERNAL_IFC::IContainerItem>;
 
-// A folder of the test's own with empty files in it, removed with everything the test made.
-struct CScratchFolder {
-    CScratchFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + L"dragdata-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount64());
-        CreateDirectoryW(root.c_str(), nullptr);
-    }
-    ~CScratchFolder()
-    {
-        for (auto it = files.rbegin(); it != files.rend(); ++it)
-            DeleteFileW(it->c_str());
-        RemoveDirectoryW(root.c_str());
-    }
-    std::wstring File(const std::wstring& name)
-    {
-        std::wstring path = root + L"\\" + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(file);
-        files.push_back(path);
-        return path;
-    }
-    std::wstring root;
-    std::vector<std::wstring> files;
+// A folder of the test's own with files in it, removed with everything the test made.
+struct CScratchFolder : TempTree::CTree {
+    CScratchFolder() : CTree(L"dragdata") {}
 };
 
-class CAccess : public IAccessToken {
-public:
-    explicit CAccess(const CString& path) : path(path) {}
-    bool IsTemporary() override { return false; }
-    CString GetPath() override { return path; }
-    CString path;
-};
-
-class CToken : public INTERNAL_IFC::IItemToken {
-public:
-    CToken(const ItemPtr& item, const CString& path) : item(item), access(boost::make_shared<CAccess>(path)) {}
-    ItemPtr GetItem() override { return item; }
-    HRESULT GetAccess(boost::shared_ptr<IAccessToken>* out) override
-    {
-        *out = access;
-        return S_OK;
-    }
-    ItemPtr item;
-    boost::shared_ptr<IAccessToken> access;
-};
+using ResultFixture::CAccess;
+using ResultFixture::CToken;
 
 // Stands for the list: fills the token list with the paths it was given, one per item, and counts its calls.
 class CTokenProvider : public INTERNAL_IFC::ITokenProviderUI {
@@ -118,16 +78,22 @@ inline FORMATETC Format(CLIPFORMAT format)
     return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
+// The data object's answer for a format; result takes the answer's code.
+inline bool GetMedium(IDataObject* data, CLIPFORMAT clip, STGMEDIUM* medium, HRESULT* result)
+{
+    FORMATETC format = Format(clip);
+    HRESULT hr = data->GetData(&format, medium);
+    if (result)
+        *result = hr;
+    return SUCCEEDED(hr);
+}
+
 // The paths of a CF_HDROP answer; the header is checked on the way.
 inline std::vector<std::wstring> ReadDropFiles(IDataObject* data, HRESULT* result = nullptr)
 {
     std::vector<std::wstring> paths;
-    FORMATETC format = Format(CF_HDROP);
     STGMEDIUM medium = {};
-    HRESULT hr = data->GetData(&format, &medium);
-    if (result)
-        *result = hr;
-    if (FAILED(hr))
+    if (!GetMedium(data, CF_HDROP, &medium, result))
         return paths;
     auto header = static_cast<const DROPFILES*>(GlobalLock(medium.hGlobal));
     EXPECT_EQ(20u, header->pFiles);
@@ -151,12 +117,8 @@ inline std::vector<std::wstring> ReadDropFiles(IDataObject* data, HRESULT* resul
 inline std::vector<std::wstring> ReadShellIdList(IDataObject* data, HRESULT* result = nullptr)
 {
     std::vector<std::wstring> paths;
-    FORMATETC format = Format(GetShellIdListFormat());
     STGMEDIUM medium = {};
-    HRESULT hr = data->GetData(&format, &medium);
-    if (result)
-        *result = hr;
-    if (FAILED(hr))
+    if (!GetMedium(data, GetShellIdListFormat(), &medium, result))
         return paths;
     auto bytes = static_cast<const BYTE*>(GlobalLock(medium.hGlobal));
     auto cida = reinterpret_cast<const CIDA*>(bytes);

@@ -84,6 +84,17 @@ protected:
         TestSupport::PumpFor(100);
     }
     void TearDown() override { RevokeDragDrop(host.GetSafeHwnd()); }
+    // Drags an archive's entry, which the provider extracts to a file of the scratch folder, onto the target;
+    // tells whether the drop source was told the data could not be prepared.
+    DROPEFFECT DragArchiveEntry(bool* notPrepared)
+    {
+        provider.paths = {scratch.File(L"entry.txt").c_str()};
+        CDrag drag(&provider, {VirtualItem(L"C:\\pack.zip\\", L"entry.txt")}, true);
+        CReleasingDropSource dropSource(drag.source);
+        DROPEFFECT effect = drag.source->DoDragDrop(DROPEFFECT_COPY, nullptr, &dropSource);
+        *notPrepared = dropSource.m_bNotPrepared;
+        return effect;
+    }
 
     TestSupport::CTestHostWnd host{L"Drop here", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))};
     CFileDropTarget target;
@@ -112,25 +123,21 @@ TEST_F(FileListDragDropTest, VirtualItemIsExtractedOnlyWhenTheDropIsAccepted)
 TEST_F(FileListDragDropTest, RefusedDropPreparesNothing)
 {
     target.accept = DROPEFFECT_NONE;
-    provider.paths = {scratch.File(L"entry.txt").c_str()};
-    CDrag drag(&provider, {VirtualItem(L"C:\\pack.zip\\", L"entry.txt")}, true);
-    CReleasingDropSource dropSource(drag.source);
-    EXPECT_EQ(DROPEFFECT_NONE, drag.source->DoDragDrop(DROPEFFECT_COPY, nullptr, &dropSource));
+    bool notPrepared = true;
+    EXPECT_EQ(DROPEFFECT_NONE, DragArchiveEntry(&notPrepared));
     EXPECT_EQ(0, target.drops);
     EXPECT_EQ(0, provider.calls);
-    EXPECT_FALSE(dropSource.m_bNotPrepared);
+    EXPECT_FALSE(notPrepared);
 }
 
 TEST_F(FileListDragDropTest, CancelledExtractionCancelsTheDrop)
 {
-    provider.paths = {scratch.File(L"entry.txt").c_str()};
     provider.result = S_FALSE;
-    CDrag drag(&provider, {VirtualItem(L"C:\\pack.zip\\", L"entry.txt")}, true);
-    CReleasingDropSource dropSource(drag.source);
-    EXPECT_EQ(DROPEFFECT_NONE, drag.source->DoDragDrop(DROPEFFECT_COPY, nullptr, &dropSource));
+    bool notPrepared = false;
+    EXPECT_EQ(DROPEFFECT_NONE, DragArchiveEntry(&notPrepared));
     EXPECT_EQ(0, target.drops);
     EXPECT_EQ(1, provider.calls);
-    EXPECT_TRUE(dropSource.m_bNotPrepared);
+    EXPECT_TRUE(notPrepared);
 }
 
 } // namespace

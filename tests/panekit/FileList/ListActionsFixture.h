@@ -3,6 +3,7 @@
 // IFileListCtrl), a host document and container over ResultFixture's items, tokens that name the items' files,
 // a context-menu manager that records what it was asked, and a recorder of what the shell was asked to open.
 #include <afxwin.h>
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -14,32 +15,15 @@
 #include "ResultFixture.h"
 #include "Seekwell.h"
 #include "Settler.h"
+#include "TestSupport.h"
 #include "shellfunc.h"
 
 namespace ListActionsTest {
 
 using ItemPtr = boost::shared_ptr<INTERNAL_IFC::IContainerItem>;
 
-class CAccess : public IAccessToken {
-public:
-    explicit CAccess(const CString& path) : path(path) {}
-    bool IsTemporary() override { return false; }
-    CString GetPath() override { return path; }
-    CString path;
-};
-
-class CToken : public INTERNAL_IFC::IItemToken {
-public:
-    CToken(const ItemPtr& item, const CString& path) : item(item), access(boost::make_shared<CAccess>(path)) {}
-    ItemPtr GetItem() override { return item; }
-    HRESULT GetAccess(boost::shared_ptr<IAccessToken>* out) override
-    {
-        *out = access;
-        return S_OK;
-    }
-    ItemPtr item;
-    boost::shared_ptr<CAccess> access;
-};
+using ResultFixture::CAccess;
+using ResultFixture::CToken;
 
 // The host's document: the selection follows SetSelectedItems, RemoveItems drops the rows whose file is gone
 // from its folder,
@@ -450,6 +434,25 @@ public:
     CBaseFileListCtrl actions;
     boost::shared_ptr<ResultFixture::CResultSource> source = boost::make_shared<ResultFixture::CResultSource>();
     std::vector<ItemPtr> items;
+};
+
+// A test of the list actions with the recording menu manager in place; its rows are items of a made-up folder.
+class CListActionsCase : public testing::Test {
+protected:
+    CFakeMenuScope menu;
+    boost::shared_ptr<ResultFixture::CContainer> folder =
+        boost::make_shared<ResultFixture::CContainer>(L"C:\\Data\\", L"C:\\Data\\");
+    CListActions fixture;
+
+    // The text of the one message box that act shows; OK closes it.
+    std::wstring MessageBoxText(const std::function<void()>& act)
+    {
+        TestSupport::ModalDriver driver;
+        driver.Expect(L"", TestSupport::ModalDriver::Press(IDOK));
+        act();
+        EXPECT_TRUE(driver.WaitAllHandled(10000));
+        return driver.Seen().empty() ? std::wstring() : driver.Seen().at(0).AllText();
+    }
 };
 
 } // namespace ListActionsTest

@@ -8,7 +8,7 @@
 #include <boost/make_shared.hpp>
 #include "AppMessages.h"
 #include "CustomListColumnMgr.h"
-#include "CustomListFilterEditBox.h"
+#include "FilterBarGrid.h"
 #include "CustomListMgr.h"
 #include "CustomListWnd.h"
 
@@ -24,7 +24,7 @@ public:
     bool ascending;
 };
 
-class CFakeListGrid : public CBCGPGridCtrl, public INTERNAL_IFC::ICustomListMgr, public INTERNAL_IFC::ICustomListCtrl {
+class CFakeListGrid : public CFilterBarGrid, public INTERNAL_IFC::ICustomListMgr, public INTERNAL_IFC::ICustomListCtrl {
 public:
     // A command that only the grid handles, to see commands routed through the list window.
     enum { kGridCommand = 32990 };
@@ -107,15 +107,6 @@ public:
         RemoveAllSortColumns();
     }
 
-    CWnd* CreateFilterBarCtrl(int column) override
-    {
-        auto* box = new CCustomListFilterEditBox(this, column);
-        if (!box->Create(CRect(0, 0, 0, 0), this, 3082 + column)) {
-            delete box;
-            return nullptr;
-        }
-        return box;
-    }
     void OnScaleChanged() override
     {
         CBCGPGridCtrl::OnScaleChanged();

@@ -76,9 +76,30 @@ TEST_P(ShellDelete, AJunctionGoesButNotWhatItLeadsTo)
     EXPECT_TRUE(CTree::Exists(kept));
 }
 
+// Makes the current folder a folder of the tree for the object's lifetime, with a file in it that must stay.
+class CCurrentFolderCanary
+{
+public:
+    explicit CCurrentFolderCanary(CTree& tree) : m_canary(tree.File(L"cwd\\canary.txt", FILE_ATTRIBUTE_NORMAL))
+    {
+        wchar_t saved[MAX_PATH] = L"";
+        GetCurrentDirectoryW(MAX_PATH, saved);
+        m_saved = saved;
+        SetCurrentDirectoryW((tree.root + L"\\cwd").c_str());
+    }
+    ~CCurrentFolderCanary() { SetCurrentDirectoryW(m_saved.c_str()); }
+    bool Alive() const { return CTree::Exists(m_canary); }
+
+private:
+    std::wstring m_canary;
+    std::wstring m_saved;
+};
+
 TEST_P(ShellDelete, PathsLongerThan260Characters)
 {
     CTree tree;
+    tree.Folder(L"cwd");
+    CCurrentFolderCanary canary(tree);
     std::wstring relative;
     std::wstring deep;
     for (int i = 0; (tree.root + L"\\" + relative).size() < 300; ++i)
@@ -94,19 +115,39 @@ TEST_P(ShellDelete, PathsLongerThan260Characters)
     std::wstring top = tree.root + L"\\" + std::wstring(50, L'a');
     DialogTest::CLogCapture log;
     HRESULT hr = ShellDeleteFiles(ListOf({top}), GetParam());
-    if (hr == S_OK)
+    // Whatever the shell does with the tree, nothing outside it goes (Wine's permanent deletion, given such a
+    // tree, deleted the contents of the current folder).
+    EXPECT_TRUE(canary.Alive());
+    if (GetParam())
     {
+        EXPECT_EQ(S_OK, hr) << "the recycle bin takes the whole tree";
         EXPECT_FALSE(CTree::Exists(file));
         EXPECT_FALSE(CTree::Exists(top));
         return;
     }
-    // Wine's shell walks a permanent deletion with fixed-size path buffers and stops at the deep file: that
-    // must come back as a logged failure, never as success.
-    EXPECT_FALSE(GetParam()) << "the recycle bin takes the whole tree";
+    // For good, such a tree is not given to the shell: a logged failure, never a success.
     EXPECT_EQ(E_FAIL, hr);
     EXPECT_TRUE(CTree::Exists(file));
     ASSERT_FALSE(log->Errors().empty());
     EXPECT_EQ(std::wstring(L"Delete File Operation"), log->Errors().back().m_context);
+}
+
+// An entry that is not a full path would be taken against the current folder: the list is refused whole.
+TEST_P(ShellDelete, RelativeAndEmptyEntriesAreRefusedAndTheCurrentFolderIsLeftAlone)
+{
+    CTree tree;
+    tree.Folder(L"cwd");
+    CCurrentFolderCanary canary(tree);
+    std::wstring full = tree.File(L"full.txt");
+    const std::vector<std::vector<std::wstring>> lists = {{L"canary.txt"}, {L""}, {full, L"canary.txt"}, {L"cwd"}};
+    for (const auto& list : lists)
+    {
+        DialogTest::CLogCapture log;
+        EXPECT_EQ(E_INVALIDARG, ShellDeleteFiles(ListOf(list), GetParam()));
+        EXPECT_TRUE(canary.Alive());
+        EXPECT_TRUE(CTree::Exists(full));
+    }
+    EXPECT_EQ(E_INVALIDARG, ShellDeleteFiles(std::vector<BYTE>(), GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(RecycleBinAndForGood, ShellDelete, testing::Bool());

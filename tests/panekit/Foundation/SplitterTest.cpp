@@ -95,6 +95,17 @@ struct CSplitterFixture : ::testing::Test {
         splitter.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
         TestSupport::PumpFor(10);
     }
+    // Makes splitter a static one of rows by columns colour panes of the given ideal size.
+    bool MakePanes(CSplitterWnd& splitter, int rows, int cols, CSize size, DWORD style = WS_CHILD | WS_VISIBLE)
+    {
+        if (!splitter.CreateStatic(&host, rows, cols, style))
+            return false;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+                if (!splitter.CreateView(row, col, RUNTIME_CLASS(CColourPane), size, &context))
+                    return false;
+        return true;
+    }
     TestSupport::CTestHostWnd host{L"Splitters", ::GetSysColorBrush(COLOR_BTNFACE)};
     CCreateContext context;
 };
@@ -104,10 +115,7 @@ struct CSplitterFixture : ::testing::Test {
 TEST_F(CSplitterFixture, StaticPanesKeepTheirSizesThroughResizes)
 {
     auto splitter = boost::make_shared<CStaticSplitter>();
-    ASSERT_TRUE(splitter->CreateStatic(&host, 2, 2));
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 2; ++col)
-            ASSERT_TRUE(splitter->CreateView(row, col, RUNTIME_CLASS(CColourPane), CSize(150, 60), &context));
+    ASSERT_TRUE(MakePanes(*splitter, 2, 2, CSize(150, 60)));
     splitter->SetRowInfo(0, 60, 0);
     splitter->SetColumnInfo(0, 150, 0);
     for (CSize size : {CSize(500, 400), CSize(300, 200), CSize(620, 450), CSize(400, 300)}) {
@@ -123,9 +131,7 @@ TEST_F(CSplitterFixture, StaticPanesKeepTheirSizesThroughResizes)
 TEST_F(CSplitterFixture, TheFirstRowKeepsItsIdealHeightInALowWindow)
 {
     auto splitter = boost::make_shared<CStaticSplitter>();
-    ASSERT_TRUE(splitter->CreateStatic(&host, 2, 1));
-    ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CColourPane), CSize(100, 80), &context));
-    ASSERT_TRUE(splitter->CreateView(1, 0, RUNTIME_CLASS(CColourPane), CSize(100, 80), &context));
+    ASSERT_TRUE(MakePanes(*splitter, 2, 1, CSize(100, 80)));
     splitter->SetRowInfo(0, 80, 80);
     struct Case {
         int height;
@@ -141,9 +147,7 @@ TEST_F(CSplitterFixture, TheFirstRowKeepsItsIdealHeightInALowWindow)
     }
     // The framework's own layout squeezes the row instead.
     CSplitterWnd plain;
-    ASSERT_TRUE(plain.CreateStatic(&host, 2, 1));
-    ASSERT_TRUE(plain.CreateView(0, 0, RUNTIME_CLASS(CColourPane), CSize(100, 80), &context));
-    ASSERT_TRUE(plain.CreateView(1, 0, RUNTIME_CLASS(CColourPane), CSize(100, 80), &context));
+    ASSERT_TRUE(MakePanes(plain, 2, 1, CSize(100, 80)));
     plain.SetRowInfo(0, 80, 80);
     Place(plain, 200, 60);
     EXPECT_LT(PaneRect(plain, 0, 0).Height(), 80);
@@ -153,9 +157,7 @@ TEST_F(CSplitterFixture, TheFirstRowKeepsItsIdealHeightInALowWindow)
 TEST_F(CSplitterFixture, StaticBarsCannotBeDragged)
 {
     auto splitter = boost::make_shared<CStaticSplitter>();
-    ASSERT_TRUE(splitter->CreateStatic(&host, 1, 2));
-    ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CColourPane), CSize(150, 50), &context));
-    ASSERT_TRUE(splitter->CreateView(0, 1, RUNTIME_CLASS(CColourPane), CSize(150, 50), &context));
+    ASSERT_TRUE(MakePanes(*splitter, 1, 2, CSize(150, 50)));
     splitter->SetColumnInfo(0, 150, 0);
     Place(*splitter, 400, 200);
     const CRect before = PaneRect(*splitter, 0, 0);
@@ -228,8 +230,7 @@ TEST_F(CSplitterFixture, StrayHorizontalScrollsAndBackgroundErasesDoNothing)
     auto fixed = boost::make_shared<CStaticSplitter>();
     CSplitterWnd* splitters[] = {sized.get(), fixed.get()};
     for (CSplitterWnd* splitter : splitters) {
-        ASSERT_TRUE(splitter->CreateStatic(&host, 1, 1, WS_CHILD | WS_VISIBLE | WS_HSCROLL));
-        ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CColourPane), CSize(100, 50), &context));
+        ASSERT_TRUE(MakePanes(*splitter, 1, 1, CSize(100, 50), WS_CHILD | WS_VISIBLE | WS_HSCROLL));
         Place(*splitter, 300, 200);
         auto* pane = static_cast<CColourPane*>(splitter->GetPane(0, 0));
         splitter->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);

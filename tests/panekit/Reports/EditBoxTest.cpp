@@ -82,6 +82,12 @@ TEST_F(EditBoxFixture, IsPlacedLabelledAndCarriesTheListAsItsText)
     EXPECT_TRUE(Box().GetEditCtrl().IsLineNumbersMarginVisible());
     EXPECT_FALSE(box->GetDlgItem(3083)->IsWindowVisible());
     EXPECT_EQ(0, Box().GetEditCtrl().GetLeftMarginWidth());
+    // The four image buttons are the library's flat buttons.
+    for (UINT id : {3055u, 3057u, 3009u, 3011u}) {
+        CWnd* button = CWnd::FromHandlePermanent(box->GetDlgItem(id)->GetSafeHwnd());
+        ASSERT_NE(nullptr, button) << id;
+        EXPECT_TRUE(button->IsKindOf(RUNTIME_CLASS(CSemiButton))) << id;
+    }
     TestSupport::SaveWindowPng(host.m_hWnd, TestSupport::PngPath(L"EditBox.png"));
 }
 

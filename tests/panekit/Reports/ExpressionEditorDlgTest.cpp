@@ -1,5 +1,5 @@
-// The expression editor opened through its export and driven as a user would: an expression split into
-// lines and joined back, a file reference, a preset, the two modes, Cancel, and OK without a type.
+// The expression editor opened through its export and driven as a user would, over Linecraft's file-list
+// manager: an expression split into lines and joined back, a file reference, a preset, the two modes, Cancel, and OK without a type.
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <boost/make_shared.hpp>
@@ -14,41 +14,6 @@ using TestSupport::ModalDriver;
 using TestSupport::SeenWindow;
 
 namespace {
-// Lines of types 4 and 0 are joined with "|"; several lines of type 0 become type 4.
-class CFakeFileListMgr : public INTERNAL_IFC::IFileListMgr {
-public:
-    static CString lastJoined;
-    bool IsFileReference(const CString& expression) override { return expression.Left(1) == L"="; }
-    HRESULT ExpressionToLines(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&, int, const CString& expression,
-                              std::vector<CString>* lines) override
-    {
-        if (expression == L"unsplittable")
-            return E_FAIL;
-        int start = 0;
-        CString piece = expression.Tokenize(L"|", start);
-        while (start >= 0) {
-            lines->push_back(piece);
-            piece = expression.Tokenize(L"|", start);
-        }
-        return S_OK;
-    }
-    CString LinesToExpression(const CString& text, int type, int* typeOut) override
-    {
-        lastJoined = text;
-        CString joined = text;
-        joined.Replace(L"\r\n", L"|");
-        *typeOut = type == 0 && joined.Find(L'|') >= 0 ? 4 : type;
-        return joined;
-    }
-};
-CString CFakeFileListMgr::lastJoined;
-
-HRESULT MakeFakeFileListMgr(boost::shared_ptr<INTERNAL_IFC::IFileListMgr>* manager)
-{
-    *manager = boost::make_shared<CFakeFileListMgr>();
-    return S_OK;
-}
-
 class CPreset : public INTERNAL_IFC::IConfigInterpreter {
 public:
     CString GetName() override { return L"Invoice numbers"; }
@@ -90,8 +55,6 @@ bool Enabled(HWND dialog, int id)
 struct ExpressionEditorFixture : testing::Test {
     TestSupport::CTestHostWnd window{L"Search", (HBRUSH)(COLOR_BTNFACE + 1)};
     CFakeHost host;
-    void SetUp() override { PANEKIT::SetFileListMgrFactory(MakeFakeFileListMgr); }
-    void TearDown() override { PANEKIT::SetFileListMgrFactory(nullptr); }
     int Run(CString* expression, CString* second, ModalDriver::Action action, ModalDriver::Action next = nullptr)
     {
         ModalDriver driver;
@@ -107,7 +70,9 @@ struct ExpressionEditorFixture : testing::Test {
 
 TEST_F(ExpressionEditorFixture, ListModeShowsTheLinesAndJoinsTheEditedOnes)
 {
-    CString expression = L"alpha|beta|gamma", second = L"unchanged";
+    // Any of the words: one word or quoted phrase a line.
+    host.type = 5;
+    CString expression = L"alpha \"beta gamma\" delta", second = L"unchanged";
     std::wstring lines;
     std::wstring report;
     bool listEnabled = false, fileEnabled = true, browseEnabled = true;
@@ -127,14 +92,14 @@ TEST_F(ExpressionEditorFixture, ListModeShowsTheLinesAndJoinsTheEditedOnes)
             report = box.AllText();
             PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
         });
-    EXPECT_EQ(L"alpha\r\nbeta\r\ngamma", lines);
+    EXPECT_EQ(L"alpha\r\nbeta gamma\r\ndelta", lines);
     EXPECT_TRUE(listEnabled);
     EXPECT_FALSE(fileEnabled || browseEnabled);
-    EXPECT_EQ(L"one\r\ntwo\r\nthree", CFakeFileListMgr::lastJoined);
-    // Three lines under type 0 were joined as type 4, which the dialog reported before closing.
+    // The box's line feeds became "\r\n" lines, and three plain-text lines need a regular expression (type 4),
+    // which the dialog reported before closing.
     EXPECT_NE(std::wstring::npos, report.find(PANEKIT::GetLanguageText(794, L"<no language>"))) << report;
     EXPECT_EQ(4, type);
-    EXPECT_EQ(L"one|two|three", expression);
+    EXPECT_EQ(L"(?:one)|(?:two)|(?:three)", expression);
     EXPECT_EQ(L"", second);
 }
 
@@ -232,7 +197,9 @@ TEST_F(ExpressionEditorFixture, OkWithoutATypeIsReportedAndTheDialogStaysOpen)
 
 TEST_F(ExpressionEditorFixture, UnsplittableExpressionIsReportedAndOpensAsItIs)
 {
-    CString expression = L"unsplittable", second;
+    // An unclosed quote cannot be split into words.
+    host.type = 5;
+    CString expression = L"\"unclosed words", second;
     std::wstring report, lines;
     ModalDriver driver;
     driver.ExpectDialog([&](const SeenWindow& box) {
@@ -246,5 +213,5 @@ TEST_F(ExpressionEditorFixture, UnsplittableExpressionIsReportedAndOpensAsItIs)
     PANEKIT::OpenExpressionEditorDialog(nullptr, &host, &expression, &second, &window);
     EXPECT_TRUE(driver.WaitAllHandled());
     EXPECT_NE(std::wstring::npos, report.find(PANEKIT::GetLanguageText(792, L"<no language>"))) << report;
-    EXPECT_EQ(L"unsplittable", lines);
+    EXPECT_EQ(L"\"unclosed words", lines);
 }

@@ -1,10 +1,11 @@
 // The multiple-folders dialog opened through its export and driven as a user would: the lists it shows,
-// edits read back trimmed and without repeats, adds from the look-in combo, a resize, OK and Cancel, and a
-// special-folder manager that cannot be made.
+// edits read back trimmed and without repeats, adds from the look-in combo, a resize, OK and Cancel, and the
+// special folders that Linecraft lists.
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <boost/make_shared.hpp>
 #include "LibraryGlobals.h"
+#include "Linecraft.h"
 #include "LocationList.h"
 #include "MultiFolderDlg.h"
 #include "Panekit.h"
@@ -173,35 +174,54 @@ TEST_F(MultiFolderFixture, CancelGivesNoListAndOkWithEmptyControlsGivesFourEmpty
     EXPECT_TRUE(lists.first.empty() && lists.second.empty() && lists.third.empty() && lists.fourth.empty());
 }
 
-TEST_F(MultiFolderFixture, SpecialFoldersWithoutAManagerAreReportedAndNothingIsAdded)
+TEST_F(MultiFolderFixture, SpecialFoldersFillTheComboInOrderAndAddTheChosenFolder)
 {
+    boost::shared_ptr<INTERNAL_IFC::ISpecialFolder> manager;
+    ASSERT_EQ(S_OK, LINECRAFT::CreateSpecialFolderMgr(&manager));
+    std::vector<boost::shared_ptr<INTERNAL_IFC::ISpecialFolderEntry>> folders;
+    ASSERT_EQ(S_OK, manager->GetFolders(&folders));
+    ASSERT_FALSE(folders.empty());
     auto list = MakeList({L"C:\\A"}, {}, {}, {});
-    std::wstring report;
-    int count = -1;
-    std::wstring first;
-    HWND dialog = nullptr;
+    std::vector<std::wstring> items;
+    std::vector<int> ids;
+    std::wstring second, first, afterNone;
     ModalDriver driver;
     driver.ExpectDialog([&](const SeenWindow& window) {
-        dialog = window.hwnd;
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(3018, CBN_DROPDOWN), (LPARAM)GetDlgItem(dialog, 3018));
-    });
-    driver.ExpectDialog([&](const SeenWindow& window) {
-        report = window.AllText();
-        HWND box = window.hwnd;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        TestSupport::WaitUntil([&] { return !IsWindow(box); }, 3000);
-        count = (int)SendMessageW(GetDlgItem(dialog, 3018), CB_GETCOUNT, 0, 0);
-        SendMessageW(GetDlgItem(dialog, 3018), CB_SETCURSEL, (WPARAM)-1, 0);
+        HWND dialog = window.hwnd, combo = GetDlgItem(dialog, 3018);
+        Click(dialog, 3016);
+        afterNone = Text(dialog, 3005);
+        for (int pass = 0; pass < 2; ++pass)
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3018, CBN_DROPDOWN), (LPARAM)combo);
+        int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[1024] = {};
+            SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)text);
+            items.push_back(text);
+            ids.push_back((int)SendMessageW(combo, CB_GETITEMDATA, i, 0));
+        }
+        SendMessageW(combo, CB_SETCURSEL, count - 1, 0);
+        Click(dialog, 3016);
+        second = Text(dialog, 3005);
         Click(dialog, 3003);
         first = Text(dialog, 3004);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    auto result = PANEKIT::OpenMultiFolderDialog(list, history, &host);
+    PANEKIT::OpenMultiFolderDialog(list, history, &host);
     EXPECT_TRUE(driver.WaitAllHandled());
-    EXPECT_EQ(0, count);
-    EXPECT_EQ(L"C:\\A\n", first);
-    EXPECT_NE(std::wstring::npos, report.find(PANEKIT::GetLanguageText(272, L"<no language>"))) << report;
-    EXPECT_FALSE(result);
+    // Nothing chosen adds nothing; a second drop-down does not fill the combo again.
+    EXPECT_EQ(L"", afterNone);
+    ASSERT_EQ(folders.size(), items.size());
+    for (size_t i = 0; i < folders.size(); ++i) {
+        std::vector<std::wstring> paths;
+        folders[i]->GetPaths(&paths);
+        ASSERT_EQ(1u, paths.size());
+        EXPECT_EQ(folders[i]->GetName() + L" = " + paths[0], items[i]);
+        EXPECT_EQ(folders[i]->GetId(), ids[i]);
+    }
+    std::wstring last = manager->GetEntryLine(manager->GetFolderText(ids.back()));
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last, second);
+    EXPECT_EQ(L"C:\\A\n" + last, first);
 }
 
 TEST(MultiFolderLists, WriteReadAndAppend)

@@ -3,11 +3,129 @@
 #include <afxwin.h>
 #include <afxpriv.h>
 #include <algorithm>
+#include <climits>
+#include <numeric>
 
 IMPLEMENT_DYNAMIC(CPreviewDC, CDC)
 IMPLEMENT_DYNCREATE(CPreviewView, CScrollView)
 
-CPreviewDC::CPreviewDC() { m_bPrinting = TRUE; }
+namespace {
+
+// a * b / c to the nearest integer; a and b are within int range, so the product fits in 64 bits.
+LONGLONG MulDivRound(LONGLONG a, LONGLONG b, LONGLONG c) {
+    if (c == 0) return 0;
+    LONGLONG n = a * b, q = n / c, r = n % c;
+    if (2 * (r < 0 ? -r : r) >= (c < 0 ? -c : c)) q += ((n < 0) != (c < 0)) ? -1 : 1;
+    return q;
+}
+
+int ClampToInt(LONGLONG v) { return (int)std::max<LONGLONG>(INT_MIN, std::min<LONGLONG>(INT_MAX, v)); }
+
+// Brings the extents num:den into int range with their ratio kept as nearly as the range allows; neither
+// becomes zero and both keep their signs.
+void FitExtents(LONGLONG& num, LONGLONG& den) {
+    LONGLONG an = num < 0 ? -num : num, ad = den < 0 ? -den : den;
+    LONGLONG g = std::gcd(an, ad);
+    if (g > 1) {
+        num /= g;
+        den /= g;
+        an /= g;
+        ad /= g;
+    }
+    LONGLONG big = std::max(an, ad);
+    if (big <= INT_MAX) return;
+    LONGLONG div = big / INT_MAX + 1;
+    LONGLONG n = std::max<LONGLONG>(1, (an + div / 2) / div), d = std::max<LONGLONG>(1, (ad + div / 2) / div);
+    num = num < 0 ? -n : n;
+    den = den < 0 ? -d : d;
+}
+
+}  // namespace
+
+CPreviewDC::CPreviewDC() : m_sizePrinter(0, 0), m_sizeOutput(0, 0) { m_bPrinting = TRUE; }
+
+void CPreviewDC::SetScale(CSize sizePrinter, CSize sizeOutput) {
+    m_sizePrinter = sizePrinter;
+    m_sizeOutput = sizeOutput;
+    MirrorMappingMode();
+}
+
+void CPreviewDC::MirrorMappingMode() {
+    if (m_hDC == NULL || m_hAttribDC == NULL || m_hDC == m_hAttribDC) return;
+    if (m_sizePrinter.cx <= 0 || m_sizePrinter.cy <= 0 || m_sizeOutput.cx <= 0 || m_sizeOutput.cy <= 0) return;
+    SIZE winExt, vpExt;
+    POINT winOrg, vpOrg;
+    ::GetWindowExtEx(m_hAttribDC, &winExt);
+    ::GetViewportExtEx(m_hAttribDC, &vpExt);
+    ::GetWindowOrgEx(m_hAttribDC, &winOrg);
+    ::GetViewportOrgEx(m_hAttribDC, &vpOrg);
+    // output device = printer device * output page / printer page, folded into the extents
+    LONGLONG vx = (LONGLONG)vpExt.cx * m_sizeOutput.cx, wx = (LONGLONG)winExt.cx * m_sizePrinter.cx;
+    LONGLONG vy = (LONGLONG)vpExt.cy * m_sizeOutput.cy, wy = (LONGLONG)winExt.cy * m_sizePrinter.cy;
+    FitExtents(vx, wx);
+    FitExtents(vy, wy);
+    // anisotropic, so that the output DC takes the printer's (already adjusted) extents as they are
+    ::SetMapMode(m_hDC, MM_ANISOTROPIC);
+    ::SetWindowExtEx(m_hDC, (int)wx, (int)wy, NULL);
+    ::SetViewportExtEx(m_hDC, (int)vx, (int)vy, NULL);
+    ::SetWindowOrgEx(m_hDC, winOrg.x, winOrg.y, NULL);
+    ::SetViewportOrgEx(m_hDC, ClampToInt(MulDivRound(vpOrg.x, m_sizeOutput.cx, m_sizePrinter.cx)),
+                       ClampToInt(MulDivRound(vpOrg.y, m_sizeOutput.cy, m_sizePrinter.cy)), NULL);
+}
+
+BOOL CPreviewDC::RestoreDC(int nSavedDC) {
+    BOOL ok = CDC::RestoreDC(nSavedDC);
+    MirrorMappingMode();
+    return ok;
+}
+
+int CPreviewDC::SetMapMode(int nMapMode) {
+    int old = m_hAttribDC != NULL ? ::SetMapMode(m_hAttribDC, nMapMode) : 0;
+    MirrorMappingMode();
+    return old;
+}
+
+CPoint CPreviewDC::SetViewportOrg(int x, int y) {
+    CPoint old(0, 0);
+    if (m_hAttribDC != NULL) ::SetViewportOrgEx(m_hAttribDC, x, y, &old);
+    MirrorMappingMode();
+    return old;
+}
+
+CPoint CPreviewDC::OffsetViewportOrg(int nWidth, int nHeight) {
+    CPoint old(0, 0);
+    if (m_hAttribDC != NULL) ::OffsetViewportOrgEx(m_hAttribDC, nWidth, nHeight, &old);
+    MirrorMappingMode();
+    return old;
+}
+
+CSize CPreviewDC::SetViewportExt(int cx, int cy) {
+    CSize old(0, 0);
+    if (m_hAttribDC != NULL) ::SetViewportExtEx(m_hAttribDC, cx, cy, &old);
+    MirrorMappingMode();
+    return old;
+}
+
+CSize CPreviewDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) {
+    CSize old(0, 0);
+    if (m_hAttribDC != NULL) ::ScaleViewportExtEx(m_hAttribDC, xNum, xDenom, yNum, yDenom, &old);
+    MirrorMappingMode();
+    return old;
+}
+
+CSize CPreviewDC::SetWindowExt(int cx, int cy) {
+    CSize old(0, 0);
+    if (m_hAttribDC != NULL) ::SetWindowExtEx(m_hAttribDC, cx, cy, &old);
+    MirrorMappingMode();
+    return old;
+}
+
+CSize CPreviewDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) {
+    CSize old(0, 0);
+    if (m_hAttribDC != NULL) ::ScaleWindowExtEx(m_hAttribDC, xNum, xDenom, yNum, yDenom, &old);
+    MirrorMappingMode();
+    return old;
+}
 
 namespace {
 
@@ -165,12 +283,11 @@ HBITMAP CPreviewView::RenderPage(UINT nPage, CSize size) {
     HGDIOBJ hOld = ::SelectObject(hMem, hbm);
     RECT all = {0, 0, size.cx, size.cy};
     ::FillRect(hMem, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
-    // printer device units scaled onto the bitmap; the view's own mapping comes on top of that
-    ::SetGraphicsMode(hMem, GM_ADVANCED);
-    XFORM xf = {(FLOAT)size.cx / m_sizePrinter.cx, 0, 0, (FLOAT)size.cy / m_sizePrinter.cy, 0, 0};
-    ::SetWorldTransform(hMem, &xf);
-    int nSaved = ::SaveDC(hMem);
+    // each page starts from the printer's state before the view prepared it
+    HDC hPrinter = m_pPreviewDC->m_hAttribDC;
+    int nPrinterSaved = ::SaveDC(hPrinter);
     m_pPreviewDC->m_hDC = hMem;
+    m_pPreviewDC->SetScale(m_sizePrinter, size);
     CPrintInfo* pInfo = m_pPreviewInfo;
     pInfo->m_nCurPage = nPage;
     pInfo->m_bContinuePrinting = TRUE;
@@ -178,14 +295,14 @@ HBITMAP CPreviewView::RenderPage(UINT nPage, CSize size) {
         m_pPrintView->OnPrepareDC(m_pPreviewDC, pInfo);
         if (pInfo->m_bContinuePrinting) {
             pInfo->m_rectDraw.SetRect(0, 0, m_sizePrinter.cx, m_sizePrinter.cy);
-            ::DPtoLP(m_pPreviewDC->m_hAttribDC, (POINT*)(RECT*)&pInfo->m_rectDraw, 2);
+            ::DPtoLP(hPrinter, (POINT*)(RECT*)&pInfo->m_rectDraw, 2);
             m_pPrintView->OnPrint(m_pPreviewDC, pInfo);
         }
     } catch (CException* e) {
         e->Delete();
     }
-    ::RestoreDC(hMem, nSaved);
-    m_pPreviewDC->m_hDC = m_pPreviewDC->m_hAttribDC;
+    m_pPreviewDC->m_hDC = hPrinter;
+    if (nPrinterSaved != 0) ::RestoreDC(hPrinter, nPrinterSaved);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
     return hbm;

@@ -167,17 +167,19 @@ void CView::PrintPages(CPrintInfo* pInfo) {
     UINT nStart = std::max(pInfo->GetFromPage(), pInfo->GetMinPage());
     UINT nEnd = std::min(pInfo->GetToPage(), pInfo->GetMaxPage());
     for (pInfo->m_nCurPage = nStart; bOk && pInfo->m_nCurPage <= nEnd; ++pInfo->m_nCurPage) {
+        // each page starts from the DC's state before the view prepared the first one
+        int nSaved = ::SaveDC(hdc);
         OnPrepareDC(&dcPrint, pInfo);
-        if (!pInfo->m_bContinuePrinting) break;
-        if (bSpool && ::StartPage(hdc) <= 0) {
-            bOk = false;
-            break;
+        if (pInfo->m_bContinuePrinting && bSpool && ::StartPage(hdc) <= 0) bOk = false;
+        if (pInfo->m_bContinuePrinting && bOk) {
+            CSize page = AfxGetPrinterPageSize(hdc);
+            pInfo->m_rectDraw.SetRect(0, 0, page.cx, page.cy);
+            ::DPtoLP(hdc, (POINT*)(RECT*)&pInfo->m_rectDraw, 2);
+            OnPrint(&dcPrint, pInfo);
+            if (bSpool && ::EndPage(hdc) <= 0) bOk = false;
         }
-        CSize page = AfxGetPrinterPageSize(hdc);
-        pInfo->m_rectDraw.SetRect(0, 0, page.cx, page.cy);
-        ::DPtoLP(hdc, (POINT*)(RECT*)&pInfo->m_rectDraw, 2);
-        OnPrint(&dcPrint, pInfo);
-        if (bSpool && ::EndPage(hdc) <= 0) bOk = false;
+        if (nSaved != 0) ::RestoreDC(hdc, nSaved);
+        if (!pInfo->m_bContinuePrinting) break;
     }
     if (bSpool) {
         if (bOk)

@@ -4,45 +4,12 @@
 #include <windows.h>
 #include <string>
 #include "DialogTestUtil.h"
+#include "TempTreeUtil.h"
 #include "shellfunc.h"
 
 namespace {
 
-struct CTempTree
-{
-    CTempTree()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + L"shellpath-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount64());
-        CreateDirectoryW(root.c_str(), nullptr);
-    }
-    ~CTempTree()
-    {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (!DeleteFileW(it->c_str()))
-                RemoveDirectoryW(it->c_str());
-        RemoveDirectoryW(root.c_str());
-    }
-    std::wstring File(const std::wstring& name)
-    {
-        std::wstring path = root + L"\\" + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(file);
-        made.push_back(path);
-        return path;
-    }
-    std::wstring Folder(const std::wstring& name)
-    {
-        std::wstring path = root + L"\\" + name;
-        CreateDirectoryW(path.c_str(), nullptr);
-        made.push_back(path);
-        return path;
-    }
-    std::wstring root;
-    std::vector<std::wstring> made;
-};
+using CTempTree = TempTree::CTree;
 
 struct PathCase
 {
@@ -125,7 +92,7 @@ TEST(ShellPath, MakeDoubleNulList)
 
 TEST(ShellPath, PathExistsIgnoresTrailingSeparatorsDownToTheRoot)
 {
-    CTempTree tree;
+    CTempTree tree(L"shellpath");
     std::wstring folder = tree.Folder(L"dir");
     std::wstring file = tree.File(L"dir\\a.txt");
     struct Case
@@ -149,7 +116,7 @@ TEST(ShellPath, PathExistsIgnoresTrailingSeparatorsDownToTheRoot)
 
 TEST(ShellPath, PathsOfMoreThan260Characters)
 {
-    CTempTree tree;
+    CTempTree tree(L"shellpath");
     std::wstring relative;
     std::wstring deep = tree.root;
     for (int i = 0; deep.size() < 300; ++i)
@@ -167,7 +134,7 @@ TEST(ShellPath, PathsOfMoreThan260Characters)
 
 TEST(ShellPath, ReadPathAttributes)
 {
-    CTempTree tree;
+    CTempTree tree(L"shellpath");
     DialogTest::CLogCapture log;
     std::wstring folder = tree.Folder(L"sub");
     std::wstring file = tree.File(L"sub\\f.txt");
@@ -250,7 +217,7 @@ TEST(ShellPath, ShellItemsForPathsWalkTheNamespace)
     CoInitialize(nullptr);
     {
         DialogTest::CLogCapture log;
-        CTempTree tree;
+        CTempTree tree(L"shellpath");
         tree.Folder(L"walk");
         std::wstring target = tree.root + L"\\walk";
         std::wstring forward = target;

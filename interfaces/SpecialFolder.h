@@ -1,8 +1,10 @@
 #pragma once
-// The special folders offered by the multiple-folders dialog, and where the dialog gets their manager.
+// The special folders (the user's documents, the desktop, the program folders, ...) that the multiple-folders
+// dialog offers to add to a folder list.
 #include <string>
 #include <vector>
 #include <boost/shared_ptr.hpp>
+#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 
 namespace INTERNAL_IFC {
@@ -20,18 +22,10 @@ public:
     virtual ~ISpecialFolder() {}
     // The special folders in display order.
     virtual HRESULT GetFolders(std::vector<boost::shared_ptr<ISpecialFolderEntry>>* folders) = 0;
-    // The text that stands for the entry with this id (empty: nothing to add).
+    // The text that stands for the entry with this id; empty when there is none (nothing is added).
     virtual std::wstring GetFolderText(int id) = 0;
     // The folder-list line for such a text.
     virtual std::wstring GetEntryLine(const std::wstring& text) = 0;
 };
 
 } // namespace INTERNAL_IFC
-
-namespace PANEKIT {
-typedef HRESULT (*SpecialFolderMgrFactory)(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager);
-// The maker of special-folder managers; none until the host or Linecraft provides one, and then the dialog
-// reports that the special folders cannot be listed.
-void SetSpecialFolderMgrFactory(SpecialFolderMgrFactory factory);
-HRESULT CreateSpecialFolderMgr(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager);
-} // namespace PANEKIT

@@ -1,0 +1,143 @@
+// The file viewer beside the main window's result list.
+#include "MainWnd.h"
+#include <commctrl.h>
+#include <BCGCBProInc.h>
+#include "AppMessages.h"
+#include "FileViewerCtrl.h"
+#include "FileViewerFind.h"
+#include "KeywordColorButton.h"
+#include "Panekit.h"
+#include "PngFile.h"
+#include "HostSettler.h"
+#include "Settler.h"
+
+namespace {
+// Lets the viewer's windows paint and its posted messages run (bounded).
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    MSG msg;
+    while (int(end - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+bool SaveAndLog(HWND window, const std::vector<HWND>& overlays, const std::wstring& path)
+{
+    bool saved = HOST::SaveWindowAsPng(window, overlays, path);
+    LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    return saved;
+}
+} // namespace
+
+void CMainWnd::CreateViewer()
+{
+    // The viewer's line colours, until the user picks others in its find bar.
+    const struct {
+        const wchar_t* key;
+        COLORREF color;
+    } colors[] = {{L"OriginalLineColor", RGB(255, 244, 170)}, {L"SecondaryLineColor", RGB(200, 228, 255)}};
+    for (const auto& c : colors)
+        if (m_config && m_config->GetInt(L"TextTab Settings", c.key, -1) == -1)
+            m_config->SetInt(L"TextTab Settings", c.key, int(c.color));
+    // Files up to 32 MB are shown without asking first.
+    if (m_config && m_config->GetInt64(L"Options", L"OpenFileWarnSize", -1) == -1)
+        m_config->SetInt(L"Options", L"OpenFileWarnSize", 32 << 20);
+    m_viewer = PANEKIT::CreateFileViewerCtrl(this, m_viewerApp.get(), m_document.get(), m_document.get(), true);
+    if (!m_viewer) {
+        LogMessage(L"Vantrel host: the file viewer could not be made");
+        return;
+    }
+    HWND viewer = m_viewer->GetSafeHwnd();
+    // The host makes a result current, then tells the viewer to show it.
+    m_viewerApp->onReload = [viewer]() {
+        if (::IsWindow(viewer))
+            ::SendMessageW(viewer, WM_APP_RELOAD_ITEM, 0, 0);
+    };
+}
+
+LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
+{
+    // The list told the document its selection: the viewer shows the first selected result.
+    INTERNAL_RESULT_LIST::IResultList* selected = m_document->GetSelectedResultList();
+    INTERNAL_RESULT_LIST::ItemPtr item = selected && selected->GetCount() > 0 ? selected->GetItem(0) : nullptr;
+    if (!item || item.get() == m_shownInViewer)
+        return 0;
+    const int row = m_document->GetResultList()->IndexOfItem(item.get());
+    ShowResultInViewer(row);
+    return 0;
+}
+
+void CMainWnd::ShowResultInViewer(int row)
+{
+    if (!m_viewer || m_synthetic >= 0 || row < 0)
+        return;
+    INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
+    if (!item)
+        return;
+    m_shownInViewer = item.get();
+    if (m_fileList)
+        m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
+    static_cast<void>(m_viewerApp->ChangeOpenFile(item));
+}
+
+bool CMainWnd::TakeViewerScreenshots()
+{
+    if (!m_viewer)
+        return false;
+    // The meeting minutes of the samples, else the first result.
+    INTERNAL_RESULT_LIST::IResultList* list = m_document->GetResultList();
+    int row = list->GetCount() > 0 ? 0 : -1;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetItem(i).get());
+        if (attributes && attributes->GetName() == L"meeting-minutes.txt")
+            row = i;
+    }
+    if (row < 0)
+        return false;
+    ShowResultInViewer(row);
+    PumpFor(300);
+    // The find bar searches the shown text.
+    auto* control = dynamic_cast<CFileViewerCtrl*>(m_viewer);
+    CFileViewerFind* find = control ? control->GetFindBar() : nullptr;
+    if (find) {
+        find->SetSearchText(L"March");
+        find->RunSearch();
+    }
+    PumpFor(300);
+    bool saved = true;
+    for (bool dark : {false, true}) {
+        if (dark) {
+            CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+            PumpFor(400);
+        }
+        // The keyword colour popup open below its button.
+        std::vector<HWND> overlays;
+        CKeywordColorButton* keywords = find ? find->KeywordButton() : nullptr;
+        if (keywords && keywords->GetSafeHwnd()) {
+            keywords->SendMessage(BM_CLICK);
+            PumpFor(300);
+            if (CWnd* popup = keywords->GetPopup())
+                overlays.push_back(popup->GetSafeHwnd());
+            // The popup paints itself once it has been shown: let it, before the picture is taken.
+            for (HWND popup : overlays)
+                ::RedrawWindow(popup, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            PumpFor(150);
+        }
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        saved =
+            SaveAndLog(GetSafeHwnd(), overlays, m_screenshotFolder + (dark ? L"\\viewer-dark.png" : L"\\viewer.png")) &&
+            saved;
+        if (keywords && keywords->GetPopup())
+            keywords->GetPopup()->SendMessage(WM_CLOSE);
+        PumpFor(200);
+    }
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+    PumpFor(200);
+    return saved;
+}
