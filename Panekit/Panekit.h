@@ -52,6 +52,8 @@ int OpenExpressionEditorDialog(const boost::shared_ptr<INTERNAL_IFC::IConfigData
                                IExpressionComboHost* host, CString* expression, CString* second, CWnd* parent);
 } // namespace PANEKIT
 
+// The result file list: the list window with its grid, and the list frame.
+#include "FileListFactories.h"
 // The file viewer: the viewer control under a host window, and the viewer in a frame of its own.
 class IFileViewerApp;
 class IFileListDocument;

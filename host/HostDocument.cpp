@@ -1,6 +1,76 @@
 #include "HostDocument.h"
+#include "CharFold.h"
+#include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
+
+namespace {
+
+// The column filters of one pass over the results, each parsed once: the same test as the column's own
+// MatchesFilter, without parsing the filter again for every item.
+class CFilterPass {
+public:
+    explicit CFilterPass(const std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>& columns)
+    {
+        for (const auto& column : columns) {
+            const CString filter = column->GetFilterText();
+            if (filter.IsEmpty())
+                continue;
+            Test test;
+            test.column = column.get();
+            test.pattern = (LPCWSTR)filter;
+            test.wildcard = test.pattern.find_first_of(L"*?") != std::wstring::npos;
+            if (!test.wildcard) {
+                test.patterns.Parse(L"\"" + test.pattern + L"\"");
+                // One text to look for (the usual case): folded once here, each name folded as it is tested.
+                const auto& includes = test.patterns.Includes();
+                if (includes.size() == 1 && test.patterns.Excludes().empty() &&
+                    includes[0].find_first_of(L"*?") == std::wstring::npos) {
+                    test.plain = true;
+                    for (wchar_t c : includes[0])
+                        test.folded += SEEKWELL::FoldChar(c);
+                }
+            }
+            m_tests.push_back(std::move(test));
+        }
+    }
+    bool Matches(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const
+    {
+        CString text;
+        for (const Test& test : m_tests) {
+            text.Empty();
+            test.column->GetCellText(item, &text);
+            if (test.plain) {
+                m_buffer.resize(size_t(text.GetLength()));
+                const wchar_t* chars = text;
+                for (int i = 0; i < text.GetLength(); ++i)
+                    m_buffer[size_t(i)] = SEEKWELL::FoldChar(chars[i]);
+                if (m_buffer.find(test.folded) == std::wstring::npos)
+                    return false;
+                continue;
+            }
+            if (test.wildcard ? !SEEKWELL::MatchWildcard(test.pattern.c_str(), text)
+                              : !test.patterns.Matches(std::wstring((LPCWSTR)text, size_t(text.GetLength()))))
+                return false;
+        }
+        return true;
+    }
+    bool Empty() const { return m_tests.empty(); }
+
+private:
+    struct Test {
+        INTERNAL_IFC::ICustomListColumn* column = nullptr;
+        std::wstring pattern;
+        bool wildcard = false;
+        bool plain = false;
+        std::wstring folded;
+        SEEKWELL::CNamePatterns patterns;
+    };
+    std::vector<Test> m_tests;
+    mutable std::wstring m_buffer;
+};
+
+} // namespace
 
 namespace HOST {
 
@@ -62,11 +132,9 @@ void CHostDocument::AddItems(const std::vector<ItemPtr>& items)
         m_shown->AddItems(items);
         return;
     }
+    const CFilterPass filter(m_columns);
     for (const ItemPtr& item : items) {
-        bool pass = true;
-        for (const auto& c : m_columns)
-            pass = pass && c->MatchesFilter(item);
-        if (pass)
+        if (filter.Matches(item))
             m_shown->Add(item);
     }
 }
@@ -130,6 +198,8 @@ void CHostDocument::SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerI
         if (row >= 0)
             m_selected->Add(m_shown->GetItem(row));
     }
+    if (m_notify)
+        ::PostMessageW(m_notify, WM_APP_SELECTION_PUBLISHED, 0, 0);
 }
 
 CString CHostDocument::GetStatusText()
@@ -168,6 +238,7 @@ HRESULT CHostDocument::ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progres
     m_filterOn = on;
     std::vector<ItemPtr> all, shown;
     m_all->GetItems(&all);
+    const CFilterPass filter(m_columns);
     int64_t done = 0;
     for (const ItemPtr& item : all) {
         if (progress && (done++ & 1023) == 0) {
@@ -175,11 +246,7 @@ HRESULT CHostDocument::ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progres
                 return S_FALSE;
             progress->SetProgress(done, int64_t(all.size()), nullptr);
         }
-        bool pass = true;
-        if (on)
-            for (const auto& c : m_columns)
-                pass = pass && c->MatchesFilter(item);
-        if (pass)
+        if (!on || filter.Matches(item))
             shown.push_back(item);
     }
     m_shown->Assign(shown);

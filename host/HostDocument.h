@@ -12,6 +12,8 @@
 namespace HOST {
 
 const UINT WM_APP_RESULTS_ARRIVED = WM_APP + 42;
+// Posted to the notify window when the list told the document a new selection.
+const UINT WM_APP_SELECTION_PUBLISHED = WM_APP + 43;
 
 class CHostDocument : public IFileListDocument,
                       public IFileListContainer,

@@ -1,6 +1,8 @@
 #include "MainWnd.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
+#include "AppMessages.h"
+#include "CustomListWnd.h"
 #include "HostSettler.h"
 #include "Panekit.h"
 #include "PngFile.h"
@@ -10,6 +12,13 @@
 
 namespace {
 const UINT ID_TOOLS_COUNT_FILES = 40010;
+const UINT ID_VIEW_FILTER_BAR = 40020;
+// The list window's zoom commands and the grid's item commands, routed to the list.
+const UINT ID_VIEW_ZOOM_IN = CCustomListWnd::kZoomInCommand;
+const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
+const UINT ID_ITEM_OPEN = 32773;
+const UINT ID_ITEM_DELETE = 32829;
+const UINT ID_ITEM_RENAME = 32834;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -24,8 +33,9 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
-    ON_NOTIFY(LVN_GETDISPINFOW, 1100, OnGetDispInfo)
-    ON_NOTIFY(LVN_ITEMCHANGED, 1100, OnResultItemChanged)
+    ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
+    ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -49,7 +59,19 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
         return FALSE;
     HMENU tools = ::CreatePopupMenu();
     ::AppendMenuW(tools, MF_STRING, ID_TOOLS_COUNT_FILES, L"&Count files...");
+    HMENU items = ::CreatePopupMenu();
+    ::AppendMenuW(items, MF_STRING, ID_ITEM_OPEN, L"&Open");
+    ::AppendMenuW(items, MF_STRING, ID_EDIT_COPY, L"&Copy");
+    ::AppendMenuW(items, MF_STRING, ID_EDIT_CUT, L"Cu&t");
+    ::AppendMenuW(items, MF_STRING, ID_ITEM_RENAME, L"&Rename");
+    ::AppendMenuW(items, MF_STRING, ID_ITEM_DELETE, L"&Delete");
+    HMENU view = ::CreatePopupMenu();
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_FILTER_BAR, L"&Filter bar");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_IN, L"Zoom &in");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
     HMENU bar = ::CreateMenu();
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"&Tools");
     ::SetMenu(GetSafeHwnd(), bar);
     if (maximized)
@@ -88,9 +110,7 @@ void CMainWnd::OnSize(UINT type, int cx, int cy)
 void CMainWnd::ApplyOptions(const HOST::HostOptions& options)
 {
     if (options.synthetic >= 0) {
-        m_synthetic = options.synthetic;
-        ListView_SetItemCountEx(m_list, int(std::min<long long>(m_synthetic, INT_MAX)), LVSICF_NOINVALIDATEALL);
-        UpdateStatus();
+        ShowSyntheticResults(options.synthetic);
         return;
     }
     if (!options.search)
@@ -105,6 +125,11 @@ void CMainWnd::StartScreenshotTour(const std::wstring& folder)
     std::wstring app;
     SETTLER::GetAppPath(app);
     SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
+    // The pictures show the hit counts too.
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> hits;
+    m_document->GetColumn(COLUMN::CT_HITS, &hits);
+    if (hits)
+        hits->SetVisible(true);
     StartSearch();
     // Without a search (no samples folder), the pictures are taken after a moment for the display.
     if (!m_session->IsRunning())
@@ -128,14 +153,18 @@ void CMainWnd::OnTimer(UINT_PTR id)
 void CMainWnd::TakeScreenshots()
 {
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
+    UpdateWindow();
     bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
     saved = TakeViewerScreenshots() && saved;
+    TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;
     ApplyOptions(synthetic);
-    ListView_EnsureVisible(m_list, 999999, FALSE);
+    if (m_fileList)
+        if (CBCGPGridCtrl* grid = dynamic_cast<CBCGPGridCtrl*>(static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl()))
+            grid->EnsureVisible(999999);
     UpdateWindow();
     std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
     saved = HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath) && saved;
@@ -203,4 +232,115 @@ void CMainWnd::PostNcDestroy()
     if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
         AfxGetApp()->m_pMainWnd = nullptr;
     delete this;
+}
+
+BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_fileList && m_fileList->GetSafeHwnd() && m_fileList->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMainWnd::OnToggleFilterBar()
+{
+    if (auto* list = dynamic_cast<INTERNAL_IFC::ICustomListWnd*>(m_fileList))
+        list->ShowFilterBar(!list->IsFilterBarVisible());
+}
+
+void CMainWnd::OnUpdateToggleFilterBar(CCmdUI* cmdUI)
+{
+    auto* list = dynamic_cast<INTERNAL_IFC::ICustomListWnd*>(m_fileList);
+    cmdUI->Enable(list != nullptr);
+    cmdUI->SetCheck(list && list->IsFilterBarVisible());
+}
+
+namespace {
+std::wstring g_menuShot;
+bool g_menuShotSaved = false;
+HWND g_menuShotWindow = nullptr;
+
+// Runs inside the menu's own loop: pictures the window with the menu open, then closes the menu.
+int g_menuShotTries = 0;
+
+void CALLBACK PictureOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND menu = ::FindWindowW(L"#32768", nullptr);
+    const bool open = menu && ::IsWindowVisible(menu);
+    if (!open && ++g_menuShotTries < 25)
+        return;
+    ::KillTimer(nullptr, id);
+    if (open) {
+        ::UpdateWindow(menu);
+        // The menu is a window of its own above the main window: the screen holds both.
+        g_menuShotSaved = HOST::SaveWindowAsPng(::GetDesktopWindow(), g_menuShot);
+    }
+    ::EndMenu();
+}
+} // namespace
+
+void CMainWnd::TakeListScreenshots(bool* saved)
+{
+    auto* list = dynamic_cast<CCustomListWnd*>(m_fileList);
+    CBCGPGridCtrl* grid = list ? dynamic_cast<CBCGPGridCtrl*>(list->GetListCtrl()) : nullptr;
+    if (!grid || grid->GetRowCount() == 0) {
+        LogMessage(L"Screenshot failed: the result list is empty");
+        *saved = false;
+        return;
+    }
+    // The row context menu of the first result, open.
+    // A file on disk (archive entries come first in the samples' results): its shell menu.
+    int menuRow = 0;
+    for (int i = 0; i < grid->GetRowCount(); ++i) {
+        INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(i);
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+        if (attributes && attributes->GetItemKind() == INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM) {
+            menuRow = i;
+            break;
+        }
+    }
+    grid->SetFocus();
+    grid->SetCurSel(CBCGPGridItemID(menuRow, 0));
+    CRect row = grid->GetRow(menuRow) ? grid->GetRow(menuRow)->GetRect() : CRect(0, 40, 200, 60);
+    CPoint point(row.left + 80, row.CenterPoint().y);
+    grid->ClientToScreen(&point);
+    g_menuShot = m_screenshotFolder + L"\\row-context-menu.png";
+    g_menuShotSaved = false;
+    g_menuShotTries = 0;
+    g_menuShotWindow = GetSafeHwnd();
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 200, &PictureOpenMenu);
+    grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->GetSafeHwnd()), MAKELPARAM(point.x, point.y));
+    ::KillTimer(nullptr, timer);
+    LogMessage((std::wstring(g_menuShotSaved ? L"Screenshot written: " : L"Screenshot failed: ") + g_menuShot).c_str());
+    *saved = *saved && g_menuShotSaved;
+
+    // The filter row open on a text: the first few letters of the first result's name.
+    list->ShowFilterBar(true);
+    const int nameColumn = list->GetColumnMgr()->IndexOfId(COLUMN::CT_NAME);
+    CWnd* box = nameColumn >= 0 ? grid->GetFilterBarCtrl(nameColumn) : nullptr;
+    if (box) {
+        CString name = grid->GetRow(0) && grid->GetRow(0)->GetItem(nameColumn)
+                           ? CString(grid->GetRow(0)->GetItem(nameColumn)->GetValue().bstrVal)
+                           : CString();
+        box->SetWindowText(name.Left(4));
+        // The box filters after its timer; the list is repainted then.
+        const ULONGLONG until = ::GetTickCount64() + 1500;
+        MSG msg;
+        while (::GetTickCount64() < until) {
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            ::Sleep(20);
+        }
+    }
+    UpdateWindow();
+    const std::wstring filterPath = m_screenshotFolder + L"\\filter-bar.png";
+    const bool filterSaved = box && HOST::SaveWindowAsPng(GetSafeHwnd(), filterPath);
+    LogMessage((std::wstring(filterSaved ? L"Screenshot written: " : L"Screenshot failed: ") + filterPath).c_str());
+    *saved = *saved && filterSaved;
+    list->ShowFilterBar(false);
+    // Back to every result.
+    if (box)
+        box->SetWindowText(L"");
+    m_fileList->SendMessage(WM_APP_SHOW_FILTER_BAR, 0, 0);
 }

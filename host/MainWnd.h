@@ -1,6 +1,7 @@
 #pragma once
 // The host's main frame: the search bar (look in, file names, containing text, expression type, Search and
-// Stop), the results, and a status line with the counts. Later the library's windows go into it.
+// Stop), the results in the library's file list inside the splitter the viewer and preview panes share, and a
+// status line with the counts.
 #include <afxwin.h>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ public:
     void StartSearch();
     void StopSearch();
     std::wstring StatusText() const;
+    // The library's list window (INTERNAL_IFC::ICustomListWnd by dynamic_cast); null before creation.
+    CWnd* FileList() const { return m_fileList; }
+    // Fills the list with count generated results (the previous results go).
+    void ShowSyntheticResults(long long count);
+    // The list's own commands (filter row, zoom, the item commands) after the window's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     void PostNcDestroy() override;
@@ -39,8 +46,9 @@ protected:
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
-    afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
-    afx_msg void OnResultItemChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnToggleFilterBar();
+    afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
+    afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -54,8 +62,9 @@ private:
     void UpdateButtons();
     std::wstring FieldText(int id) const;
     int SelectedType() const;
-    void CellText(int row, int column, wchar_t* out, int size) const;
     void TakeScreenshots();
+    void TakeListScreenshots(bool* saved);
+    void TellListResultsChanged();
     // The file viewer beside the result list: made once, shows the result selected in the list.
     void CreateViewer();
     void ShowResultInViewer(int row);
@@ -67,12 +76,15 @@ private:
     bool m_fixedPlacement = false;
     std::wstring m_screenshotFolder;
     HFONT m_font = nullptr;
-    HWND m_list = nullptr, m_status = nullptr;
+    HWND m_status = nullptr;
+    CWnd* m_splitter = nullptr;
+    CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
+    // The result the viewer was last told to show.
+    INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
-    std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
     bool m_searchEndSeen = true;
     long long m_synthetic = -1;      // >= 0: the list shows that many generated rows
     std::wstring m_lastError;

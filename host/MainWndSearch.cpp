@@ -4,6 +4,8 @@
 #include "HostSettler.h"
 #include "Panekit.h"
 #include "SyntheticResults.h"
+#include "AppMessages.h"
+#include "SplitterSizeWnd.h"
 
 namespace {
 enum {
@@ -50,16 +52,6 @@ std::wstring Grouped(uint64_t n)
     return out;
 }
 
-void FormatTime(const FILETIME& utc, wchar_t* out, int size)
-{
-    FILETIME local;
-    SYSTEMTIME st;
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st) || utc.dwHighDateTime == 0) {
-        out[0] = 0;
-        return;
-    }
-    swprintf(out, size_t(size), L"%04u-%02u-%02u %02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
-}
 } // namespace
 
 void CMainWnd::CreateSearchBar()
@@ -93,23 +85,17 @@ void CMainWnd::CreateSearchBar()
 
 void CMainWnd::CreateResultList()
 {
-    m_list = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                             0, 0, 10, 10, GetSafeHwnd(), reinterpret_cast<HMENU>(INT_PTR(IDC_RESULTS)),
-                             AfxGetInstanceHandle(), nullptr);
-    ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    // The search library's columns, as the document keeps them.
-    m_document->GetAllColumns(&m_columns);
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        CString name = m_columns[i]->GetName();
-        LVCOLUMNW c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-        c.pszText = const_cast<wchar_t*>((LPCWSTR)name);
-        c.cx = m_columns[i]->GetWidth();
-        c.fmt = m_columns[i]->GetAlignment() == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        ListView_InsertColumn(m_list, int(i), &c);
+    // The splitter the list shares with the viewer and preview panes; the list is its first pane.
+    CSplitterSizeWnd* splitter = new CSplitterSizeWnd;
+    m_splitter = splitter;
+    if (splitter->CreateStatic(this, 1, 1, WS_CHILD | WS_VISIBLE, IDC_RESULTS)) {
+        splitter->m_pNotifyWnd = this;
+        m_fileList = PANEKIT::CreateFileListCtrl(splitter, m_document.get(), m_document.get(), m_document.get());
+        if (m_fileList)
+            m_fileList->SetDlgCtrlID(splitter->IdFromRowCol(0, 0));
     }
+    if (!m_fileList)
+        LogMessage(L"Vantrel host: the result list could not be made");
     m_status = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 10, 10,
                                GetSafeHwnd(), reinterpret_cast<HMENU>(INT_PTR(IDC_STATUS)), AfxGetInstanceHandle(),
                                nullptr);
@@ -118,7 +104,7 @@ void CMainWnd::CreateResultList()
 
 void CMainWnd::LayoutChildren(int cx, int cy)
 {
-    if (!m_list)
+    if (!m_status)
         return;
     auto place = [&](int id, int x, int y, int w, int h) {
         ::MoveWindow(::GetDlgItem(GetSafeHwnd(), id), x, y, std::max(w, 0), h, FALSE);
@@ -153,8 +139,11 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     int statusH = status.bottom - status.top;
     const int listH = std::max(0, cy - kBarHeight - statusH);
     // The viewer takes the right part beside the list.
-    const int listW = m_viewer ? cx / 3 : cx;
-    ::MoveWindow(m_list, 0, kBarHeight, listW, listH, FALSE);
+    const int listW = m_viewer ? cx / 2 : cx;
+    if (m_splitter && m_splitter->GetSafeHwnd()) {
+        m_splitter->MoveWindow(0, kBarHeight, listW, listH, FALSE);
+        static_cast<CSplitterSizeWnd*>(m_splitter)->RecalcLayout();
+    }
     if (m_viewer)
         m_viewer->MoveWindow(listW, kBarHeight, cx - listW, listH, FALSE);
     ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
@@ -202,7 +191,9 @@ void CMainWnd::StartSearch()
     m_session->Stop();
     m_session->Wait();
     m_synthetic = -1;
-    ListView_SetItemCountEx(m_list, 0, 0);
+    m_document->ClearItems();
+    if (m_fileList)
+        m_fileList->SendMessage(WM_APP_LIST_RESET, 0, reinterpret_cast<LPARAM>(L"Searching..."));
     m_lastError.clear();
     if (!m_session->Start(o, m_config, m_lastError)) {
         LogMessage((L"Search refused: " + m_lastError).c_str());
@@ -234,9 +225,7 @@ void CMainWnd::OnStopClicked()
 LRESULT CMainWnd::OnResultsArrived(WPARAM, LPARAM)
 {
     m_document->AcknowledgeArrival();
-    int count = m_document->GetResultList()->GetCount();
-    if (m_synthetic < 0 && count != ListView_GetItemCount(m_list))
-        ListView_SetItemCountEx(m_list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    TellListResultsChanged();
     UpdateStatus();
     if (!m_searchEndSeen && !m_document->IsSearchRunning())
         OnSearchEnded();
@@ -248,7 +237,7 @@ void CMainWnd::OnSearchEnded()
     m_searchEndSeen = true;
     m_session->Wait();
     KillTimer(kStatusTimer);
-    ListView_SetItemCountEx(m_list, m_document->GetResultList()->GetCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    TellListResultsChanged();
     UpdateStatus();
     UpdateButtons();
     LogMessage((L"Search done: " + StatusText()).c_str());
@@ -292,44 +281,24 @@ void CMainWnd::UpdateButtons()
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), running);
 }
 
-void CMainWnd::CellText(int row, int column, wchar_t* out, int size) const
+void CMainWnd::TellListResultsChanged()
 {
-    out[0] = 0;
-    std::wstring name, folder;
-    uint64_t bytes = 0;
-    FILETIME modified = {};
-    uint64_t hits = 0;
-    if (m_synthetic >= 0) {
-        HOST::SyntheticRow r = HOST::MakeSyntheticRow(uint64_t(row));
-        name = r.name;
-        folder = r.folder;
-        bytes = r.size;
-        modified = r.modified;
-        hits = r.hits;
-    } else {
-        INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
-        if (!item || column < 0 || size_t(column) >= m_columns.size())
-            return;
-        CString text;
-        m_columns[size_t(column)]->GetCellText(item, &text);
-        wcsncpy(out, text, size_t(size - 1));
-        out[size - 1] = 0;
+    if (!m_fileList)
         return;
-    }
-    switch (column) {
-    case 0: wcsncpy(out, name.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
-    case 1: wcsncpy(out, folder.c_str(), size_t(size - 1)); out[size - 1] = 0; break;
-    case 2: swprintf(out, size_t(size), L"%ls KB", Grouped((bytes + 1023) / 1024).c_str()); break;
-    case 3: FormatTime(modified, out, size); break;
-    case 4: wcsncpy(out, name.substr(name.find_last_of(L'.') + 1).c_str(), size_t(size - 1)); out[size - 1] = 0; break;
-    case 5: if (hits) swprintf(out, size_t(size), L"%llu", (unsigned long long)hits); break;
-    }
+    const bool running = m_document->IsSearchRunning();
+    const wchar_t* empty = running ? L"Searching..." : L"No results";
+    m_fileList->SendMessage(WM_APP_RESULTS_UPDATED, 0, reinterpret_cast<LPARAM>(empty));
 }
 
-void CMainWnd::OnGetDispInfo(NMHDR* header, LRESULT* result)
+void CMainWnd::ShowSyntheticResults(long long count)
 {
-    NMLVDISPINFOW* info = reinterpret_cast<NMLVDISPINFOW*>(header);
-    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-        CellText(info->item.iItem, info->item.iSubItem, info->item.pszText, info->item.cchTextMax);
-    *result = 0;
+    m_session->Stop();
+    m_session->Wait();
+    m_synthetic = count;
+    m_document->ClearItems();
+    if (m_fileList)
+        m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);
+    m_document->AddItems(HOST::MakeSyntheticItems(0, uint64_t(std::max(0LL, count))));
+    TellListResultsChanged();
+    UpdateStatus();
 }

@@ -60,13 +60,16 @@ void CMainWnd::CreateViewer()
     };
 }
 
-void CMainWnd::OnResultItemChanged(NMHDR* header, LRESULT* result)
+LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
 {
-    *result = 0;
-    auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-    if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) || (change->uOldState & LVIS_SELECTED))
-        return;
-    ShowResultInViewer(change->iItem);
+    // The list told the document its selection: the viewer shows the first selected result.
+    INTERNAL_RESULT_LIST::IResultList* selected = m_document->GetSelectedResultList();
+    INTERNAL_RESULT_LIST::ItemPtr item = selected && selected->GetCount() > 0 ? selected->GetItem(0) : nullptr;
+    if (!item || item.get() == m_shownInViewer)
+        return 0;
+    const int row = m_document->GetResultList()->IndexOfItem(item.get());
+    ShowResultInViewer(row);
+    return 0;
 }
 
 void CMainWnd::ShowResultInViewer(int row)
@@ -76,7 +79,9 @@ void CMainWnd::ShowResultInViewer(int row)
     INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
     if (!item)
         return;
-    m_document->SetSelectedItems({item.get()});
+    m_shownInViewer = item.get();
+    if (m_fileList)
+        m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
     static_cast<void>(m_viewerApp->ChangeOpenFile(item));
 }
 
@@ -94,8 +99,7 @@ bool CMainWnd::TakeViewerScreenshots()
     }
     if (row < 0)
         return false;
-    ListView_SetItemState(m_list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_EnsureVisible(m_list, row, FALSE);
+    ShowResultInViewer(row);
     PumpFor(300);
     // The find bar searches the shown text.
     auto* control = dynamic_cast<CFileViewerCtrl*>(m_viewer);

@@ -35,3 +35,32 @@ SyntheticRow MakeSyntheticRow(uint64_t index)
 }
 
 } // namespace HOST
+
+#include <map>
+#include <boost/make_shared.hpp>
+#include "ResultItem.h"
+
+namespace HOST {
+
+std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> MakeSyntheticItems(uint64_t first, uint64_t count)
+{
+    std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>> folders;
+    std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> items;
+    items.reserve(size_t(count));
+    for (uint64_t i = first; i < first + count; ++i) {
+        SyntheticRow row = MakeSyntheticRow(i);
+        boost::shared_ptr<INTERNAL_IFC::IContainer>& folder = folders[row.folder];
+        if (!folder)
+            folder = boost::make_shared<SEEKWELL::CResultContainer>(row.folder, false, nullptr);
+        SEEKWELL::FoundItem found;
+        found.path = row.folder + L"\\" + row.name;
+        found.size = row.size;
+        found.modified = row.modified;
+        found.attributes = FILE_ATTRIBUTE_NORMAL;
+        found.hits = row.hits;
+        items.push_back(boost::make_shared<SEEKWELL::CResultItem>(found, folder, nullptr, true));
+    }
+    return items;
+}
+
+} // namespace HOST

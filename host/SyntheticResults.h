@@ -17,3 +17,14 @@ struct SyntheticRow {
 SyntheticRow MakeSyntheticRow(uint64_t index);
 
 } // namespace HOST
+
+// The same rows as result items of the host's document: count items from index first on, the items of one
+// folder sharing one container.
+#include <vector>
+#include <boost/shared_ptr.hpp>
+namespace INTERNAL_IFC {
+class IContainerItem;
+}
+namespace HOST {
+std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> MakeSyntheticItems(uint64_t first, uint64_t count);
+} // namespace HOST

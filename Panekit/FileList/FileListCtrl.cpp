@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(CFileListCtrl, CBCGPGridCtrl)
     ON_WM_MOUSEACTIVATE()
     ON_WM_SETFOCUS()
     ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+#include "FileListCtrlCommands.inl"
 END_MESSAGE_MAP()
 
 CFileListCtrl::CFileListCtrl()

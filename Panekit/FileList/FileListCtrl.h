@@ -262,6 +262,7 @@ protected:
     afx_msg LRESULT OnDeferredUpdate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeferredFocus(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeferredSelectRow(WPARAM wParam, LPARAM lParam);
+#include "FileListCtrlCommands.h"
     DECLARE_MESSAGE_MAP()
 
     // A selected row that was clicked again; the rename timer acts on it (-1: none).

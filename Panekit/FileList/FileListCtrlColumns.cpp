@@ -206,7 +206,7 @@ void CFileListCtrl::OnColumnsOrderChanged()
     CBCGPGridCtrl::OnColumnsOrderChanged();
     // The list window stores the new positions and saves the columns (WM_APP_COLUMNS_CHANGED).
     if (m_pParent && m_pParent->GetSafeHwnd())
-        m_pParent->SendMessage(WM_APP_COLUMNS_CHANGED);
+        NotifyColumnOrderChanged();
 }
 
 // ---- sorting ----

@@ -69,6 +69,9 @@
 #define IDC_EXPR_BROWSE 3008
 #define IDC_EXPR_LIST_BOX 3073
 
+// The file list header's menu.
+#define IDR_FILE_LIST_HEADER_MENU 3548
+#define ID_FILE_LIST_COLUMN_OPTIONS 32954
 // The viewer's find bars: 3523 over the text, 3569 over PDF pages.
 #define IDD_FILE_VIEWER_FIND 3523
 #define IDD_FILE_VIEWER_FIND_PDF 3569
