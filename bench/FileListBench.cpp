@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include "WindowTiming.h"
 #include <boost/make_shared.hpp>
 
 #include "ColumnWorkThread.h"
@@ -36,42 +37,9 @@ public:
     }
 };
 
-double NowMs()
-{
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-// Median of rounds of one timed step, each round after an untimed setup.
-double MedianMs(int rounds, const std::function<void()>& setup, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        setup();
-        ::GdiFlush();
-        double a = NowMs();
-        step();
-        ::GdiFlush();
-        times.push_back(NowMs() - a);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using WindowTiming::MedianMs;
+using WindowTiming::NowMs;
+using WindowTiming::Pump;
 
 struct Subject {
     HWND hwnd;

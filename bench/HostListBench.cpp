@@ -13,6 +13,7 @@
 #include "Panekit.h"
 #include "Settler.h"
 #include "SyntheticResults.h"
+#include "WindowTiming.h"
 
 CWinApp g_benchApp(L"HostListBench");
 
@@ -26,14 +27,7 @@ double Ms(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
+using WindowTiming::Pump;
 
 } // namespace
 
