@@ -113,19 +113,7 @@ Figures Measure(const Subject& s)
             ::InvalidateRect(s.hwnd, NULL, TRUE);
             paintNow();
         });
-    f.pageScrolls = MedianMs(
-        5,
-        [&] {
-            ::SendMessageW(s.hwnd, WM_VSCROLL, SB_TOP, 0);
-            paintNow();
-            Pump();
-        },
-        [&] {
-            for (int i = 0; i < 100; ++i) {
-                ::SendMessageW(s.hwnd, WM_VSCROLL, SB_PAGEDOWN, 0);
-                paintNow();
-            }
-        });
+    f.pageScrolls = WindowTiming::PageScrollsMs(s.hwnd, paintNow);
     ::SetFocus(s.hwnd);
     // The list view takes about a second a key under Wine: few presses, few rounds.
     f.keyboardPage = MedianMs(

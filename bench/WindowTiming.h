@@ -45,4 +45,22 @@ inline double MedianMs(int rounds, const std::function<void()>& setup, const std
     return times[times.size() / 2];
 }
 
+// Median of five rounds of a hundred pages down from the top of a list window, each page painted at once.
+inline double PageScrollsMs(HWND list, const std::function<void()>& paintNow)
+{
+    return MedianMs(
+        5,
+        [&] {
+            ::SendMessageW(list, WM_VSCROLL, SB_TOP, 0);
+            paintNow();
+            Pump();
+        },
+        [&] {
+            for (int i = 0; i < 100; ++i) {
+                ::SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+                paintNow();
+            }
+        });
+}
+
 } // namespace WindowTiming
