@@ -8,6 +8,9 @@ const wchar_t kHostUsage[] =
     L"       VantrelHost --search DIR [--names PAT] [--text TEXT] [--type N] [--ignore-case] [--print]\n"
     L"       VantrelHost --synthetic N";
 
+const wchar_t kDemoConfigPath[] = L"\\config\\demo.cfg";
+const wchar_t kDemoConfigName[] = L"Vantrel.cfg";
+
 namespace {
 bool ParseNumber(const std::wstring& text, long long& value)
 {

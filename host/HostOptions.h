@@ -21,4 +21,9 @@ bool ParseHostOptions(int argc, wchar_t** argv, HostOptions& options, std::wstri
 
 extern const wchar_t kHostUsage[];
 
+// The demo's settings beside the program (its column set and widths, zoom, window and pane sizes), and the
+// name of the copy the screenshot tour runs on in its folder.
+extern const wchar_t kDemoConfigPath[];
+extern const wchar_t kDemoConfigName[];
+
 } // namespace HOST

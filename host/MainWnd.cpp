@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
+    ON_MESSAGE(WM_APP_SPLITTER_MOVED, OnSplitterMoved)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)
@@ -44,7 +45,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     m_fixedPlacement = fixedPlacement;
     RECT rect = {60, 40, 60 + 960, 40 + 640};
     bool maximized = false;
-    if (!fixedPlacement && m_config) {
+    if (m_config) {
         RECT stored;
         // A placement stored on a monitor that is gone now is moved onto the nearest one.
         if (HOST::ParsePlacement(m_config->GetString(kPlacementSection, kPlacementKey, L""), stored, maximized) &&
@@ -125,11 +126,6 @@ void CMainWnd::StartScreenshotTour(const std::wstring& folder)
     std::wstring app;
     SETTLER::GetAppPath(app);
     SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
-    // The pictures show the hit counts too.
-    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> hits;
-    m_document->GetColumn(COLUMN::CT_HITS, &hits);
-    if (hits)
-        hits->SetVisible(true);
     StartSearch();
     // Without a search (no samples folder), the pictures are taken after a moment for the display.
     if (!m_session->IsRunning())
@@ -165,7 +161,9 @@ void CMainWnd::TakeScreenshots()
     if (m_fileList)
         if (CBCGPGridCtrl* grid = dynamic_cast<CBCGPGridCtrl*>(static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl()))
             grid->EnsureVisible(999999);
-    UpdateWindow();
+    // The grid moves its scroll bar after the scroll, from its queue: the picture shows the bar at the end.
+    PumpFor(100);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
     saved = HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath) && saved;
     LogMessage((L"Screenshot written: " + rowsPath).c_str());
@@ -271,8 +269,8 @@ void CALLBACK PictureOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
     ::KillTimer(nullptr, id);
     if (open) {
         ::UpdateWindow(menu);
-        // The menu is a window of its own above the main window: the screen holds both.
-        g_menuShotSaved = HOST::SaveWindowAsPng(::GetDesktopWindow(), g_menuShot);
+        // The menu is a window of its own: drawn over the main window where it stands.
+        g_menuShotSaved = HOST::SaveWindowAsPng(g_menuShotWindow, {menu}, g_menuShot);
     }
     ::EndMenu();
 }
@@ -323,15 +321,7 @@ void CMainWnd::TakeListScreenshots(bool* saved)
                            : CString();
         box->SetWindowText(name.Left(4));
         // The box filters after its timer; the list is repainted then.
-        const ULONGLONG until = ::GetTickCount64() + 1500;
-        MSG msg;
-        while (::GetTickCount64() < until) {
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            ::Sleep(20);
-        }
+        PumpFor(1500);
     }
     UpdateWindow();
     const std::wstring filterPath = m_screenshotFolder + L"\\filter-bar.png";

@@ -15,7 +15,7 @@
 class CMainWnd : public CWnd
 {
 public:
-    // Creates the window at its remembered place (a fixed place for a screenshot run, which remembers nothing).
+    // Creates the window at the place its configuration holds; a screenshot run stores no placement.
     BOOL CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement);
     // Fills the search bar from the command line; starts the search or shows the generated results.
     void ApplyOptions(const HOST::HostOptions& options);
@@ -49,6 +49,7 @@ protected:
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
+    afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -62,6 +63,8 @@ private:
     void UpdateButtons();
     std::wstring FieldText(int id) const;
     int SelectedType() const;
+    // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
+    static void PumpFor(DWORD milliseconds);
     void TakeScreenshots();
     void TakeListScreenshots(bool* saved);
     void TellListResultsChanged();
@@ -78,6 +81,8 @@ private:
     HFONT m_font = nullptr;
     HWND m_status = nullptr;
     CWnd* m_splitter = nullptr;
+    // The list's stored width has been given to the splitter (at the first layout with a size).
+    bool m_listPaneSized = false;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
     // The result the viewer was last told to show.

@@ -14,6 +14,9 @@ enum {
     IDC_RESULTS = 1100, IDC_STATUS
 };
 const int kBarHeight = 68;
+const wchar_t kPaneSection[] = L"Window Settings";
+const wchar_t kListPaneKey[] = L"ResultListWidth";
+const int kMinListPaneWidth = 120;
 
 // A language text, or the given English when there is no language manager.
 std::wstring Text(int number, const wchar_t* fallback)
@@ -85,10 +88,11 @@ void CMainWnd::CreateSearchBar()
 
 void CMainWnd::CreateResultList()
 {
-    // The splitter the list shares with the viewer and preview panes; the list is its first pane.
+    // The splitter the list shares with the viewer (and later the preview): the list is its first pane, the
+    // viewer its second; the user drags the bar between them and the list's width is kept.
     CSplitterSizeWnd* splitter = new CSplitterSizeWnd;
     m_splitter = splitter;
-    if (splitter->CreateStatic(this, 1, 1, WS_CHILD | WS_VISIBLE, IDC_RESULTS)) {
+    if (splitter->CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, IDC_RESULTS)) {
         splitter->m_pNotifyWnd = this;
         m_fileList = PANEKIT::CreateFileListCtrl(splitter, m_document.get(), m_document.get(), m_document.get());
         if (m_fileList)
@@ -138,15 +142,34 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     ::GetWindowRect(m_status, &status);
     int statusH = status.bottom - status.top;
     const int listH = std::max(0, cy - kBarHeight - statusH);
-    // The viewer takes the right part beside the list.
-    const int listW = m_viewer ? cx / 2 : cx;
     if (m_splitter && m_splitter->GetSafeHwnd()) {
-        m_splitter->MoveWindow(0, kBarHeight, listW, listH, FALSE);
-        static_cast<CSplitterSizeWnd*>(m_splitter)->RecalcLayout();
+        auto* splitter = static_cast<CSplitterSizeWnd*>(m_splitter);
+        // The list's width as stored (half the window when none is), once; from then on the splitter keeps
+        // it, and without a viewer the list takes the whole width.
+        if (!m_viewer)
+            splitter->SetColumnInfo(0, std::max(cx, 1), 0);
+        else if (!m_listPaneSized && cx > 0) {
+            const int stored = m_config ? m_config->GetInt(kPaneSection, kListPaneKey, 0) : 0;
+            splitter->SetColumnInfo(0, stored > 0 ? stored : cx / 2, kMinListPaneWidth);
+            m_listPaneSized = true;
+        }
+        splitter->MoveWindow(0, kBarHeight, cx, listH, FALSE);
+        splitter->RecalcLayout();
     }
-    if (m_viewer)
-        m_viewer->MoveWindow(listW, kBarHeight, cx - listW, listH, FALSE);
     ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+}
+
+LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
+{
+    // The user moved the bar between the list and the viewer: the list keeps that width from now on.
+    auto* splitter = static_cast<CSplitterSizeWnd*>(m_splitter);
+    if (!splitter || !splitter->GetSafeHwnd() || !m_viewer || !m_config)
+        return 0;
+    int width = 0, minimum = 0;
+    splitter->GetColumnInfo(0, width, minimum);
+    if (width > 0)
+        m_config->SetInt(kPaneSection, kListPaneKey, width);
+    return 0;
 }
 
 std::wstring CMainWnd::FieldText(int id) const

@@ -10,10 +10,9 @@
 #include "PngFile.h"
 #include "HostSettler.h"
 #include "Settler.h"
+#include "SplitterSizeWnd.h"
 
-namespace {
-// Lets the viewer's windows paint and its posted messages run (bounded).
-void PumpFor(DWORD milliseconds)
+void CMainWnd::PumpFor(DWORD milliseconds)
 {
     const DWORD end = GetTickCount() + milliseconds;
     MSG msg;
@@ -26,6 +25,7 @@ void PumpFor(DWORD milliseconds)
     }
 }
 
+namespace {
 bool SaveAndLog(HWND window, const std::vector<HWND>& overlays, const std::wstring& path)
 {
     bool saved = HOST::SaveWindowAsPng(window, overlays, path);
@@ -47,11 +47,16 @@ void CMainWnd::CreateViewer()
     // Files up to 32 MB are shown without asking first.
     if (m_config && m_config->GetInt64(L"Options", L"OpenFileWarnSize", -1) == -1)
         m_config->SetInt(L"Options", L"OpenFileWarnSize", 32 << 20);
-    m_viewer = PANEKIT::CreateFileViewerCtrl(this, m_viewerApp.get(), m_document.get(), m_document.get(), true);
+    // The second pane of the list's splitter.
+    auto* splitter = static_cast<CSplitterSizeWnd*>(m_splitter);
+    if (!splitter || !splitter->GetSafeHwnd())
+        return;
+    m_viewer = PANEKIT::CreateFileViewerCtrl(splitter, m_viewerApp.get(), m_document.get(), m_document.get(), true);
     if (!m_viewer) {
         LogMessage(L"Vantrel host: the file viewer could not be made");
         return;
     }
+    m_viewer->SetDlgCtrlID(splitter->IdFromRowCol(0, 1));
     HWND viewer = m_viewer->GetSafeHwnd();
     // The host makes a result current, then tells the viewer to show it.
     m_viewerApp->onReload = [viewer]() {

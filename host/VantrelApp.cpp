@@ -1,6 +1,7 @@
 #include "VantrelApp.h"
 #include <afxole.h>
 #include <shellapi.h>
+#include "HostSettler.h"
 #include "MainWnd.h"
 #include "Panekit.h"
 #include "ScriptedSearch.h"
@@ -55,9 +56,7 @@ BOOL CVantrelApp::InitInstance()
         return FALSE;
     }
     PANEKIT::InitializeUILib(&m_panekitLibrary);
-    if (FAILED(SETTLER::CreateConfigDataMgr(std::wstring(), m_config)))
-        // A store in memory only: nothing to read, so nothing that can fail.
-        static_cast<void>(SETTLER::CreateBlankConfigDataMgr(m_config));
+    OpenConfiguration();
 
     CMainWnd* frame = new CMainWnd;
     if (!frame->CreateMainWindow(m_config, !screenshots.empty())) {
@@ -73,6 +72,28 @@ BOOL CVantrelApp::InitInstance()
     else
         frame->ApplyOptions(m_options);
     return TRUE;
+}
+
+void CVantrelApp::OpenConfiguration()
+{
+    const std::wstring& screenshots = m_options.screenshotFolder;
+    HRESULT hr = E_FAIL;
+    if (screenshots.empty()) {
+        hr = SETTLER::CreateConfigDataMgr(std::wstring(), m_config);
+    } else {
+        // The tour runs on a copy of the demo's own settings beside its pictures: the user's settings are
+        // neither read nor changed, and every run starts from the same columns, zoom and window size.
+        std::wstring app;
+        const std::wstring copy = screenshots + L"\\" + HOST::kDemoConfigName;
+        if (SUCCEEDED(SETTLER::GetAppPath(app)) &&
+            ::CopyFileW((app + HOST::kDemoConfigPath).c_str(), copy.c_str(), FALSE))
+            hr = SETTLER::CreateConfigDataMgr(copy, m_config);
+        else
+            LogMessage((L"Vantrel host: the demo settings could not be copied to " + copy).c_str());
+    }
+    if (FAILED(hr))
+        // A store in memory only: nothing to read, so nothing that can fail.
+        static_cast<void>(SETTLER::CreateBlankConfigDataMgr(m_config));
 }
 
 int CVantrelApp::ExitInstance()

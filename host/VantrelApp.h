@@ -13,7 +13,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    // The application's configuration, kept in the profile folder.
+    // The application's configuration, kept in the profile folder (the demo's own during the tour).
     const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& Config() const { return m_config; }
     // The folder for "--screenshots DIR"; empty for a normal run.
     const std::wstring& ScreenshotFolder() const { return m_options.screenshotFolder; }
@@ -25,6 +25,8 @@ public:
 
 private:
     bool ParseCommandLine(std::wstring& error);
+    // The profile's settings; for the screenshot tour a fresh copy of the demo's settings.
+    void OpenConfiguration();
 
     // The library's entry in MFC's extension chain, made by PANEKIT::InitializeUILib.
     CDynLinkLibrary* m_panekitLibrary = nullptr;

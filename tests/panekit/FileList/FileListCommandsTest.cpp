@@ -95,11 +95,22 @@ public:
             session.Wait();
         MakeList();
     }
-    void MakeHost(CRect rect)
+    // Over settings stored before the host's document and the list are made.
+    using Configure = std::function<void(INTERNAL_IFC::IConfigDataMgr*)>;
+    CFactoryList(const Configure& configure, int rows, CRect rect = CRect(0, 0, 900, 420))
+        : window(L"File list", ::GetSysColorBrush(COLOR_WINDOW))
+    {
+        MakeHost(rect, configure);
+        host->AddItems(GridFixture::SyntheticResults(rows));
+        MakeList();
+    }
+    void MakeHost(CRect rect, const Configure& configure = nullptr)
     {
         window.SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
         if (FAILED(SETTLER::CreateBlankConfigDataMgr(config)))
             config.reset();
+        if (configure && config)
+            configure(config.get());
         host = boost::make_shared<HOST::CHostDocument>(config);
     }
     void MakeList()
@@ -617,6 +628,78 @@ TEST(FileListCommands, TheColumnOptionsFromTheHeaderMenuHideAndShowAColumn)
     std::vector<std::wstring> again = list.ColumnNames();
     EXPECT_EQ(before.size(), again.size());
     EXPECT_NE(again.end(), std::find(again.begin(), again.end(), hidden));
+}
+
+TEST(FileListCommands, StoredColumnSettingsChooseTheShownColumnsTheirOrderAndWidths)
+{
+    // The columns the host stores (as the column options and the header leave them) decide what a new list
+    // shows: a column stored visible is in the grid in its stored place with its stored width, one stored
+    // hidden is not, and the filler stays last.
+    struct Stored {
+        const wchar_t* key;
+        int width;
+        int position;
+        bool visible;
+    };
+    struct Case {
+        std::vector<Stored> stored;
+        std::vector<COLUMN::ColumnType> shown; // in display order
+        int hitsWidth;                         // 0: not checked
+    };
+    using C = COLUMN::ColumnType;
+    const Case cases[] = {
+        {{}, {C::CT_NAME, C::CT_LOCATION, C::CT_SIZE, C::CT_MODIFIED, C::CT_TYPE, C::CT_HITS}, 0},
+        {{{L"Type", 90, 5, false},
+          {L"Hits", 77, 1, true},
+          {L"Location", 200, 2, true},
+          {L"Size", 60, 3, true},
+          {L"Modified", 120, 4, true}},
+         {C::CT_NAME, C::CT_HITS, C::CT_LOCATION, C::CT_SIZE, C::CT_MODIFIED},
+         77},
+        {{{L"Hits", 50, 0, false}, {L"Location", 200, 1, false}, {L"Name", 150, 6, true}},
+         {C::CT_SIZE, C::CT_MODIFIED, C::CT_TYPE, C::CT_NAME},
+         0},
+    };
+    for (const Case& c : cases) {
+        CFactoryList list(
+            [&c](INTERNAL_IFC::IConfigDataMgr* config) {
+                config->SetInt(L"Window Settings", L"FileListFontZoom", 0);
+                for (const Stored& s : c.stored) {
+                    const std::wstring key = s.key;
+                    config->SetInt(L"Columns", key + L".Width", s.width);
+                    config->SetInt(L"Columns", key + L".Position", s.position);
+                    config->SetBool(L"Columns", key + L".Visible", s.visible);
+                }
+            },
+            3);
+        ASSERT_NE(nullptr, list.grid);
+        std::vector<std::wstring> expected;
+        for (C type : c.shown) {
+            boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> column;
+            list.host->GetColumn(type, &column);
+            expected.push_back(std::wstring(column->GetName().GetString()));
+        }
+        // The headers in display order, and the filler last.
+        auto shown = [&list]() {
+            const int count = list.grid->GetColumnCount();
+            std::vector<int> order(static_cast<size_t>(count));
+            list.grid->GetColumnOrderArray(order.data(), count);
+            std::vector<std::wstring> names;
+            for (int i = 0; i + 1 < count; ++i)
+                names.push_back(std::wstring(list.grid->GetColumnName(order[static_cast<size_t>(i)]).GetString()));
+            EXPECT_EQ(list.grid->GetFillerColumn(), count > 0 ? order.back() : -2);
+            return names;
+        };
+        EXPECT_EQ(expected, shown()) << c.stored.size();
+        // A new search's reset applies the same columns again.
+        list.listWnd->SendMessage(WM_APP_LIST_RESET, 0, 0);
+        EXPECT_EQ(expected, shown()) << c.stored.size();
+        if (c.hitsWidth) {
+            const int hits = list.listWnd->GetColumnMgr()->IndexOfId(C::CT_HITS);
+            ASSERT_GE(hits, 0);
+            EXPECT_EQ(c.hitsWidth, list.grid->GetColumnWidth(hits));
+        }
+    }
 }
 
 TEST(FileListCommands, ADraggedColumnKeepsItsNewPlaceInTheColumns)
