@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include "FileCountCommand.h"
 #include "AppMessages.h"
+#include <BCGCBProInc.h>
 #include "CustomListWnd.h"
 #include "HostSettler.h"
 #include "Panekit.h"
@@ -37,6 +38,10 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(WM_APP_SPLITTER_MOVED, OnSplitterMoved)
+    ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement)

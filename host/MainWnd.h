@@ -50,6 +50,10 @@ protected:
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
     afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
+    afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -80,6 +84,10 @@ private:
     std::wstring m_screenshotFolder;
     HFONT m_font = nullptr;
     HWND m_status = nullptr;
+    // What the status line shows; it draws it itself in the theme's colours.
+    std::wstring m_statusText;
+    // The search bar's fields and buttons in the toolkit's skins, so they follow the light and dark themes.
+    std::vector<std::unique_ptr<CWnd>> m_skins;
     CWnd* m_splitter = nullptr;
     // The list's stored width has been given to the splitter (at the first layout with a size).
     bool m_listPaneSized = false;

@@ -6,6 +6,7 @@
 #include "SyntheticResults.h"
 #include "AppMessages.h"
 #include "SplitterSizeWnd.h"
+#include <BCGCBProInc.h>
 
 namespace {
 enum {
@@ -84,6 +85,64 @@ void CMainWnd::CreateSearchBar()
     make(L"BUTTON", L"&Search", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK);
     make(L"BUTTON", L"St&op", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
     ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, BST_CHECKED);
+    // The toolkit's skins draw the fields and buttons in the current theme's colours.
+    auto skin = [this](CWnd* control, int id) {
+        m_skins.emplace_back(control);
+        control->SubclassDlgItem(id, this);
+    };
+    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT})
+        skin(new CBCGPEdit, id);
+    skin(new CBCGPComboBox, IDC_TYPE);
+    for (int id : {int(IDC_MATCH_CASE), IDOK, IDCANCEL})
+        skin(new CBCGPButton, id);
+}
+
+LRESULT CMainWnd::OnChangeVisualManager(WPARAM, LPARAM)
+{
+    // The toolkit's windows repaint themselves; the window's own background, labels and status line follow.
+    UpdateStatus();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+}
+
+BOOL CMainWnd::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    CBCGPVisualManager::GetInstance()->OnFillDialog(dc, this, client);
+    return TRUE;
+}
+
+HBRUSH CMainWnd::OnCtlColor(CDC* dc, CWnd* control, UINT type)
+{
+    HBRUSH skinned = CWnd::OnCtlColor(dc, control, type);
+    if (type != CTLCOLOR_STATIC ||
+        (control && dynamic_cast<CBCGPEdit*>(CWnd::FromHandlePermanent(control->GetSafeHwnd()))))
+        return skinned;
+    // The labels on the window's background.
+    CBCGPVisualManager* theme = CBCGPVisualManager::GetInstance();
+    dc->SetTextColor(theme->GetDlgTextColor(this));
+    dc->SetBkColor(theme->GetDlgBackColor());
+    return static_cast<HBRUSH>(theme->GetDlgBackBrush(this).GetSafeHandle());
+}
+
+void CMainWnd::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (item->hwndItem != m_status) {
+        CWnd::OnDrawItem(id, item);
+        return;
+    }
+    CBCGPVisualManager* theme = CBCGPVisualManager::GetInstance();
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CRect rect(item->rcItem);
+    theme->OnFillDialog(dc, this, rect);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(theme->GetDlgTextColor(this));
+    HGDIOBJ old = dc->SelectObject(m_font);
+    rect.DeflateRect(4, 0);
+    dc->DrawText(m_statusText.c_str(), int(m_statusText.size()), rect,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc->SelectObject(old);
 }
 
 void CMainWnd::CreateResultList()
@@ -293,8 +352,13 @@ std::wstring CMainWnd::StatusText() const
 
 void CMainWnd::UpdateStatus()
 {
-    if (m_status)
-        ::SetWindowTextW(m_status, StatusText().c_str());
+    if (!m_status)
+        return;
+    m_statusText = StatusText();
+    // The bar's part is drawn by the window, so its text takes the theme's colours.
+    ::SendMessageW(m_status, SB_SETBKCOLOR, 0, LPARAM(CBCGPVisualManager::GetInstance()->GetDlgBackColor()));
+    ::SendMessageW(m_status, SB_SETTEXTW, SBT_OWNERDRAW, 0);
+    ::InvalidateRect(m_status, nullptr, TRUE);
 }
 
 void CMainWnd::UpdateButtons()

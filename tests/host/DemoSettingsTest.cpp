@@ -47,14 +47,15 @@ TEST(DemoSettings, ReadWholeAndEveryPicturedColumnFitsTheListPane)
     CHostDocument document(config);
     std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> columns;
     document.GetAllColumns(&columns);
-    const COLUMN::ColumnType pictured[] = {COLUMN::CT_NAME, COLUMN::CT_LOCATION, COLUMN::CT_SIZE,
-                                           COLUMN::CT_MODIFIED, COLUMN::CT_HITS};
+    const COLUMN::ColumnType pictured[] = {COLUMN::CT_NAME, COLUMN::CT_LOCATION, COLUMN::CT_SIZE, COLUMN::CT_MODIFIED,
+                                           COLUMN::CT_HITS};
     int shownWidth = 0, lastPosition = -1;
     for (const auto& column : columns)
         if (column->IsVisible())
             shownWidth += column->GetWidth();
     for (COLUMN::ColumnType type : pictured) {
-        auto found = std::find_if(columns.begin(), columns.end(), [type](const auto& c) { return c->GetType() == type; });
+        auto found =
+            std::find_if(columns.begin(), columns.end(), [type](const auto& c) { return c->GetType() == type; });
         ASSERT_NE(columns.end(), found) << type;
         EXPECT_TRUE((*found)->IsVisible()) << type;
         EXPECT_GT((*found)->GetWidth(), 30) << type;
