@@ -9,7 +9,7 @@ const wchar_t kHostUsage[] =
     L"       VantrelHost --synthetic N";
 
 const wchar_t kDemoConfigPath[] = L"\\config\\demo.cfg";
-const wchar_t kDemoConfigName[] = L"Vantrel.cfg";
+const wchar_t kDemoConfigName[] = L"demo.cfg";
 
 namespace {
 bool ParseNumber(const std::wstring& text, long long& value)

@@ -22,7 +22,8 @@ bool ParseHostOptions(int argc, wchar_t** argv, HostOptions& options, std::wstri
 extern const wchar_t kHostUsage[];
 
 // The demo's settings beside the program (its column set and widths, zoom, window and pane sizes), and the
-// name of the copy the screenshot tour runs on in its folder.
+// name of the copy the screenshot tour runs on in its folder (not the profile's name, so a tour pointed at
+// the profile folder leaves the user's settings alone).
 extern const wchar_t kDemoConfigPath[];
 extern const wchar_t kDemoConfigName[];
 

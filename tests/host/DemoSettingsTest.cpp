@@ -30,7 +30,7 @@ TEST(DemoSettings, ReadWholeAndEveryPicturedColumnFitsTheListPane)
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config = OpenDemoCopy(tree);
     ASSERT_TRUE(config) << "the demo's settings are missing beside the program";
     // A file the store refused is moved aside and reads as defaults.
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((tree.Root() + L"\\Vantrel.cfg.bad").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((tree.Root() + L"\\demo.cfg.bad").c_str()));
 
     RECT window;
     bool maximized = true;
