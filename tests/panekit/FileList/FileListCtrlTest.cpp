@@ -172,6 +172,26 @@ TEST(FileListCtrl, ColumnsInsertedGoBeforeTheFillerAndRemovedOnesMoveItDown)
     EXPECT_EQ(-1, grid->GetFillerColumn());
 }
 
+// The host holds the selection; removing a column (the column options, the header menu) leaves it as it was,
+// in the grid and in the host.
+TEST(FileListCtrl, RemovingAColumnKeepsTheSelection)
+{
+    CListFixture list(SyntheticResults(30));
+    CFileListCtrl* grid = list.grid;
+    grid->SelectRange(2, 4);
+    grid->SetCurSel(CBCGPGridItemID(8, -1), CBCGPGridCtrl::SM_ADD_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
+    grid->PublishSelection();
+    ASSERT_EQ(4, list.host->GetSelectedCount());
+
+    const int columns = grid->GetColumnCount();
+    grid->DeleteColumn(list.columns->GetAt(list.GridColumnOf(COLUMN::CT_SIZE)));
+    ASSERT_EQ(columns - 1, grid->GetColumnCount());
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 8}), list.SelectedRows());
+    EXPECT_EQ(4, grid->GetSelectedCount());
+    EXPECT_TRUE(grid->IsRowSelected(3, TRUE)) << "still whole rows";
+    EXPECT_EQ(4, list.host->GetSelectedCount());
+}
+
 TEST(FileListCtrl, WidthsChosenInTheHeaderAreWrittenBackUnscaled)
 {
     CListFixture list(SyntheticResults(50));
