@@ -349,6 +349,13 @@ TEST(FileListCommands, ActivateItemAndTheOpenCommandsOpenTheSelection)
             list.grid->SendMessage(WM_COMMAND, command, 0);
             EXPECT_EQ(2u, g_opened.size()) << command;
         }
+        // Enter opens them too, and starts no edit of a cell.
+        g_opened.clear();
+        list.grid->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        list.grid->SendMessage(WM_CHAR, VK_RETURN, 1);
+        EXPECT_EQ(2u, g_opened.size());
+        EXPECT_EQ(nullptr, list.grid->GetEditControl());
+        EXPECT_EQ(nullptr, list.grid->GetEditedItem());
         // Through the list window, as the host's command routing gives it.
         g_opened.clear();
         EXPECT_TRUE(list.listWnd->OnCmdMsg(CFileListCtrl::kOpenCommand, CN_COMMAND, nullptr, nullptr));
