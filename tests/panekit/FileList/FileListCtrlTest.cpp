@@ -185,13 +185,20 @@ TEST(FileListCtrl, RemovingAColumnKeepsTheSelection)
     grid->PublishSelection();
     ASSERT_EQ(4, list.host->GetSelectedCount());
 
+    // As the list window applies a column taken out of the active ones.
     const int columns = grid->GetColumnCount();
-    grid->DeleteColumn(list.columns->GetAt(list.GridColumnOf(COLUMN::CT_SIZE)));
+    list.columns->GetAt(list.GridColumnOf(COLUMN::CT_SIZE))->SetActive(false);
+    INTERNAL_IFC::ICustomListColumnMgr::ColumnVector added, removed;
+    list.columns->Refresh(&added, &removed);
+    ASSERT_EQ(1u, removed.size());
+    grid->DeleteColumn(removed[0].get());
     ASSERT_EQ(columns - 1, grid->GetColumnCount());
     EXPECT_EQ((std::vector<int>{2, 3, 4, 8}), list.SelectedRows());
     EXPECT_EQ(4, grid->GetSelectedCount());
     EXPECT_TRUE(grid->IsRowSelected(3, TRUE)) << "still whole rows";
     EXPECT_EQ(4, list.host->GetSelectedCount());
+    list.Pump();
+    TestSupport::SaveWindowPng(grid->GetSafeHwnd(), TestSupport::PngPath(L"FileListColumnRemoved.png"));
 }
 
 TEST(FileListCtrl, WidthsChosenInTheHeaderAreWrittenBackUnscaled)
