@@ -152,11 +152,54 @@ void CHostDocument::GetSearchTermMgr(boost::shared_ptr<ISearchTermMgr>* termMgr)
         *termMgr = m_terms;
 }
 
+namespace {
+
+bool Missing(const std::wstring& path)
+{
+    // Asked in the "\\?\" form, so that paths of any length are answered.
+    std::wstring asked = path;
+    if (path.compare(0, 4, L"\\\\?\\") != 0)
+        asked = path.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + path.substr(2) : L"\\\\?\\" + path;
+    if (::GetFileAttributesW(asked.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Known to be gone: its file (an archive entry's archive) is not there while the folder holding it is. An item
+// that cannot be told apart from an unreachable one stays.
+bool IsGone(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
+{
+    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+    if (!attributes)
+        return false;
+    std::wstring path;
+    if (attributes->GetItemKind() == INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM)
+        path = (LPCWSTR)attributes->GetFullPath();
+    else if (boost::shared_ptr<INTERNAL_IFC::IContainer> container = item->GetContainer())
+        path = (LPCWSTR)container->GetPath();
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    const size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return false;
+    return Missing(path) && !Missing(path.substr(0, slash + 1));
+}
+
+} // namespace
+
+// After a shell menu, a drag or a delete: only the items whose files are gone leave the results.
 void CHostDocument::RemoveItems(const std::vector<ItemPtr>& items)
 {
-    m_all->RemoveItems(items);
-    m_shown->RemoveItems(items);
-    m_selected->RemoveItems(items);
+    std::vector<ItemPtr> gone;
+    for (const ItemPtr& item : items)
+        if (IsGone(item))
+            gone.push_back(item);
+    if (gone.empty())
+        return;
+    m_all->RemoveItems(gone);
+    m_shown->RemoveItems(gone);
+    m_selected->RemoveItems(gone);
 }
 
 HRESULT CHostDocument::ExtractTokens(const std::vector<ItemPtr>& items, INTERNAL_IFC::IItemTokenList* tokens,

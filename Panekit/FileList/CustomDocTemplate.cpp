@@ -25,8 +25,12 @@ CFrameWnd* CCustomDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther
     if (!m_frame)
         return nullptr;
     // No frame resource (menu, accelerators, icon): the frame lives inside the parent.
-    if (!m_frame->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, m_parent, nullptr, 0, &context))
+    if (!m_frame->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, m_parent, nullptr, 0, &context)) {
+        // A frame whose window could not be made has already deleted itself (PostNcDestroy, whether the window
+        // was never made or was destroyed during its creation): forget it, delete nothing.
+        m_frame = nullptr;
         return nullptr;
+    }
     return m_frame;
 }
 

@@ -95,7 +95,17 @@ void CFileListCtrl::DeleteColumn(INTERNAL_IFC::ICustomListColumn* column)
             m_nFillerColumn = -1;
         else if (m_nFillerColumn > i)
             --m_nFillerColumn;
+        const std::vector<CBCGPGridRange> before = m_lstSel;
         CBCGPGridCtrl::DeleteColumn(i);
+        // The host holds the selection: when the toolkit dropped rows from it, the host is told.
+        const bool sameRows = std::equal(before.begin(), before.end(), m_lstSel.begin(), m_lstSel.end(),
+                                         [](const CBCGPGridRange& a, const CBCGPGridRange& b) {
+                                             return a.m_nTopRow == b.m_nTopRow && a.m_nBottomRow == b.m_nBottomRow;
+                                         });
+        if (!sameRows) {
+            MarkSelectionChanged();
+            PublishSelection();
+        }
         return;
     }
 }

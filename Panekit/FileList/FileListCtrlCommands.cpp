@@ -152,6 +152,8 @@ LRESULT CFileListCtrl::OnActivateItem(WPARAM wParam, LPARAM)
     const int row = static_cast<int>(wParam);
     if (row < 0 || row >= GetRowCount())
         return 0;
+    // The first click of the double click armed click-to-rename on a selected row; opening ends it.
+    StopRenameTimer();
     SelectRange(row, row);
     PublishSelection();
     m_pListActions->OpenSelectedItems();

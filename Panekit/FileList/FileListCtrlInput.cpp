@@ -52,6 +52,9 @@ void CFileListCtrl::MarkSelectionChanged()
 {
     m_bSelectionChanged = true;
     m_nSelectedCount = -1;
+    // The list actions publish a pending selection before they act (a row selected for a double click
+    // through SelectItem), so they learn of the change at once.
+    m_pListActions->m_bSelectionChanged = true;
 }
 
 void CFileListCtrl::PublishSelection()
@@ -60,7 +63,7 @@ void CFileListCtrl::PublishSelection()
         return;
     m_bInPublish = true;
     m_nSelectedCount = -1;
-    m_pListActions->m_bSelectionChanged = true;
+    // Nothing to do when the list actions published this change already.
     m_pListActions->NotifySelectionChange();
     m_bSelectionChanged = false;
     m_bInPublish = false;

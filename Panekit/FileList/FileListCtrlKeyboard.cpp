@@ -36,6 +36,16 @@ void CFileListCtrl::OnKeyDown(UINT nChar, UINT, UINT)
     PostMessage(WM_APP_DEFERRED_UPDATE, 0, 0);
 }
 
+// Enter is the list's open command, as IDOK; the toolkit would start its own in-place edit of the cell.
+void CFileListCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_RETURN) {
+        SendMessage(WM_COMMAND, IDOK, 0);
+        return;
+    }
+    CBCGPGridCtrl::OnChar(nChar, nRepCnt, nFlags);
+}
+
 void CFileListCtrl::OnKeyUp(UINT, UINT, UINT)
 {
     Default();

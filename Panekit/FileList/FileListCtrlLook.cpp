@@ -165,14 +165,15 @@ LRESULT CFileListCtrl::OnColumnValuesReady(WPARAM, LPARAM)
     const INTERNAL_IFC::IContainerItem* previous = nullptr;
     CBCGPGridRow* gridRow = nullptr;
     int row = -1;
+    // The item's first row, as a search by item from row 0 finds it, but through the result list's index:
+    // a search per item walks up to a million rows.
+    IFileListDocument* listDocument = GetFileListDocument();
+    INTERNAL_RESULT_LIST::IResultList* rows = listDocument ? listDocument->GetResultList() : nullptr;
     for (size_t i = 0; i < records.size(); ++i) {
         const CColumnWorkThread::CCheckResult& record = records[i];
         if (record.item.get() != previous || i == 0) {
             previous = record.item.get();
-            LVFINDINFOW find = {};
-            find.flags = LVFI_PARAM;
-            find.lParam = reinterpret_cast<LPARAM>(record.item.get());
-            row = FindItem(&find);
+            row = rows ? rows->IndexOfItem(record.item.get()) : -1;
             gridRow = row >= 0 ? GetRow(row) : nullptr;
         }
         if (!gridRow)

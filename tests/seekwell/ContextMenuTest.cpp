@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <shlobj.h>
+#include <functional>
 #include "Seekwell.h"
 #include "TestTree.h"
 #include "Treewalk.h"
@@ -129,5 +130,68 @@ TEST(ContextMenuMgr, MenusCopiesAndHostCommands)
               ClipboardFile(owner));
     EXPECT_EQ(S_OK, mgr->ExecuteCommand(&onDisk, CONTEXT_COMMAND_HOST2, owner));
     EXPECT_EQ(32772u, g_lastCommand);
+    DestroyWindow(owner);
+}
+
+// Every command id of the menu fits the 16 bits of WM_COMMAND, however high the first id (the viewer's menu
+// starts its shell entries above the framework's commands); a first id without room is refused.
+TEST(ContextMenuMgr, CommandIdsFitIn16BitsFromAnyFirstId)
+{
+    TESTTREE::CTempTree tree(L"menuids");
+    tree.Write(L"plain.txt", "on disk\n");
+    tree.Write(L"pack.zip", TESTTREE::MakeZip({{"inner.txt", "in the archive\n"}}));
+    boost::shared_ptr<IContainerItem> file, entry;
+    for (const auto& i : Found(tree.Root()))
+        (dynamic_cast<IContainerItemAttributes*>(i.get())->GetItemKind() == ITEM_KIND_VIRTUAL ? entry : file) = i;
+    ASSERT_TRUE(file && entry);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = L"MenuIdsOwnerTest";
+    wc.hInstance = GetModuleHandleW(nullptr);
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, L"MenuIdsOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_TRUE(owner);
+    CMenuDocument onDisk(owner, file), inArchive(owner, entry);
+
+    for (UINT first : {1u, 100u, 57636u, 65533u}) {
+        SCOPED_TRACE(first);
+        for (CMenuDocument* document : {&onDisk, &inArchive}) {
+            boost::shared_ptr<IContextMenuMgr> mgr;
+            ASSERT_EQ(S_OK, ODDMENTS::CreateContextMenuMgr(&mgr));
+            CMenu popup;
+            popup.CreatePopupMenu();
+            ASSERT_EQ(S_OK, mgr->Initialize(document, &popup, first, 0));
+            std::vector<UINT> ids;
+            std::function<void(HMENU)> walk = [&](HMENU menu) {
+                for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                    MENUITEMINFOW info = {sizeof(info)};
+                    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_SUBMENU;
+                    if (!GetMenuItemInfoW(menu, i, TRUE, &info) || (info.fType & MFT_SEPARATOR))
+                        continue;
+                    if (info.hSubMenu)
+                        walk(info.hSubMenu);
+                    else
+                        ids.push_back(info.wID);
+                }
+            };
+            walk(popup.GetSafeHmenu());
+            for (UINT id : ids) {
+                EXPECT_GE(id, first);
+                EXPECT_LT(id, 0x10000u);
+            }
+            if (document == &inArchive) {
+                // The manager's own copy, reached through its id.
+                ASSERT_EQ(1u, ids.size());
+                EXPECT_EQ(S_OK, mgr->InvokeCommand(document, owner, ids[0]));
+                EXPECT_NE(std::wstring::npos, ClipboardFile(owner).find(L"inner.txt"));
+            }
+        }
+    }
+    boost::shared_ptr<IContextMenuMgr> mgr;
+    ASSERT_EQ(S_OK, ODDMENTS::CreateContextMenuMgr(&mgr));
+    CMenu popup;
+    popup.CreatePopupMenu();
+    EXPECT_EQ(E_INVALIDARG, mgr->Initialize(&onDisk, &popup, 65534, 0)) << "no room for the manager's own commands";
     DestroyWindow(owner);
 }

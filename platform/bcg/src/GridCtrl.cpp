@@ -522,6 +522,7 @@ int CBCGPGridCtrl::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iI
 
 BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
     if (nColumn < 0 || nColumn >= GetColumnCount()) return FALSE;
+    const int nOld = GetColumnCount();
     EndEditItem(FALSE);
     BOOL bFilter = m_bFilterBar;
     if (bFilter) DestroyFilterBar();
@@ -540,7 +541,16 @@ BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
         for (int i = 0; i < pRow->GetItemCount(); ++i) pRow->m_arrRowItems[i]->m_nIdColumn = i;
     }
     if (m_idActive.m_nColumn >= GetColumnCount()) m_idActive.m_nColumn = GetColumnCount() - 1;
-    m_lstSel.clear();
+    // Ranges of whole rows stay selected without the column (as they take in an inserted one); ranges of
+    // cells are dropped.
+    std::vector<CBCGPGridRange> kept;
+    for (CBCGPGridRange r : m_lstSel) {
+        if (r.m_nLeftColumn > 0 || r.m_nRightColumn != nOld - 1) continue;
+        r.m_nLeftColumn = GetColumnCount() ? 0 : -1;
+        r.m_nRightColumn = GetColumnCount() - 1;
+        kept.push_back(r);
+    }
+    m_lstSel.swap(kept);
     SetRebuildTerminalItems();
     if (bFilter) EnableFilterBar(TRUE, m_strFilterPrompt, m_clrFilterBack, m_clrFilterText);
     AdjustLayout();

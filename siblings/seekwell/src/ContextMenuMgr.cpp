@@ -2,6 +2,7 @@
 // every item (archive entries through their extracted copies) and the host's list commands.
 #include "Seekwell.h"
 #include <afxwin.h>
+#include <algorithm>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -11,9 +12,11 @@ namespace {
 using INTERNAL_IFC::IContainerItem;
 using INTERNAL_IFC::IMenuDocument;
 
-// The shell's commands take the first ids of the popup; ours follow.
+// The shell's commands take the first ids of the popup; ours (copy, cut) follow. A command id travels in the
+// 16 bits of WM_COMMAND, so the range ends below 0x10000 however high the first id is.
 const UINT kShellRange = 0x6000;
-const UINT kOwnCopy = kShellRange, kOwnCut = kShellRange + 1;
+const UINT kOwnCommands = 2;
+const UINT kIdLimit = 0x10000;
 // The host's list commands that ExecuteCommand 1 to 3 stand for.
 const UINT kHostCommands[] = {32783, 32772, 32771};
 
@@ -94,10 +97,11 @@ public:
 
     HRESULT Initialize(IMenuDocument* document, CMenu* popup, UINT firstId, int) override
     {
-        if (!document || !popup || !popup->GetSafeHmenu())
+        if (!document || !popup || !popup->GetSafeHmenu() || firstId > kIdLimit - 1 - kOwnCommands)
             return E_INVALIDARG;
         Reset();
         m_first = firstId;
+        m_shellRange = std::min(kShellRange, kIdLimit - kOwnCommands - firstId);
         std::vector<boost::shared_ptr<IContainerItem>> items;
         HRESULT hr = document->GetItems(&items);
         if (FAILED(hr))
@@ -107,11 +111,11 @@ public:
         HMENU menu = popup->GetSafeHmenu();
         std::vector<std::wstring> paths;
         if (FileSystemPaths(items, paths) && SUCCEEDED(MakeShellMenu(paths)))
-            m_menu->QueryContextMenu(menu, UINT(GetMenuItemCount(menu)), firstId, firstId + kShellRange - 1,
+            m_menu->QueryContextMenu(menu, UINT(GetMenuItemCount(menu)), firstId, firstId + m_shellRange - 1,
                                      CMF_NORMAL | (document->CanModify(items) ? 0 : CMF_NOVERBS));
         if (!m_menu) {
             // No shell menu (archive entries): our own cut and copy.
-            AppendMenuW(menu, MF_STRING, firstId + kOwnCopy, L"&Copy");
+            AppendMenuW(menu, MF_STRING, firstId + OwnCopy(), L"&Copy");
         }
         return S_OK;
     }
@@ -168,11 +172,11 @@ public:
         if (command < m_first)
             return E_INVALIDARG;
         UINT offset = command - m_first;
-        if (offset == kOwnCopy)
+        if (offset == OwnCopy())
             return ExecuteCommand(document, INTERNAL_IFC::CONTEXT_COMMAND_COPY, owner);
-        if (offset == kOwnCut)
+        if (offset == OwnCut())
             return ExecuteCommand(document, INTERNAL_IFC::CONTEXT_COMMAND_CUT, owner);
-        if (!m_menu || offset >= kShellRange)
+        if (!m_menu || offset >= m_shellRange)
             return E_INVALIDARG;
         CMINVOKECOMMANDINFOEX info{};
         info.cbSize = sizeof(info);
@@ -192,11 +196,11 @@ public:
         if (command < m_first)
             return E_INVALIDARG;
         UINT offset = command - m_first;
-        if (offset == kOwnCopy) {
+        if (offset == OwnCopy()) {
             *text = L"Copies the selected items to the clipboard.";
             return S_OK;
         }
-        if (!m_menu || offset >= kShellRange)
+        if (!m_menu || offset >= m_shellRange)
             return E_INVALIDARG;
         wchar_t help[512] = L"";
         HRESULT hr = m_menu->GetCommandString(offset, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(help), 512);
@@ -218,6 +222,9 @@ public:
     }
 
 private:
+    UINT OwnCopy() const { return m_shellRange; }
+    UINT OwnCut() const { return m_shellRange + 1; }
+
     void Reset()
     {
         Release(m_menu3);
@@ -283,6 +290,7 @@ private:
     IContextMenu2* m_menu2 = nullptr;
     IContextMenu3* m_menu3 = nullptr;
     UINT m_first = 1;
+    UINT m_shellRange = kShellRange;
     int m_mode = INTERNAL_IFC::CONTEXT_MENU_NORMAL;
 };
 } // namespace

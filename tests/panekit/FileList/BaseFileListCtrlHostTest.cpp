@@ -99,7 +99,34 @@ TEST_F(BaseFileListCtrlHost, TheEntryStaysAndTheFileGoesWhenTheOthersAreDeleted)
     EXPECT_NE(std::wstring::npos, driver.Seen()[0].AllText().find(L"Some of the selected items cannot be deleted."));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(archive.c_str()));
-    EXPECT_EQ(0, host->GetResultList()->GetCount()) << "this host drops every row it was given";
+    ASSERT_EQ(1, host->GetResultList()->GetCount()) << "only the deleted file leaves the results";
+    EXPECT_EQ(0, RowOf(L"entry.txt"));
+}
+
+// After a shell menu the host keeps every result whose file is still there: a file that the menu's command
+// deleted leaves, a file beside it and an archive entry stay.
+TEST_F(BaseFileListCtrlHost, AfterAShellMenuOnlyTheItemsWhoseFilesAreGoneLeave)
+{
+    tree->Write(L"kept.txt", "another needle\n");
+    HOST::CSearchSession session(host);
+    SEEKWELL::SearchOptions options;
+    options.locations = tree->Root();
+    options.text = L"needle";
+    std::wstring error;
+    ASSERT_TRUE(session.Start(options, config, error)) << error;
+    session.Wait();
+    ASSERT_EQ(3, host->GetResultList()->GetCount());
+
+    CFakeMenuScope menu;
+    menu->whileOpen = [&](INTERNAL_IFC::IMenuDocument*) { ::DeleteFileW(file.c_str()); };
+    list->Select({0, 1, 2});
+    actions->ShowContextMenu(CPoint(100, 100));
+    ASSERT_EQ(1u, menu->shownAt.size());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+    EXPECT_EQ(2, host->GetResultList()->GetCount());
+    EXPECT_EQ(-1, RowOf(L"notes.txt"));
+    EXPECT_GE(RowOf(L"kept.txt"), 0);
+    EXPECT_GE(RowOf(L"entry.txt"), 0);
 }
 
 } // namespace

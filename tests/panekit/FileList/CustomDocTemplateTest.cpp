@@ -108,3 +108,60 @@ TEST(CustomDocTemplate, FramesAreChildrenOfTheParentAndNoEarlierFileIsWritten)
     ::DeleteFileW(first.c_str());
     ::DeleteFileW(second.c_str());
 }
+
+// A frame that counts its deletions and fails its creation in one of the ways a window can fail.
+class CFailingTestFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CFailingTestFrame)
+public:
+    enum Failure { NoFailure, Refused, CreateFails };
+    static Failure failure;
+    static int deleted;
+    ~CFailingTestFrame() override { ++deleted; }
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        return failure == Refused ? FALSE : CFrameWnd::PreCreateWindow(cs);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CREATE && failure == CreateFails)
+            return -1;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+IMPLEMENT_DYNCREATE(CFailingTestFrame, CFrameWnd)
+CFailingTestFrame::Failure CFailingTestFrame::failure = CFailingTestFrame::NoFailure;
+int CFailingTestFrame::deleted = 0;
+
+// A frame whose window cannot be made is gone once, with nothing left under the parent and no frame kept.
+TEST(CustomDocTemplate, AFrameThatCannotBeMadeIsDeletedOnceAndNotKept)
+{
+    struct Case {
+        const char* name;
+        bool parent;
+        CFailingTestFrame::Failure failure;
+    } cases[] = {{"a child frame without a parent", false, CFailingTestFrame::NoFailure},
+                 {"the window refused before it is made", true, CFailingTestFrame::Refused},
+                 {"the window's creation fails", true, CFailingTestFrame::CreateFails}};
+    TestSupport::CTestHostWnd parent(L"Template parent", ::GetSysColorBrush(COLOR_WINDOW));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFailingTestFrame::failure = c.failure;
+        CFailingTestFrame::deleted = 0;
+        auto* docTemplate = new CCustomDocTemplate(0x7FFF, RUNTIME_CLASS(CSavingTestDoc),
+                                                   RUNTIME_CLASS(CFailingTestFrame), RUNTIME_CLASS(CTemplateTestView));
+        if (c.parent)
+            docTemplate->SetParent(&parent);
+        TestSupport::ModalDriver driver(3000);
+        driver.ExpectDialog(TestSupport::ModalDriver::Press(IDOK));
+        EXPECT_EQ(nullptr, docTemplate->OpenDocumentFile(nullptr, TRUE));
+        ASSERT_EQ(1u, driver.Seen().size()) << "the opening fails the usual way";
+        EXPECT_NE(std::wstring::npos, driver.Seen()[0].AllText().find(L"Failed to create empty document."));
+        EXPECT_EQ(1, CFailingTestFrame::deleted);
+        EXPECT_EQ(nullptr, docTemplate->GetFrame());
+        EXPECT_EQ(nullptr, ::GetWindow(parent.GetSafeHwnd(), GW_CHILD));
+        delete docTemplate;
+    }
+    CFailingTestFrame::failure = CFailingTestFrame::NoFailure;
+}

@@ -360,10 +360,33 @@ TEST(FileListCommands, ActivateItemAndTheOpenCommandsOpenTheSelection)
             list.grid->SendMessage(WM_COMMAND, command, 0);
             EXPECT_EQ(2u, g_opened.size()) << command;
         }
+        // Enter opens them too, and starts no edit of a cell.
+        g_opened.clear();
+        list.grid->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        list.grid->SendMessage(WM_CHAR, VK_RETURN, 1);
+        EXPECT_EQ(2u, g_opened.size());
+        EXPECT_EQ(nullptr, list.grid->GetEditControl());
+        EXPECT_EQ(nullptr, list.grid->GetEditedItem());
         // Through the list window, as the host's command routing gives it.
         g_opened.clear();
         EXPECT_TRUE(list.listWnd->OnCmdMsg(CFileListCtrl::kOpenCommand, CN_COMMAND, nullptr, nullptr));
         EXPECT_EQ(2u, g_opened.size());
+
+        // The reflected double click opens the row under the cursor, not the selection it replaced.
+        g_opened.clear();
+        RECT row = {};
+        ASSERT_TRUE(list.grid->GetItemRect(7, &row));
+        CPoint cursor((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+        list.grid->ClientToScreen(&cursor);
+        ASSERT_TRUE(::SetCursorPos(cursor.x, cursor.y));
+        NMHDR header = {list.grid->GetSafeHwnd(), 34001, UINT(NM_DBLCLK)};
+        LRESULT result = 5;
+        static_cast<CWnd*>(list.grid)->OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header), &result);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(std::vector<int>{7}, list.SelectedRows());
+        ASSERT_EQ(1u, g_opened.size());
+        EXPECT_NE(
+            -1, g_opened[0].Find(dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Item(7).get())->GetName()));
     }
     CBaseFileListCtrl::SetShellOpenFunction(saved);
 }

@@ -8,9 +8,11 @@
 #include "ColumnWorkThread.h"
 #include "FileListColumnLocation.h"
 #include "FileListColumnName.h"
+#include "Linecraft.h"
 #include "SearchSession.h"
 #include "TestTree.h"
 #include <atlconv.h>
+#include <atomic>
 
 using namespace GridFixture;
 
@@ -170,6 +172,33 @@ TEST(FileListCtrl, ColumnsInsertedGoBeforeTheFillerAndRemovedOnesMoveItDown)
     grid->DeleteColumn(list.filler.get());
     EXPECT_EQ(6, grid->GetColumnCount());
     EXPECT_EQ(-1, grid->GetFillerColumn());
+}
+
+// The host holds the selection; removing a column (the column options, the header menu) leaves it as it was,
+// in the grid and in the host.
+TEST(FileListCtrl, RemovingAColumnKeepsTheSelection)
+{
+    CListFixture list(SyntheticResults(30));
+    CFileListCtrl* grid = list.grid;
+    grid->SelectRange(2, 4);
+    grid->SetCurSel(CBCGPGridItemID(8, -1), CBCGPGridCtrl::SM_ADD_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
+    grid->PublishSelection();
+    ASSERT_EQ(4, list.host->GetSelectedCount());
+
+    // As the list window applies a column taken out of the active ones.
+    const int columns = grid->GetColumnCount();
+    list.columns->GetAt(list.GridColumnOf(COLUMN::CT_SIZE))->SetActive(false);
+    INTERNAL_IFC::ICustomListColumnMgr::ColumnVector added, removed;
+    list.columns->Refresh(&added, &removed);
+    ASSERT_EQ(1u, removed.size());
+    grid->DeleteColumn(removed[0].get());
+    ASSERT_EQ(columns - 1, grid->GetColumnCount());
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 8}), list.SelectedRows());
+    EXPECT_EQ(4, grid->GetSelectedCount());
+    EXPECT_TRUE(grid->IsRowSelected(3, TRUE)) << "still whole rows";
+    EXPECT_EQ(4, list.host->GetSelectedCount());
+    list.Pump();
+    TestSupport::SaveWindowPng(grid->GetSafeHwnd(), TestSupport::PngPath(L"FileListColumnRemoved.png"));
 }
 
 TEST(FileListCtrl, WidthsChosenInTheHeaderAreWrittenBackUnscaled)
@@ -385,6 +414,65 @@ TEST(FileListCtrl, SlowValuesFromTheWorkerReachTheVisibleCells)
     EXPECT_TRUE(TestSupport::PumpUntil(allFull, 10000));
     // The rows out of view were never asked for.
     EXPECT_EQ(nullptr, grid->GetRow(pageRows + 50));
+}
+
+namespace {
+
+// The slow host over rows of its own, where one item may stand on two rows.
+class COwnRowsHost : public CSlowHitsHost {
+public:
+    COwnRowsHost(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, const std::vector<ItemPtr>& items)
+        : CSlowHitsHost(config),
+          rows(LINECRAFT::CreateResultList(false))
+    {
+        rows->AddItems(items);
+    }
+    INTERNAL_RESULT_LIST::IResultList* GetResultList() override { return rows.get(); }
+    boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> rows;
+};
+
+} // namespace
+
+// Worker values find their rows also when an item stands on two rows; a value for an item that has no row
+// changes nothing.
+TEST(FileListCtrl, WorkerValuesFindTheirRowsAndSkipItemsWithoutOne)
+{
+    std::vector<ItemPtr> items = SyntheticResults(30);
+    items[12] = items[5];
+    CListFixture list({}, CRect(0, 0, 620, 440), [&](const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) {
+        return new COwnRowsHost(config, items);
+    });
+    CFileListCtrl* grid = list.grid;
+    ASSERT_EQ(30, grid->GetRowCount());
+    ASSERT_GT(grid->GetPageRows(), 13);
+    auto hits = [](int i) { return std::to_wstring(HOST::MakeSyntheticRow(i).hits); };
+    auto othersFull = [&] {
+        for (int i = 0; i < 14; ++i)
+            if (i != 12 && list.CellText(i, COLUMN::CT_HITS) != hits(i))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(TestSupport::PumpUntil(othersFull, 10000));
+
+    // A value for an item on no row.
+    const int column = list.GridColumnOf(COLUMN::CT_HITS);
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> hitsColumn;
+    list.columns->GetAt(column)->GetSharedPtr(&hitsColumn);
+    ItemPtr stranger = SyntheticResults(1, 500)[0];
+    std::atomic<bool> computed{false};
+    list.doc->GetWorker()->AddColumnCheck(stranger, hitsColumn, grid->GetSafeHwnd(),
+                                          [&computed](const boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>&,
+                                                      const ItemPtr&, CString* text,
+                                                      INTERNAL_IFC::IRunningStatus*) -> long {
+                                              *text = L"999";
+                                              computed = true;
+                                              return S_OK;
+                                          });
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return computed.load(); }, 5000));
+    TestSupport::PumpFor(2 * CColumnWorkThread::kPostInterval);
+    EXPECT_TRUE(othersFull());
+    for (int i = 0; i < 14; ++i)
+        EXPECT_NE(L"999", list.CellText(i, COLUMN::CT_HITS)) << i;
 }
 
 TEST(FileListCtrl, TheEmptyListShowsItsTextCentredAndNoChangeKeepsIt)

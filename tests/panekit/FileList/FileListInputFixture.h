@@ -49,6 +49,18 @@ public:
         published.push_back(items);
         HOST::CHostDocument::SetSelectedItems(items);
     }
+    // The made-up items have no files: each gets a token naming its path, so that opening them can be recorded.
+    HRESULT ExtractTokens(const std::vector<ItemPtr>& items, INTERNAL_IFC::IItemTokenList* tokens,
+                          INTERNAL_IFC::CTokenExtractFailures*, INTERNAL_IFC::ITokenExtractParms*,
+                          INTERNAL_IFC::IWorkProgress*) override
+    {
+        for (const ItemPtr& item : items) {
+            auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+            tokens->AddToken(
+                boost::make_shared<ResultFixture::CToken>(item, attributes ? attributes->GetFullPath() : CString()));
+        }
+        return S_OK;
+    }
     std::vector<std::vector<INTERNAL_IFC::IContainerItem*>> published;
 };
 

@@ -35,6 +35,27 @@ TEST_F(FileListInputTest, EachChangeOfTheSelectionIsPublishedToTheHost)
     EXPECT_EQ(1, host->GetSelectedCount());
 }
 
+// A row selected through the list interface (as the list actions do for a double click) is published by the
+// list actions' own publication, and only once.
+TEST_F(FileListInputTest, ARowSelectedThroughTheListInterfaceReachesTheListActions)
+{
+    Click(2);
+    ASSERT_EQ(1u, host->published.size());
+    grid->SelectItem(5);
+    // A key up lets the list actions publish a pending selection.
+    grid->SendMessage(WM_KEYUP, VK_SHIFT, 0xC0000001);
+    ASSERT_EQ(2u, host->published.size());
+    EXPECT_EQ(std::vector<CString>{NameAt(5)}, PublishedNames(1));
+    grid->SendMessage(WM_APP_DEFERRED_UPDATE, 0, 0);
+    EXPECT_EQ(2u, host->published.size()) << "published once";
+
+    // The same row again changes nothing and publishes nothing.
+    grid->SelectItem(5);
+    grid->SendMessage(WM_KEYUP, VK_SHIFT, 0xC0000001);
+    grid->SendMessage(WM_APP_DEFERRED_UPDATE, 0, 0);
+    EXPECT_EQ(2u, host->published.size());
+}
+
 TEST_F(FileListInputTest, ArrowsHomeEndAndPagesMoveTheFocusWithTheSelection)
 {
     Click(3);

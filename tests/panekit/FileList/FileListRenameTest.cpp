@@ -2,6 +2,7 @@
 // item's container (the name it finally got shown), Escape keeps the old name, Tab moves on to the next row and
 // wraps, a refused rename keeps the editor open; and the click on the single selected row that starts renaming.
 #include "FileListInputFixture.h"
+#include "ListActionsFixture.h"
 
 using namespace FileListInput;
 
@@ -128,6 +129,24 @@ TEST_F(FileListRenameTest, AClickOnTheFocusedSingleSelectedRowStartsRenaming)
     Click(5);
     TestSupport::PumpFor(800);
     EXPECT_EQ(nullptr, grid->GetEditControl());
+}
+
+TEST_F(FileListRenameTest, ADoubleClickOnTheSelectedRowOpensItAndStartsNoRename)
+{
+    ListActionsTest::COpenRecorder shell;
+    Click(3);
+    TestSupport::PumpFor(50);
+    // As the system sends a double click: press, release, double click, release. The first press on the
+    // selected row arms click-to-rename.
+    const CPoint point = CellPoint(3, 0, 30);
+    Press(point);
+    Release(point);
+    grid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(point));
+    Release(point);
+    ASSERT_EQ(1u, ListActionsTest::COpenRecorder::Opened().size());
+    EXPECT_NE(-1, ListActionsTest::COpenRecorder::Opened()[0].Find(NameAt(3)));
+    TestSupport::PumpFor(800);
+    EXPECT_EQ(nullptr, grid->GetEditControl()) << "the opened row is not renamed";
 }
 
 TEST_F(FileListRenameTest, TheEditorSitsOnTheNameCell)

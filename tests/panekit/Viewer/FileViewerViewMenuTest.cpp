@@ -4,6 +4,7 @@
 // while the host has already moved on to another item.
 #include "ViewerTestFixture.h"
 #include <afxpriv.h>
+#include <shellapi.h>
 #include "DialogHelpers.h"
 #include "DialogTestUtil.h"
 #include "FileViewerView.h"
@@ -322,6 +323,66 @@ TEST_F(FileViewerViewMenuTest, ShellCommandRunsOnTheShownItemWhileTheHostMovedOn
               std::find(m_record.menuMessages.begin(), m_record.menuMessages.end(), (UINT)WM_MEASUREITEM));
     // The manager went with the menu.
     EXPECT_EQ(0, view->SendMessage(WM_MEASUREITEM));
+}
+
+// The product's own context-menu manager over an archive entry: its shell submenu holds the manager's copy,
+// every id of the menu fits the 16 bits of WM_COMMAND, and the chosen entry copies the entry's extracted file.
+TEST_F(FileViewerViewMenuTest, ShellEntriesHaveCommandIdsOf16BitsAndTheChosenOneRuns)
+{
+    CFileViewerView::ContextMenuMgrFactory() = m_savedFactory;
+    m_tree->Write(L"pack.zip", TESTTREE::MakeZip({{"inner/entry.txt", "an apple inside\n"}}));
+    Search(L"apple");
+    Show(L"entry.txt");
+    CFileViewerView* view = MakeView();
+    if (::OpenClipboard(view->GetSafeHwnd())) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+
+    std::vector<UINT> menuIds, shellIds;
+    auto idsOf = [](HWND window, std::vector<UINT>& ids) {
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            MENUITEMINFOW info = {sizeof(info)};
+            info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_SUBMENU;
+            if (GetMenuItemInfoW(menu, i, TRUE, &info) && !(info.fType & MFT_SEPARATOR) && !info.hSubMenu)
+                ids.push_back(info.wID);
+        }
+    };
+    bool opened = false;
+    ModalDriver driver;
+    driver.Expect(L"#32768", [&](const SeenWindow& menu) {
+        idsOf(menu.hwnd, menuIds);
+        OpenShellSubmenu(menu.hwnd);
+        opened = WaitForSubmenu(menu.hwnd);
+    });
+    driver.Expect(L"#32768", [&](const SeenWindow& submenu) {
+        idsOf(submenu.hwnd, shellIds);
+        PostKey(submenu.hwnd, VK_RETURN);
+    });
+    OpenMenu(driver);
+    TestSupport::PumpFor(50);
+
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(menuIds.empty());
+    ASSERT_EQ(1u, shellIds.size()) << "the manager's copy of an archive entry";
+    const UINT lastViewerId = *std::max_element(menuIds.begin(), menuIds.end());
+    for (UINT id : menuIds)
+        EXPECT_LT(id, 0x10000u) << id;
+    for (UINT id : shellIds) {
+        EXPECT_LT(id, 0x10000u) << id;
+        EXPECT_GT(id, lastViewerId) << "after the viewer's own commands";
+    }
+    std::wstring copied;
+    if (::OpenClipboard(view->GetSafeHwnd())) {
+        if (HANDLE data = ::GetClipboardData(CF_HDROP)) {
+            wchar_t path[MAX_PATH * 2] = {};
+            if (::DragQueryFileW(static_cast<HDROP>(data), 0, path, MAX_PATH * 2))
+                copied = path;
+        }
+        ::CloseClipboard();
+    }
+    EXPECT_NE(std::wstring::npos, copied.find(L"entry.txt")) << copied;
 }
 
 TEST_F(FileViewerViewMenuTest, AManagerThatCannotBeMadeLeavesTheRestOfTheMenuWorking)
