@@ -142,6 +142,10 @@ TEST_F(HitLinesDarkTheme, HitTextKeepsItsColourOnItsFillInBothThemes)
         },
         3000));
     ASSERT_LT(Text()->SendEditor(SCI_GETSELECTIONEND), secondMarch);
+    // The selection as the user sees it while going from hit to hit: in the focused editor.
+    m_frame->SetForegroundWindow();
+    ::SetFocus(Text()->GetEditorWindow());
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return ::GetFocus() == Text()->GetEditorWindow(); }, 3000));
 
     const COLORREF lightOriginal = Doc()->GetLightOriginalColor();
     const COLORREF lightSecondary = Doc()->GetLightSecondaryColor();
