@@ -194,6 +194,17 @@ TEST_F(HitLinesDarkTheme, HitTextKeepsItsColourOnItsFillInBothThemes)
         }
         TestSupport::SaveWindowPng(m_frame->GetSafeHwnd(), TestSupport::PngPath(dark ? L"viewer_hit_lines_dark.png"
                                                                                      : L"viewer_hit_lines_light.png"));
+
+        // With the focus in the find bar the selected hit keeps the selection's colour, and so stays readable.
+        const auto& selected = runs[4];
+        ::SetFocus(::GetDlgItem(Find()->GetSafeHwnd(), 1089));
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return ::GetFocus() != Text()->GetEditorWindow(); }, 3000));
+        CDrawn unfocused =
+            DrawnIn(TestSupport::CaptureWindow(Text()->GetEditorWindow()), Run(selected.from, selected.to));
+        EXPECT_GE(Contrast(unfocused.text, unfocused.fill), 4.5)
+            << "unfocused " << Hex(unfocused.text) << " on " << Hex(unfocused.fill);
+        ::SetFocus(Text()->GetEditorWindow());
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return ::GetFocus() == Text()->GetEditorWindow(); }, 3000));
     }
 }
 
