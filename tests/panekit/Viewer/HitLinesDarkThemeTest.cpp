@@ -1,5 +1,5 @@
-// Hit lines keep the highlight colour as their text on their own line colours in the light and the dark theme,
-// and the box of a selected word's occurrences lies under the text, so the hits of that word stay readable.
+// Hit lines keep the highlight colour as text on their line colours in both themes; the box of a selected word lies
+// under the text and a selection keeps its colour without the focus, so every hit stays readable.
 #include "ViewerCtrlFixture.h"
 #include <cmath>
 #include <map>
