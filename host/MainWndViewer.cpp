@@ -36,11 +36,14 @@ bool SaveAndLog(HWND window, const std::vector<HWND>& overlays, const std::wstri
 
 void CMainWnd::CreateViewer()
 {
-    // The viewer's line colours, until the user picks others in its find bar.
+    // The viewer's line colours, until the user picks others in its find bar; and a selection that leaves the
+    // text readable (unset, it is black under black text).
     const struct {
         const wchar_t* key;
         COLORREF color;
-    } colors[] = {{L"OriginalLineColor", RGB(255, 244, 170)}, {L"SecondaryLineColor", RGB(200, 228, 255)}};
+    } colors[] = {{L"OriginalLineColor", RGB(255, 244, 170)},
+                  {L"SecondaryLineColor", RGB(200, 228, 255)},
+                  {L"SelectedText", RGB(192, 192, 192)}};
     for (const auto& c : colors)
         if (m_config && m_config->GetInt(L"TextTab Settings", c.key, -1) == -1)
             m_config->SetInt(L"TextTab Settings", c.key, int(c.color));
@@ -110,7 +113,7 @@ bool CMainWnd::TakeViewerScreenshots()
     auto* control = dynamic_cast<CFileViewerCtrl*>(m_viewer);
     CFileViewerFind* find = control ? control->GetFindBar() : nullptr;
     if (find) {
-        find->SetSearchText(L"March");
+        find->SetSearchText(L"meeting");
         find->RunSearch();
     }
     PumpFor(300);

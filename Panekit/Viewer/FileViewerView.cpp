@@ -248,6 +248,10 @@ void CFileViewerView::ApplySettings()
     }
     m_styler.Request(SCI_SETSELBACK, 1, selection);
     m_styler.Request(SCI_SETSELALPHA, alpha);
+    // The editor has a grey of its own for a selection without the focus: the viewer's selection keeps its colour.
+    const unsigned int opacity = alpha < 256 ? static_cast<unsigned int>(alpha) : 0xFF;
+    m_styler.Request(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK,
+                     static_cast<intptr_t>(selection | opacity << 24));
     int tab = 4;
     if (doc && doc->m_app)
         if (auto appConfig = doc->m_app->GetConfig())

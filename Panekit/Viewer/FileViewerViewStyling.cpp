@@ -19,6 +19,8 @@ void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<bo
     Request(SCI_INDICSETSTYLE, INDICATOR_MARKED_WORD, INDIC_FULLBOX);
     Request(SCI_INDICSETALPHA, INDICATOR_MARKED_WORD, s.dark ? 112 : 256);
     Request(SCI_INDICSETFORE, INDICATOR_MARKED_WORD, s.back ^ 0xFFFFFF);
+    // Under the text: over it, the dark theme's light box greys the highlight colour of the word's hits.
+    Request(SCI_INDICSETUNDER, INDICATOR_MARKED_WORD, 1);
     Request(SCI_INDICSETSTYLE, INDICATOR_HIT, INDIC_PLAIN);
     Request(SCI_SETINDICATORCURRENT, INDICATOR_HIT);
     m_underline = s.underline;
