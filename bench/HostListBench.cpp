@@ -116,21 +116,29 @@ int main()
         list->ShowFilterBar(false);
         Pump();
     }
-    // Where the filter's time goes, each step alone (best of the runs): the host's pass (matching, the shown
-    // rows) called directly; the document's action that runs it on an action thread; the same action with no
-    // filter text, which leaves the action thread and the wait; the grid's refresh after it (rows rebuilt,
-    // selection and focus kept, one paint) and that paint alone.
+    // Where the filter's time goes, each step alone (best of the runs): the box taking the text (its change,
+    // its colours, the timer started); the host's pass (matching, the shown rows) called directly; the
+    // document's action that runs it on an action thread; the same action with no filter text, which leaves
+    // the action thread and the wait; the grid's refresh after it (rows rebuilt, selection and focus kept,
+    // one paint) and that paint alone.
     INTERNAL_IFC::ICustomListColumn* name = list->GetColumnMgr()->GetAt(nameColumn);
     CFileListDoc* document = grid->GetDocument().get();
-    double hostPass = 1e30, docAction = 1e30, bareAction = 1e30, refresh = 1e30, paint = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        name->SetFilterText(L"");
+    list->ShowFilterBar(true);
+    Pump();
+    CWnd* box = grid->GetFilterBarCtrl(nameColumn);
+    double boxText = 1e30, hostPass = 1e30, docAction = 1e30, bareAction = 1e30, refresh = 1e30, paint = 1e30;
+    for (int run = 0; box && run < kRuns; ++run) {
+        box->SetWindowText(L"");
+        grid->KillTimer(CFileListCtrl::FilterTimerId);
         host.ApplyFilter(false, nullptr);
         grid->RefreshRows(true, true);
         start = std::chrono::steady_clock::now();
         document->ApplyFilter(true);
         bareAction = std::min(bareAction, Ms(start));
-        name->SetFilterText(L"invoice");
+        start = std::chrono::steady_clock::now();
+        box->SetWindowText(L"invoice");
+        boxText = std::min(boxText, Ms(start));
+        grid->KillTimer(CFileListCtrl::FilterTimerId);
         start = std::chrono::steady_clock::now();
         host.ApplyFilter(true, nullptr);
         hostPass = std::min(hostPass, Ms(start));
@@ -148,9 +156,14 @@ int main()
         grid->UpdateWindow();
         paint = std::min(paint, Ms(start));
     }
+    if (box)
+        box->SetWindowText(L"");
+    grid->KillTimer(CFileListCtrl::FilterTimerId);
     name->SetFilterText(L"");
     host.ApplyFilter(false, nullptr);
     grid->RefreshRows(true, true);
+    list->ShowFilterBar(false);
+    Pump();
 
     // The floor under a pass that reads the items: every item's name fetched through the name column (an
     // interface call, a cast and a string each), on one thread and split over several (the strings' shared
@@ -189,6 +202,7 @@ int main()
     std::printf("filter typed to list repainted         %8.1f ms (%d rows shown)\n", filterRepaint, shownAfterFilter);
     std::printf("filter cleared to list repainted       %8.1f ms\n", filterOff);
     std::printf("split of the typed filter:\n");
+    std::printf("  the box takes the text               %8.1f ms\n", boxText);
     std::printf("  host's pass (match, shown rows)      %8.1f ms\n", hostPass);
     std::printf("  document's action running that pass %8.1f ms (with nothing to match %.1f ms)\n", docAction,
                 bareAction);

@@ -3,46 +3,86 @@
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
+#include <algorithm>
+#include <memory>
 
 namespace {
 
-// Letter case folded by one table look-up a character: the same folding as SEEKWELL::FoldChar, made once.
-const wchar_t* FoldTable()
+// Letter case folded by one table look-up a character (the same folding as SEEKWELL::FoldChar), and the other
+// way round the characters that fold to each one; made once.
+struct CFoldTables {
+    std::vector<wchar_t> fold;
+    // (folded, character) pairs in order, NUL left out.
+    std::vector<std::pair<wchar_t, wchar_t>> unfold;
+    CFoldTables() : fold(65536)
+    {
+        for (size_t c = 0; c < fold.size(); ++c)
+            fold[c] = SEEKWELL::FoldChar(wchar_t(c));
+        for (size_t c = 1; c < fold.size(); ++c)
+            unfold.emplace_back(fold[c], wchar_t(c));
+        std::sort(unfold.begin(), unfold.end());
+    }
+};
+const CFoldTables& FoldTables()
 {
-    static const std::vector<wchar_t> table = [] {
-        std::vector<wchar_t> t(65536);
-        for (size_t c = 0; c < t.size(); ++c)
-            t[c] = SEEKWELL::FoldChar(wchar_t(c));
-        return t;
-    }();
-    return table.data();
+    static const CFoldTables tables;
+    return tables;
 }
 
-// Whether the text holds the folded needle, the text folded as it is read.
-bool ContainsFolded(const wchar_t* text, size_t length, const std::wstring& needle, const wchar_t* fold)
-{
-    const size_t n = needle.size();
-    if (n == 0)
-        return true;
-    const wchar_t first = needle[0];
-    for (size_t i = 0; i + n <= length; ++i) {
-        if (fold[text[i]] != first)
-            continue;
-        size_t k = 1;
-        while (k < n && fold[text[i + k]] == needle[k])
-            ++k;
-        if (k == n)
-            return true;
+// A text to look for anywhere in a name, letter case ignored: folded once, each name folded as it is read.
+class CFoldedText {
+public:
+    explicit CFoldedText(const std::wstring& text) : m_fold(FoldTables().fold.data())
+    {
+        for (wchar_t c : text)
+            m_needle += m_fold[c];
+        if (m_needle.empty())
+            return;
+        // The characters that fold to the first one (for a letter its two cases, for i and k a third): a scan
+        // for them passes over the rest of a name without folding it.
+        const auto& unfold = FoldTables().unfold;
+        auto range = std::equal_range(unfold.begin(), unfold.end(), std::make_pair(m_needle[0], wchar_t(0)),
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = range.first; it != range.second; ++it)
+            m_firsts.push_back(it->second);
     }
-    return false;
-}
+    bool FoundIn(const wchar_t* text, size_t length) const
+    {
+        const size_t n = m_needle.size();
+        if (n == 0)
+            return true;
+        if (m_firsts.empty() || m_firsts.size() > 3)
+            return FoundFrom(text, length, [&](wchar_t c) { return m_fold[c] == m_needle[0]; });
+        const wchar_t a = m_firsts[0], b = m_firsts[m_firsts.size() / 2], c = m_firsts.back();
+        return FoundFrom(text, length, [a, b, c](wchar_t x) { return x == a || x == b || x == c; });
+    }
+
+private:
+    template <class First> bool FoundFrom(const wchar_t* text, size_t length, First first) const
+    {
+        const size_t n = m_needle.size();
+        for (size_t i = 0; i + n <= length; ++i) {
+            if (!first(text[i]))
+                continue;
+            size_t k = 1;
+            while (k < n && m_fold[text[i + k]] == m_needle[k])
+                ++k;
+            if (k == n)
+                return true;
+        }
+        return false;
+    }
+
+    const wchar_t* m_fold;
+    std::wstring m_needle;
+    std::vector<wchar_t> m_firsts;
+};
 
 // The column filters of one pass over the results, each parsed once: the same test as the column's own
 // MatchesFilter, without parsing the filter again for every item.
 class CFilterPass {
 public:
     explicit CFilterPass(const std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>& columns)
-        : m_fold(FoldTable())
     {
         for (const auto& column : columns) {
             const CString filter = column->GetFilterText();
@@ -55,14 +95,11 @@ public:
             test.wildcard = test.pattern.find_first_of(L"*?") != std::wstring::npos;
             if (!test.wildcard) {
                 test.patterns.Parse(L"\"" + test.pattern + L"\"");
-                // One text to look for (the usual case): folded once here, each name folded as it is read.
+                // One text to look for (the usual case).
                 const auto& includes = test.patterns.Includes();
                 if (includes.size() == 1 && test.patterns.Excludes().empty() &&
-                    includes[0].find_first_of(L"*?") == std::wstring::npos) {
-                    test.plain = true;
-                    for (wchar_t c : includes[0])
-                        test.folded += m_fold[c];
-                }
+                    includes[0].find_first_of(L"*?") == std::wstring::npos)
+                    test.plain.reset(new CFoldedText(includes[0]));
             }
             m_tests.push_back(std::move(test));
         }
@@ -71,23 +108,15 @@ public:
     bool Matches(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const wchar_t* name,
                  size_t nameLength) const
     {
-        CString read;
         for (const Test& test : m_tests) {
-            const wchar_t* text = name;
-            size_t length = nameLength;
-            if (!test.byName || !name) {
-                test.column->GetCellText(item, &read);
-                text = read.GetString();
-                length = size_t(read.GetLength());
-            }
-            if (test.plain) {
-                if (!ContainsFolded(text, length, test.folded, m_fold))
+            if (test.byName && name) {
+                if (!Passes(test, name, nameLength))
                     return false;
                 continue;
             }
-            const std::wstring whole(text, length);
-            if (test.wildcard ? !SEEKWELL::MatchWildcard(test.pattern.c_str(), whole.c_str())
-                              : !test.patterns.Matches(whole))
+            CString read;
+            test.column->GetCellText(item, &read);
+            if (!Passes(test, read.GetString(), size_t(read.GetLength())))
                 return false;
         }
         return true;
@@ -109,11 +138,18 @@ private:
         bool byName = false;
         std::wstring pattern;
         bool wildcard = false;
-        bool plain = false;
-        std::wstring folded;
+        // Set for one text to look for (the usual case).
+        std::shared_ptr<CFoldedText> plain;
         SEEKWELL::CNamePatterns patterns;
     };
-    const wchar_t* m_fold;
+    static bool Passes(const Test& test, const wchar_t* text, size_t length)
+    {
+        if (test.plain)
+            return test.plain->FoundIn(text, length);
+        const std::wstring whole(text, length);
+        return test.wildcard ? SEEKWELL::MatchWildcard(test.pattern.c_str(), whole.c_str())
+                             : test.patterns.Matches(whole);
+    }
     std::vector<Test> m_tests;
 };
 

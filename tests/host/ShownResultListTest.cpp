@@ -125,9 +125,18 @@ TEST_F(ShownResultListTest, AFilterKeepsTheFoundOrderRestrictedToTheMatchingItem
 
 TEST_F(ShownResultListTest, LetterCaseFoldsBeyondAscii)
 {
-    const wchar_t* names[] = {L"\u00C4PFEL.txt",         L"\u00E4pfel.md",  L"apfel.txt",
-                              L"\u03A9MEGA.log",         L"\u03C9mega.txt", L"\u0414\u041E\u041C.txt",
-                              L"\u0434\u043E\u043C.csv", L"Stra\u00DFe.txt"};
+    const wchar_t* names[] = {L"\u00C4PFEL.txt",
+                              L"\u00E4pfel.md",
+                              L"apfel.txt",
+                              L"\u03A9MEGA.log",
+                              L"\u03C9mega.txt",
+                              L"\u0414\u041E\u041C.txt",
+                              L"\u0434\u043E\u043C.csv",
+                              L"Stra\u00DFe.txt",
+                              L"\u0130stanbul.txt",
+                              L"istanbul.md",
+                              L"\u212Aelvin.txt",
+                              L"kelvin.md"};
     std::vector<ItemPtr> items;
     for (const wchar_t* n : names)
         items.push_back(NamedItem(n));
@@ -151,6 +160,12 @@ TEST_F(ShownResultListTest, LetterCaseFoldsBeyondAscii)
             expected.push_back(items[size_t(row)]);
         EXPECT_TRUE(SameItems(expected, Rows())) << (LPCWSTR)CString(c.filter);
         EXPECT_TRUE(SameItems(Kept(items), Rows())) << "as the column's own test: " << (LPCWSTR)CString(c.filter);
+    }
+    // Letters that more than two characters fold to (a dotted capital I, the Kelvin sign): as the column's test.
+    for (const wchar_t* filter : {L"istanbul", L"ISTANBUL", L"kelvin", L"KELVIN", L"\u0130stanbul", L"\u212Aelvin"}) {
+        Filter(filter);
+        EXPECT_FALSE(Rows().empty()) << (LPCWSTR)CString(filter);
+        EXPECT_TRUE(SameItems(Kept(items), Rows())) << (LPCWSTR)CString(filter);
     }
 }
 
