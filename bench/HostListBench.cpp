@@ -120,18 +120,25 @@ int main()
     // its colours, the timer started); the host's pass (matching, the shown rows) called directly; the
     // document's action that runs it on an action thread; the same action with no filter text, which leaves
     // the action thread and the wait; the grid's refresh after it (rows rebuilt, selection and focus kept,
-    // one paint) and that paint alone.
+    // one redraw) and that redraw alone.
     INTERNAL_IFC::ICustomListColumn* name = list->GetColumnMgr()->GetAt(nameColumn);
     CFileListDoc* document = grid->GetDocument().get();
     list->ShowFilterBar(true);
     Pump();
     CWnd* box = grid->GetFilterBarCtrl(nameColumn);
+    int hiddenRow = 0;
+    CString text;
+    while (hiddenRow + 1 < kRows && (name->GetCellText(items[size_t(hiddenRow)], &text), text.Find(L"invoice") >= 0))
+        ++hiddenRow;
     double boxText = 1e30, hostPass = 1e30, docAction = 1e30, bareAction = 1e30, refresh = 1e30, paint = 1e30;
     for (int run = 0; box && run < kRuns; ++run) {
         box->SetWindowText(L"");
         grid->KillTimer(CFileListCtrl::FilterTimerId);
         host.ApplyFilter(false, nullptr);
         grid->RefreshRows(true, true);
+        // As in the typed filter: the selected item is one that the filter hides, so the first row is selected.
+        grid->SelectItem(hiddenRow);
+        grid->PublishSelection();
         start = std::chrono::steady_clock::now();
         document->ApplyFilter(true);
         bareAction = std::min(bareAction, Ms(start));
@@ -151,9 +158,9 @@ int main()
         grid->RefreshRows(true, true);
         grid->UpdateWindow();
         refresh = std::min(refresh, Ms(start));
+        // The redraw that ends the rows' rebuild: the rows, the header and the filter boxes.
         start = std::chrono::steady_clock::now();
-        grid->Invalidate();
-        grid->UpdateWindow();
+        grid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         paint = std::min(paint, Ms(start));
     }
     if (box)
@@ -206,8 +213,8 @@ int main()
     std::printf("  host's pass (match, shown rows)      %8.1f ms\n", hostPass);
     std::printf("  document's action running that pass %8.1f ms (with nothing to match %.1f ms)\n", docAction,
                 bareAction);
-    std::printf("  grid's refresh without its paint     %8.1f ms\n", refresh - paint);
-    std::printf("  paint of the filtered page           %8.1f ms\n", paint);
+    std::printf("  grid's refresh without its redraw    %8.1f ms\n", refresh - paint);
+    std::printf("  redraw of the filtered list          %8.1f ms (rows, header, filter boxes)\n", paint);
     std::printf("floor: a million names through the column, 1 thread %.1f ms, %u threads %.1f ms; "
                 "a million shared pointers copied %.1f ms\n",
                 namesOne, threads, namesAll, copyPointers);
