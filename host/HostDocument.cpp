@@ -3,66 +3,39 @@
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
-#include <algorithm>
 #include <memory>
 
 namespace {
 
-// Letter case folded by one table look-up a character (the same folding as SEEKWELL::FoldChar), and the other
-// way round the characters that fold to each one; made once.
-struct CFoldTables {
-    std::vector<wchar_t> fold;
-    // (folded, character) pairs in order, NUL left out.
-    std::vector<std::pair<wchar_t, wchar_t>> unfold;
-    CFoldTables() : fold(65536)
-    {
-        for (size_t c = 0; c < fold.size(); ++c)
-            fold[c] = SEEKWELL::FoldChar(wchar_t(c));
-        for (size_t c = 1; c < fold.size(); ++c)
-            unfold.emplace_back(fold[c], wchar_t(c));
-        std::sort(unfold.begin(), unfold.end());
-    }
-};
-const CFoldTables& FoldTables()
+// Letter case folded by one table look-up a character: the same folding as SEEKWELL::FoldChar, made once.
+const wchar_t* FoldTable()
 {
-    static const CFoldTables tables;
-    return tables;
+    static const std::vector<wchar_t> table = [] {
+        std::vector<wchar_t> t(65536);
+        for (size_t c = 0; c < t.size(); ++c)
+            t[c] = SEEKWELL::FoldChar(wchar_t(c));
+        return t;
+    }();
+    return table.data();
 }
 
 // A text to look for anywhere in a name, letter case ignored: folded once, each name folded as it is read.
+// (A scan for the first character's cases, with the table only behind a hit, measured slower than this.)
 class CFoldedText {
 public:
-    explicit CFoldedText(const std::wstring& text) : m_fold(FoldTables().fold.data())
+    explicit CFoldedText(const std::wstring& text) : m_fold(FoldTable())
     {
         for (wchar_t c : text)
             m_needle += m_fold[c];
-        if (m_needle.empty())
-            return;
-        // The characters that fold to the first one (for a letter its two cases, for i and k a third): a scan
-        // for them passes over the rest of a name without folding it.
-        const auto& unfold = FoldTables().unfold;
-        auto range = std::equal_range(unfold.begin(), unfold.end(), std::make_pair(m_needle[0], wchar_t(0)),
-                                      [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto it = range.first; it != range.second; ++it)
-            m_firsts.push_back(it->second);
     }
     bool FoundIn(const wchar_t* text, size_t length) const
     {
         const size_t n = m_needle.size();
         if (n == 0)
             return true;
-        if (m_firsts.empty() || m_firsts.size() > 3)
-            return FoundFrom(text, length, [&](wchar_t c) { return m_fold[c] == m_needle[0]; });
-        const wchar_t a = m_firsts[0], b = m_firsts[m_firsts.size() / 2], c = m_firsts.back();
-        return FoundFrom(text, length, [a, b, c](wchar_t x) { return x == a || x == b || x == c; });
-    }
-
-private:
-    template <class First> bool FoundFrom(const wchar_t* text, size_t length, First first) const
-    {
-        const size_t n = m_needle.size();
+        const wchar_t first = m_needle[0];
         for (size_t i = 0; i + n <= length; ++i) {
-            if (!first(text[i]))
+            if (m_fold[text[i]] != first)
                 continue;
             size_t k = 1;
             while (k < n && m_fold[text[i + k]] == m_needle[k])
@@ -73,9 +46,9 @@ private:
         return false;
     }
 
+private:
     const wchar_t* m_fold;
     std::wstring m_needle;
-    std::vector<wchar_t> m_firsts;
 };
 
 // The column filters of one pass over the results, each parsed once: the same test as the column's own
