@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 #include "AppMessages.h"
 #include "CustomListWnd.h"
 #include "FileListCtrl.h"
+#include "FileListDoc.h"
 #include "HostDocument.h"
 #include "Panekit.h"
 #include "Settler.h"
@@ -28,6 +30,19 @@ double Ms(std::chrono::steady_clock::time_point start)
 }
 
 using WindowTiming::Pump;
+
+// The name texts of items [first, last) through the column, as a filter reads them; returns their length.
+size_t FetchNames(INTERNAL_IFC::ICustomListColumn* name,
+                  const std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>>& items, size_t first, size_t last)
+{
+    CString text;
+    size_t chars = 0;
+    for (size_t i = first; i < last; ++i) {
+        name->GetCellText(items[i], &text);
+        chars += size_t(text.GetLength());
+    }
+    return chars;
+}
 
 } // namespace
 
@@ -60,13 +75,15 @@ int main()
     list->MoveWindow(client);
     Pump();
 
-    double firstPage = 1e30, filterRepaint = 1e30, filterOff = 1e30;
+    double firstPage = 1e30, filterRepaint = 1e30, filterOff = 1e30, added = 1e30;
     int shownAfterFilter = 0;
     const int nameColumn = list->GetColumnMgr()->IndexOfId(COLUMN::CT_NAME);
     for (int run = 0; run < kRuns; ++run) {
         host.ClearItems();
         list->SendMessage(WM_APP_LIST_RESET, 0, 0);
+        start = std::chrono::steady_clock::now();
         host.AddItems(items);
+        added = std::min(added, Ms(start));
         Pump();
         // The host's call: the results are there; the list takes the count and paints its first page.
         start = std::chrono::steady_clock::now();
@@ -99,24 +116,108 @@ int main()
         list->ShowFilterBar(false);
         Pump();
     }
-    // Where the filter's time goes: the host's own filter pass alone, and the document's run of it as an action.
-    list->GetColumnMgr()->GetAt(nameColumn)->SetFilterText(L"invoice");
-    double hostFilter = 1e30, docFilter = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
+    // Where the filter's time goes, each step alone (best of the runs): the box taking the text (its change,
+    // its colours, the timer started); the host's pass (matching, the shown rows) called directly; the
+    // document's action that runs it on an action thread; the same action with no filter text, which leaves
+    // the action thread and the wait; the grid's refresh after it (rows rebuilt, selection and focus kept,
+    // one redraw) and that redraw alone.
+    INTERNAL_IFC::ICustomListColumn* name = list->GetColumnMgr()->GetAt(nameColumn);
+    CFileListDoc* document = grid->GetDocument().get();
+    list->ShowFilterBar(true);
+    Pump();
+    CWnd* box = grid->GetFilterBarCtrl(nameColumn);
+    int hiddenRow = 0;
+    CString text;
+    while (hiddenRow + 1 < kRows && (name->GetCellText(items[size_t(hiddenRow)], &text), text.Find(L"invoice") >= 0))
+        ++hiddenRow;
+    double boxText = 1e30, hostPass = 1e30, docAction = 1e30, bareAction = 1e30, refresh = 1e30, paint = 1e30;
+    for (int run = 0; box && run < kRuns; ++run) {
+        box->SetWindowText(L"");
+        grid->KillTimer(CFileListCtrl::FilterTimerId);
+        host.ApplyFilter(false, nullptr);
+        grid->RefreshRows(true, true);
+        // As in the typed filter: the selected item is one that the filter hides, so the first row is selected.
+        grid->SelectItem(hiddenRow);
+        grid->PublishSelection();
+        start = std::chrono::steady_clock::now();
+        document->ApplyFilter(true);
+        bareAction = std::min(bareAction, Ms(start));
+        start = std::chrono::steady_clock::now();
+        box->SetWindowText(L"invoice");
+        boxText = std::min(boxText, Ms(start));
+        grid->KillTimer(CFileListCtrl::FilterTimerId);
         start = std::chrono::steady_clock::now();
         host.ApplyFilter(true, nullptr);
-        hostFilter = std::min(hostFilter, Ms(start));
+        hostPass = std::min(hostPass, Ms(start));
         start = std::chrono::steady_clock::now();
-        grid->GetDocument()->ApplyFilter(true);
-        docFilter = std::min(docFilter, Ms(start));
+        document->ApplyFilter(true);
+        docAction = std::min(docAction, Ms(start));
+        start = std::chrono::steady_clock::now();
+        grid->ClearSelection();
+        document->ClearPendingWork(false);
+        grid->RefreshRows(true, true);
+        grid->UpdateWindow();
+        refresh = std::min(refresh, Ms(start));
+        // The redraw that ends the rows' rebuild: the rows, the header and the filter boxes.
+        start = std::chrono::steady_clock::now();
+        grid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        paint = std::min(paint, Ms(start));
     }
-    list->GetColumnMgr()->GetAt(nameColumn)->SetFilterText(L"");
+    if (box)
+        box->SetWindowText(L"");
+    grid->KillTimer(CFileListCtrl::FilterTimerId);
+    name->SetFilterText(L"");
     host.ApplyFilter(false, nullptr);
-    std::printf("host's filter pass alone %.1f ms, as the document's action %.1f ms\n", hostFilter, docFilter);
-    std::printf("rows %d (made in %.0f ms), best of %d runs\n", kRows, makeMs, kRuns);
+    grid->RefreshRows(true, true);
+    list->ShowFilterBar(false);
+    Pump();
+
+    // The floor under a pass that reads the items: every item's name fetched through the name column (an
+    // interface call, a cast and a string each), on one thread and split over several (the strings' shared
+    // allocator makes that slower, not faster); and a copy of a million shared pointers.
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    double namesOne = 1e30, namesAll = 1e30, copyPointers = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        start = std::chrono::steady_clock::now();
+        size_t chars = FetchNames(name, items, 0, items.size());
+        namesOne = std::min(namesOne, Ms(start));
+        start = std::chrono::steady_clock::now();
+        std::vector<std::thread> helpers;
+        std::vector<size_t> counts(threads);
+        const size_t chunk = (items.size() + threads - 1) / threads;
+        for (unsigned t = 0; t < threads; ++t)
+            helpers.emplace_back([&, t] {
+                counts[t] =
+                    FetchNames(name, items, std::min(items.size(), t * chunk), std::min(items.size(), (t + 1) * chunk));
+            });
+        for (std::thread& helper : helpers)
+            helper.join();
+        namesAll = std::min(namesAll, Ms(start));
+        start = std::chrono::steady_clock::now();
+        {
+            std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> copy(items);
+            chars += copy.size();
+        }
+        copyPointers = std::min(copyPointers, Ms(start));
+        if (chars == 0)
+            std::printf("no names\n");
+    }
+
+    std::printf("rows %d (made in %.0f ms, added to the host in %.0f ms), best of %d runs\n", kRows, makeMs, added,
+                kRuns);
     std::printf("results updated to first painted page  %8.1f ms\n", firstPage);
     std::printf("filter typed to list repainted         %8.1f ms (%d rows shown)\n", filterRepaint, shownAfterFilter);
     std::printf("filter cleared to list repainted       %8.1f ms\n", filterOff);
+    std::printf("split of the typed filter:\n");
+    std::printf("  the box takes the text               %8.1f ms\n", boxText);
+    std::printf("  host's pass (match, shown rows)      %8.1f ms\n", hostPass);
+    std::printf("  document's action running that pass %8.1f ms (with nothing to match %.1f ms)\n", docAction,
+                bareAction);
+    std::printf("  grid's refresh without its redraw    %8.1f ms\n", refresh - paint);
+    std::printf("  redraw of the filtered list          %8.1f ms (rows, header, filter boxes)\n", paint);
+    std::printf("floor: a million names through the column, 1 thread %.1f ms, %u threads %.1f ms; "
+                "a million shared pointers copied %.1f ms\n",
+                namesOne, threads, namesAll, copyPointers);
     std::printf("RESULT host.first_page_1m_ms %.1f ms\n", firstPage);
     std::printf("RESULT host.filter_repaint_1m_ms %.1f ms\n", filterRepaint);
     list->DestroyWindow();

@@ -3,8 +3,53 @@
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
+#include <memory>
 
 namespace {
+
+// Letter case folded by one table look-up a character: the same folding as SEEKWELL::FoldChar, made once.
+const wchar_t* FoldTable()
+{
+    static const std::vector<wchar_t> table = [] {
+        std::vector<wchar_t> t(65536);
+        for (size_t c = 0; c < t.size(); ++c)
+            t[c] = SEEKWELL::FoldChar(wchar_t(c));
+        return t;
+    }();
+    return table.data();
+}
+
+// A text to look for anywhere in a name, letter case ignored: folded once, each name folded as it is read.
+// (A scan for the first character's cases, with the table only behind a hit, measured slower than this.)
+class CFoldedText {
+public:
+    explicit CFoldedText(const std::wstring& text) : m_fold(FoldTable())
+    {
+        for (wchar_t c : text)
+            m_needle += m_fold[c];
+    }
+    bool FoundIn(const wchar_t* text, size_t length) const
+    {
+        const size_t n = m_needle.size();
+        if (n == 0)
+            return true;
+        const wchar_t first = m_needle[0];
+        for (size_t i = 0; i + n <= length; ++i) {
+            if (m_fold[text[i]] != first)
+                continue;
+            size_t k = 1;
+            while (k < n && m_fold[text[i + k]] == m_needle[k])
+                ++k;
+            if (k == n)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const wchar_t* m_fold;
+    std::wstring m_needle;
+};
 
 // The column filters of one pass over the results, each parsed once: the same test as the column's own
 // MatchesFilter, without parsing the filter again for every item.
@@ -18,56 +63,67 @@ public:
                 continue;
             Test test;
             test.column = column.get();
+            test.byName = column->GetType() == COLUMN::CT_NAME;
             test.pattern = (LPCWSTR)filter;
             test.wildcard = test.pattern.find_first_of(L"*?") != std::wstring::npos;
             if (!test.wildcard) {
                 test.patterns.Parse(L"\"" + test.pattern + L"\"");
-                // One text to look for (the usual case): folded once here, each name folded as it is tested.
+                // One text to look for (the usual case).
                 const auto& includes = test.patterns.Includes();
                 if (includes.size() == 1 && test.patterns.Excludes().empty() &&
-                    includes[0].find_first_of(L"*?") == std::wstring::npos) {
-                    test.plain = true;
-                    for (wchar_t c : includes[0])
-                        test.folded += SEEKWELL::FoldChar(c);
-                }
+                    includes[0].find_first_of(L"*?") == std::wstring::npos)
+                    test.plain.reset(new CFoldedText(includes[0]));
             }
             m_tests.push_back(std::move(test));
         }
     }
-    bool Matches(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const
+    // The name is the item's name as the result list keeps it: a name column's test reads it, not the item.
+    bool Matches(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const wchar_t* name,
+                 size_t nameLength) const
     {
-        CString text;
         for (const Test& test : m_tests) {
-            text.Empty();
-            test.column->GetCellText(item, &text);
-            if (test.plain) {
-                m_buffer.resize(size_t(text.GetLength()));
-                const wchar_t* chars = text;
-                for (int i = 0; i < text.GetLength(); ++i)
-                    m_buffer[size_t(i)] = SEEKWELL::FoldChar(chars[i]);
-                if (m_buffer.find(test.folded) == std::wstring::npos)
+            if (test.byName && name) {
+                if (!Passes(test, name, nameLength))
                     return false;
                 continue;
             }
-            if (test.wildcard ? !SEEKWELL::MatchWildcard(test.pattern.c_str(), text)
-                              : !test.patterns.Matches(std::wstring((LPCWSTR)text, size_t(text.GetLength()))))
+            CString read;
+            test.column->GetCellText(item, &read);
+            if (!Passes(test, read.GetString(), size_t(read.GetLength())))
                 return false;
         }
         return true;
     }
     bool Empty() const { return m_tests.empty(); }
+    // The test of the rows, or none when every row passes.
+    HOST::CShownResultList::RowTest RowTest() const
+    {
+        if (Empty())
+            return HOST::CShownResultList::RowTest();
+        return [this](const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const wchar_t* name, size_t length) {
+            return Matches(item, name, length);
+        };
+    }
 
 private:
     struct Test {
         INTERNAL_IFC::ICustomListColumn* column = nullptr;
+        bool byName = false;
         std::wstring pattern;
         bool wildcard = false;
-        bool plain = false;
-        std::wstring folded;
+        // Set for one text to look for (the usual case).
+        std::shared_ptr<CFoldedText> plain;
         SEEKWELL::CNamePatterns patterns;
     };
+    static bool Passes(const Test& test, const wchar_t* text, size_t length)
+    {
+        if (test.plain)
+            return test.plain->FoundIn(text, length);
+        const std::wstring whole(text, length);
+        return test.wildcard ? SEEKWELL::MatchWildcard(test.pattern.c_str(), whole.c_str())
+                             : test.patterns.Matches(whole);
+    }
     std::vector<Test> m_tests;
-    mutable std::wstring m_buffer;
 };
 
 } // namespace
@@ -75,14 +131,21 @@ private:
 namespace HOST {
 
 CHostDocument::CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config)
-    : m_config(config), m_all(LINECRAFT::CreateResultList(true)), m_shown(LINECRAFT::CreateResultList(true)),
-      m_selected(LINECRAFT::CreateResultList(true)), m_order(LINECRAFT::CreateSortOrder(COLUMN::CT_NONE, true)),
+    : m_config(config),
+      m_selected(LINECRAFT::CreateResultList(true)),
+      m_order(LINECRAFT::CreateSortOrder(COLUMN::CT_NONE, true)),
       m_terms(new CSearchTermMgr)
 {
     for (COLUMN::ColumnType type : {COLUMN::CT_NAME, COLUMN::CT_LOCATION, COLUMN::CT_SIZE, COLUMN::CT_MODIFIED,
                                     COLUMN::CT_TYPE, COLUMN::CT_HITS})
         if (auto column = SEEKWELL::CreateCustomListColumn(config, type, true))
             m_columns.push_back(column);
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> name;
+    GetColumn(COLUMN::CT_NAME, &name);
+    m_shown.reset(new CShownResultList([name](const ItemPtr& item, CString* text) {
+        if (name)
+            name->GetCellText(item, text);
+    }));
     m_terms->ApplyConfig(config);
 }
 
@@ -127,21 +190,16 @@ void CHostDocument::OnSearchDone(HRESULT)
 
 void CHostDocument::AddItems(const std::vector<ItemPtr>& items)
 {
-    m_all->AddItems(items);
     if (!m_filterOn) {
-        m_shown->AddItems(items);
+        m_shown->AddFound(items, CShownResultList::RowTest());
         return;
     }
     const CFilterPass filter(m_columns);
-    for (const ItemPtr& item : items) {
-        if (filter.Matches(item))
-            m_shown->Add(item);
-    }
+    m_shown->AddFound(items, filter.RowTest());
 }
 
 void CHostDocument::ClearItems()
 {
-    m_all->Clear();
     m_shown->Clear();
     m_selected->Clear();
 }
@@ -197,7 +255,6 @@ void CHostDocument::RemoveItems(const std::vector<ItemPtr>& items)
             gone.push_back(item);
     if (gone.empty())
         return;
-    m_all->RemoveItems(gone);
     m_shown->RemoveItems(gone);
     m_selected->RemoveItems(gone);
 }
@@ -279,20 +336,10 @@ int CHostDocument::GetAllColumns(std::vector<boost::shared_ptr<INTERNAL_IFC::ICu
 HRESULT CHostDocument::ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progress)
 {
     m_filterOn = on;
-    std::vector<ItemPtr> all, shown;
-    m_all->GetItems(&all);
     const CFilterPass filter(m_columns);
-    int64_t done = 0;
-    for (const ItemPtr& item : all) {
-        if (progress && (done++ & 1023) == 0) {
-            if (progress->IsCancelled())
-                return S_FALSE;
-            progress->SetProgress(done, int64_t(all.size()), nullptr);
-        }
-        if (!on || filter.Matches(item))
-            shown.push_back(item);
-    }
-    m_shown->Assign(shown);
+    const HRESULT hr = m_shown->ShowMatching(on ? filter.RowTest() : CShownResultList::RowTest(), progress);
+    if (hr != S_OK)
+        return hr;
     if (m_order && m_order->IsSorted())
         Sort(m_order);
     return S_OK;
@@ -303,7 +350,7 @@ void CHostDocument::Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& orde
     m_order = order;
     if (!order || !order->IsSorted()) {
         // Unsorted: the rows as they were found (the filter kept).
-        ApplyFilter(m_filterOn, nullptr);
+        m_shown->ShowInFoundOrder();
         return;
     }
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> column;

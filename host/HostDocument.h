@@ -8,6 +8,7 @@
 #include "FileListDocument.h"
 #include "Search.h"
 #include "SearchTermMgr.h"
+#include "ShownResultList.h"
 
 namespace HOST {
 
@@ -54,7 +55,7 @@ public:
     CString GetStatusText() override;
     HRESULT PrepareSort(COLUMN::ColumnType, INTERNAL_IFC::IWorkProgress*) override { return S_OK; }
     IFileListContainer* GetListContainer() override { return this; }
-    int GetUnfilteredCount() override { return m_all->GetCount(); }
+    int GetUnfilteredCount() override { return m_shown->GetFoundCount(); }
     void SetFilterBarVisible(bool visible) override { m_filterBar = visible; }
     void GetColumn(COLUMN::ColumnType type, boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>* column) override;
     int GetAllColumns(std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>>* columns) override;
@@ -86,8 +87,9 @@ private:
     HWND m_notify = nullptr;
     mutable std::mutex m_lock;
     boost::shared_ptr<INTERNAL_IFC::IResultMgr> m_search;
-    // Every result, and the ones shown (after the filter), in row order.
-    boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> m_all, m_shown, m_selected;
+    // Every result in the order found, and the rows shown of them (after the filter and the sort).
+    boost::shared_ptr<CShownResultList> m_shown;
+    boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> m_selected;
     std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
     boost::shared_ptr<INTERNAL_IFC::ISortOrder> m_order;
     boost::shared_ptr<CSearchTermMgr> m_terms;

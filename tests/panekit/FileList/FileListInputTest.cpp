@@ -277,6 +277,47 @@ TEST_F(FileListInputTest, FilterTextRestartsTheTimerAndThenFilters)
     EXPECT_EQ(Rows{0}, SelectedRows()) << "the first row is selected after the filter";
 }
 
+// The selection and the focus belong to items: a filter and its clearing put them on the rows where their
+// items are now; a selection that the filter hides entirely gives way to the first row.
+TEST_F(FileListInputTest, TheSelectionAndTheFocusFollowTheirItemsThroughAFilterAndItsClearing)
+{
+    grid->ShowFilterBar(true, true);
+    CWnd* box = grid->GetFilterBarCtrl(columns->IndexOfId(COLUMN::CT_NAME));
+    ASSERT_NE(nullptr, box);
+    auto filterTo = [&](const wchar_t* text) {
+        box->SetWindowText(text);
+        grid->SendMessage(WM_TIMER, CFileListCtrl::FilterTimerId, 0);
+    };
+    INTERNAL_RESULT_LIST::IResultList* rows = host->GetResultList();
+    const ItemPtr amber = rows->GetItem(2), report = rows->GetItem(6), zeta = rows->GetItem(7);
+    Click(2);
+    Click(6, MK_CONTROL);
+    ASSERT_EQ((Rows{2, 6}), SelectedRows());
+    ASSERT_EQ(6, grid->GetSelectionMark());
+
+    filterTo(L"t.txt");
+    ASSERT_EQ(-1, rows->IndexOf(amber));
+    const int reportRow = rows->IndexOf(report);
+    ASSERT_GE(reportRow, 0);
+    EXPECT_LT(reportRow, 6) << "the rows before it that the filter hides move it up";
+    EXPECT_EQ(Rows{reportRow}, SelectedRows()) << "the selected item still shown keeps its selection";
+    EXPECT_EQ(reportRow, grid->GetSelectionMark()) << "and the focus";
+
+    filterTo(L"");
+    EXPECT_EQ((Rows{2, 6}), SelectedRows()) << "the document's selection comes back on the old rows";
+    EXPECT_EQ(6, grid->GetSelectionMark());
+
+    host->published.clear();
+    filterTo(L"zeta");
+    EXPECT_EQ(Rows{0}, SelectedRows()) << "nothing selected is shown: the first row";
+    ASSERT_FALSE(host->published.empty());
+    EXPECT_EQ(std::vector<CString>{L"zeta"}, PublishedNames(host->published.size() - 1));
+    filterTo(L"");
+    EXPECT_EQ(Rows{7}, SelectedRows());
+    EXPECT_EQ(7, grid->GetSelectionMark());
+    EXPECT_EQ(zeta, rows->GetItem(7));
+}
+
 TEST_F(FileListInputTest, AMarqueeWithCtrlAddsToTheSelection)
 {
     // The selection is published (and read in row order) after the press; the marquee then stretches the

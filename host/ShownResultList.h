@@ -1,0 +1,141 @@
+#pragma once
+// The host's result list: every result of a search in the order found, and the rows shown of them (filtered
+// and sorted) kept as positions in that order. Filtering, sorting and clearing the filter move integers, not
+// shared pointers; an item's row is found through an index of positions kept as items arrive. Each result's
+// name is read once, as it arrives, and kept beside the others: a filter on names then reads one array instead
+// of visiting a million items and making a string of each. (The results of a search keep their names: no
+// container of theirs renames an item in place.)
+#include <windows.h>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+#include "ResultList.h"
+
+namespace INTERNAL_IFC {
+class IWorkProgress;
+}
+
+namespace HOST {
+
+// Open-addressed table from an item's address to its position in the found order.
+class CItemPositions {
+public:
+    void Clear();
+    // False (and nothing changed) when the item is there already.
+    bool Insert(const void* item, uint32_t position);
+    // -1 when absent.
+    int Find(const void* item) const;
+
+private:
+    size_t Slot(const void* item) const;
+    void Grow();
+
+    struct Entry {
+        const void* item;
+        uint32_t position;
+    };
+    std::vector<Entry> m_slots;
+    size_t m_used = 0;
+};
+
+class CShownResultList : public INTERNAL_RESULT_LIST::IResultList {
+public:
+    typedef INTERNAL_RESULT_LIST::ItemPtr ItemPtr;
+    // Whether an item is shown, given its name as kept. Called while the list is locked.
+    typedef std::function<bool(const ItemPtr& item, const wchar_t* name, size_t length)> RowTest;
+    // The name an item is kept under (the name column's text).
+    typedef std::function<void(const ItemPtr& item, CString* name)> NameReader;
+
+    explicit CShownResultList(const NameReader& readName) : m_readName(readName) {}
+
+    // Results found so far, shown or not.
+    int GetFoundCount();
+    // New results join the found ones; those that pass the test (all of them without one) join the rows.
+    void AddFound(const std::vector<ItemPtr>& items, const RowTest& test);
+    // The rows become the found results that pass the test (all without one), in the order found. S_FALSE
+    // with the rows unchanged when the progress is cancelled.
+    HRESULT ShowMatching(const RowTest& test, INTERNAL_IFC::IWorkProgress* progress);
+    // The rows shown go back to the order found.
+    void ShowInFoundOrder();
+
+    // IResultList, over the rows shown. An item that leaves the rows leaves the results; one added joins them.
+    void Add(const ItemPtr& item) override;
+    bool Remove(const ItemPtr& item) override;
+    void Clear() override;
+    int GetCount() override;
+    HRESULT GetItemByIndex(int index, ItemPtr* item) override;
+    ItemPtr GetItem(int index) override;
+    void Insert(int index, const ItemPtr& item) override;
+    bool RemoveAt(int index) override;
+    void Reserve(int count) override;
+    int Find(int start, bool wrap, const INTERNAL_RESULT_LIST::ItemMatcher& matcher) override;
+    ItemPtr GetPrevious(const ItemPtr& item) override;
+    ItemPtr GetNext(const ItemPtr& item) override;
+    bool Contains(const ItemPtr& item) override;
+    void AddItems(const std::vector<ItemPtr>& items) override;
+    int RemoveItems(const std::vector<ItemPtr>& items) override;
+    int GetTotalCount() override { return GetCount(); }
+    bool IsEmpty() override { return GetCount() == 0; }
+    void Sort(const INTERNAL_RESULT_LIST::ItemLess& less) override;
+    void Reverse() override;
+    bool IsUnique() override { return true; }
+    ItemPtr GetFirst() override;
+    ItemPtr GetLast() override;
+    bool GetItemAt(int row, ItemPtr* item) override;
+    void Assign(const std::vector<ItemPtr>& items) override;
+    boost::shared_ptr<IResultList> Clone() override;
+    unsigned GetChangeCount() override;
+    int IndexOf(const ItemPtr& item) override { return IndexOfItem(item.get()); }
+    int IndexOfItem(const INTERNAL_IFC::IContainerItem* item) override;
+    void FindIndices(IResultList* subset, std::vector<int>* indices) override;
+    void GetItems(std::vector<ItemPtr>* items) override;
+    int RemoveIf(const INTERNAL_RESULT_LIST::ItemMatcher& matcher) override;
+    int CountIf(const INTERNAL_RESULT_LIST::ItemMatcher& matcher) override;
+    void Append(IResultList* other) override;
+    void Truncate(int count) override;
+    void Swap(int first, int second) override;
+    void Move(int from, int to) override;
+    void GetRange(int first, int count, std::vector<ItemPtr>* items) override;
+    void ForEach(const std::function<void(const ItemPtr&)>& fn) override;
+
+private:
+    // Recursive: matchers and sorters called under the lock may ask the list again.
+    typedef std::lock_guard<std::recursive_mutex> Lock;
+
+    // Under the lock.
+    bool InRange(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
+    const ItemPtr& At(int row) const { return m_found[m_rows[size_t(row)]]; }
+    // The position of a new item in the found order, or -1 when the list holds it already.
+    int AppendFound(const ItemPtr& item);
+    int RowOfLocked(const INTERNAL_IFC::IContainerItem* item);
+    void RowsChanged();
+    // A mark for each found position: those of the rows shown whose items the predicate names.
+    std::vector<bool> ShownMatching(const std::function<bool(const ItemPtr&)>& doomed);
+    // The marked found results leave the results (and the rows); returns how many.
+    int RemoveFound(const std::vector<bool>& gone);
+    void Snapshot(std::vector<ItemPtr>* items);
+    // Reads the name of the found result just appended.
+    void KeepName(size_t position);
+
+    // Where a found result's name lies in m_names.
+    struct KeptName {
+        uint32_t start, length;
+    };
+
+    const NameReader m_readName;
+    std::recursive_mutex m_lock;
+    std::vector<ItemPtr> m_found;
+    std::vector<KeptName> m_kept;
+    // Every kept name back to back, in the order found.
+    std::vector<wchar_t> m_names;
+    CItemPositions m_positions;
+    // The rows shown: positions in m_found.
+    std::vector<uint32_t> m_rows;
+    // The row of each found position (-1: not shown); rebuilt on the first look-up after the rows changed.
+    std::vector<int> m_rowOf;
+    bool m_rowOfValid = false;
+    unsigned m_changeCount = 0;
+};
+
+} // namespace HOST
