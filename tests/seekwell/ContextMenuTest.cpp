@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include <shlobj.h>
 #include <functional>
+#include <memory>
 #include "Seekwell.h"
 #include "TestTree.h"
 #include "Treewalk.h"
@@ -84,25 +85,40 @@ std::wstring ClipboardFile(HWND owner)
     CloseClipboard();
     return path;
 }
+// A file on disk and an entry of an archive beside it, found by a search, and a window that owns their menus.
+class ContextMenuMgr : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree.reset(new TESTTREE::CTempTree(L"menu"));
+        m_tree->Write(L"plain.txt", "on disk\n");
+        m_tree->Write(L"pack.zip", TESTTREE::MakeZip({{"inner.txt", "in the archive\n"}}));
+        for (const auto& i : Found(m_tree->Root()))
+            (dynamic_cast<IContainerItemAttributes*>(i.get())->GetItemKind() == ITEM_KIND_VIRTUAL ? entry : file) = i;
+        ASSERT_TRUE(file && entry);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = L"MenuOwnerTest";
+        wc.hInstance = GetModuleHandleW(nullptr);
+        RegisterClassW(&wc);
+        owner = CreateWindowExW(0, L"MenuOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+        ASSERT_TRUE(owner);
+    }
+    void TearDown() override
+    {
+        if (owner)
+            DestroyWindow(owner);
+    }
+    std::unique_ptr<TESTTREE::CTempTree> m_tree;
+    boost::shared_ptr<IContainerItem> file, entry;
+    HWND owner = nullptr;
+};
 } // namespace
 
-TEST(ContextMenuMgr, MenusCopiesAndHostCommands)
+TEST_F(ContextMenuMgr, MenusCopiesAndHostCommands)
 {
-    TESTTREE::CTempTree tree(L"menu");
-    tree.Write(L"plain.txt", "on disk\n");
-    tree.Write(L"pack.zip", TESTTREE::MakeZip({{"inner.txt", "in the archive\n"}}));
-    boost::shared_ptr<IContainerItem> file, entry;
-    for (const auto& i : Found(tree.Root()))
-        (dynamic_cast<IContainerItemAttributes*>(i.get())->GetItemKind() == ITEM_KIND_VIRTUAL ? entry : file) = i;
-    ASSERT_TRUE(file && entry);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = L"MenuOwnerTest";
-    wc.hInstance = GetModuleHandleW(nullptr);
-    RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, L"MenuOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
-    ASSERT_TRUE(owner);
 
     boost::shared_ptr<IContextMenuMgr> mgr;
     ASSERT_EQ(S_OK, ODDMENTS::CreateContextMenuMgr(&mgr));
@@ -130,28 +146,12 @@ TEST(ContextMenuMgr, MenusCopiesAndHostCommands)
               ClipboardFile(owner));
     EXPECT_EQ(S_OK, mgr->ExecuteCommand(&onDisk, CONTEXT_COMMAND_HOST2, owner));
     EXPECT_EQ(32772u, g_lastCommand);
-    DestroyWindow(owner);
 }
 
 // Every command id of the menu fits the 16 bits of WM_COMMAND, however high the first id (the viewer's menu
 // starts its shell entries above the framework's commands); a first id without room is refused.
-TEST(ContextMenuMgr, CommandIdsFitIn16BitsFromAnyFirstId)
+TEST_F(ContextMenuMgr, CommandIdsFitIn16BitsFromAnyFirstId)
 {
-    TESTTREE::CTempTree tree(L"menuids");
-    tree.Write(L"plain.txt", "on disk\n");
-    tree.Write(L"pack.zip", TESTTREE::MakeZip({{"inner.txt", "in the archive\n"}}));
-    boost::shared_ptr<IContainerItem> file, entry;
-    for (const auto& i : Found(tree.Root()))
-        (dynamic_cast<IContainerItemAttributes*>(i.get())->GetItemKind() == ITEM_KIND_VIRTUAL ? entry : file) = i;
-    ASSERT_TRUE(file && entry);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = L"MenuIdsOwnerTest";
-    wc.hInstance = GetModuleHandleW(nullptr);
-    RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, L"MenuIdsOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
-    ASSERT_TRUE(owner);
     CMenuDocument onDisk(owner, file), inArchive(owner, entry);
 
     for (UINT first : {1u, 100u, 57636u, 65533u}) {
@@ -193,5 +193,4 @@ TEST(ContextMenuMgr, CommandIdsFitIn16BitsFromAnyFirstId)
     CMenu popup;
     popup.CreatePopupMenu();
     EXPECT_EQ(E_INVALIDARG, mgr->Initialize(&onDisk, &popup, 65534, 0)) << "no room for the manager's own commands";
-    DestroyWindow(owner);
 }

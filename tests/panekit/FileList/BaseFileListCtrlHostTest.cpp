@@ -22,6 +22,15 @@ protected:
         file = tree->Write(L"notes.txt", "a needle here\n");
         archive = tree->Write(L"pack.zip", TESTTREE::MakeZip({{"inner/entry.txt", "needle in the archive\n"}}));
         host = boost::make_shared<HOST::CHostDocument>(config);
+        SearchForNeedles();
+        ASSERT_EQ(2, host->GetResultList()->GetCount());
+        list.reset(new CFakeList(host.get(), host.get()));
+        actions.reset(new CBaseFileListCtrl(list.get()));
+        list->actions = actions.get();
+    }
+    // The host's document filled by a real search of the tree for "needle".
+    void SearchForNeedles()
+    {
         HOST::CSearchSession session(host);
         SEEKWELL::SearchOptions options;
         options.locations = tree->Root();
@@ -29,10 +38,6 @@ protected:
         std::wstring error;
         ASSERT_TRUE(session.Start(options, config, error)) << error;
         session.Wait();
-        ASSERT_EQ(2, host->GetResultList()->GetCount());
-        list.reset(new CFakeList(host.get(), host.get()));
-        actions.reset(new CBaseFileListCtrl(list.get()));
-        list->actions = actions.get();
     }
     void TearDown() override
     {
@@ -108,13 +113,7 @@ TEST_F(BaseFileListCtrlHost, TheEntryStaysAndTheFileGoesWhenTheOthersAreDeleted)
 TEST_F(BaseFileListCtrlHost, AfterAShellMenuOnlyTheItemsWhoseFilesAreGoneLeave)
 {
     tree->Write(L"kept.txt", "another needle\n");
-    HOST::CSearchSession session(host);
-    SEEKWELL::SearchOptions options;
-    options.locations = tree->Root();
-    options.text = L"needle";
-    std::wstring error;
-    ASSERT_TRUE(session.Start(options, config, error)) << error;
-    session.Wait();
+    SearchForNeedles();
     ASSERT_EQ(3, host->GetResultList()->GetCount());
 
     CFakeMenuScope menu;
