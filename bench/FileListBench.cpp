@@ -52,8 +52,18 @@ struct Figures {
     double firstPaint, pagePaint, pageScrolls;
 };
 
+// The windows lie on top of each other (the screen holds one of this size, not two side by side): the one
+// measured is raised first, so that both are painted and copied to the screen whole.
+void Raise(HWND hwnd)
+{
+    ::SetWindowPos(::GetParent(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::UpdateWindow(hwnd);
+    Pump();
+}
+
 Figures Measure(const Subject& s)
 {
+    Raise(s.hwnd);
     Figures f;
     auto paintNow = [&] { ::UpdateWindow(s.hwnd); };
     f.firstPaint = MedianMs(
@@ -80,6 +90,176 @@ Figures Measure(const Subject& s)
         });
     f.pageScrolls = WindowTiming::PageScrollsMs(s.hwnd, paintNow);
     return f;
+}
+
+// The page paint taken apart: each part drawn on its own into a memory DC like the grid's paint buffer, the
+// median of rounds in milliseconds. Cells are drawn through their own classes, column by column, over the
+// rows in view; "rows" is the whole rows area (backgrounds, cells, focus), "window" what the paint adds
+// around the drawing (the paint DC, the buffer's copy to the window).
+struct PaintSplit {
+    double draw = 0, header = 0, rows = 0;
+    std::vector<double> icons, values;
+    double Cells() const
+    {
+        double sum = 0;
+        for (size_t c = 0; c < icons.size(); ++c)
+            sum += icons[c] + values[c];
+        return sum;
+    }
+};
+
+const int kSplitRounds = 41;
+
+PaintSplit SplitPaint(CBCGPGridCtrl* g)
+{
+    Raise(g->m_hWnd);
+    PaintSplit s;
+    CRect client;
+    g->GetClientRect(client);
+    CClientDC screen(g);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    auto none = [] {};
+    s.draw = MedianMs(kSplitRounds, none, [&] { g->OnDraw(&dc); });
+    CFont* oldFont = dc.SelectObject(g->GetFont());
+    ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
+    s.header = MedianMs(kSplitRounds, none, [&] { g->OnDrawHeader(&dc); });
+    s.rows = MedianMs(kSplitRounds, none, [&] { g->OnDrawList(&dc); });
+    std::vector<CBCGPGridRow*> rows;
+    for (int r = std::max(0, g->GetFirstVisibleRow()); r < g->GetRowCount(); ++r) {
+        CBCGPGridRow* row = g->GetRow(r);
+        if (!row || !row->HasPosition() || row->GetRect().top >= g->GetListRect().bottom)
+            break;
+        rows.push_back(row);
+    }
+    const CSize image = g->GetImageSize();
+    for (int c = 0; c < g->GetColumnCount(); ++c) {
+        s.icons.push_back(MedianMs(kSplitRounds, none, [&] {
+            for (CBCGPGridRow* row : rows)
+                if (CBCGPGridItem* item = row->GetItem(c)) {
+                    CRect rect = item->GetRect();
+                    item->OnDrawIcon(&dc, rect);
+                }
+        }));
+        s.values.push_back(MedianMs(kSplitRounds, none, [&] {
+            for (CBCGPGridRow* row : rows)
+                if (CBCGPGridItem* item = row->GetItem(c)) {
+                    CRect rect = item->GetRect();
+                    if (item->GetImage() >= 0 && g->GetImageList())
+                        rect.left += image.cx + 3;
+                    item->OnDrawValue(&dc, rect);
+                }
+        }));
+    }
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBmp);
+    return s;
+}
+
+void PrintSplit(const PaintSplit& l, const PaintSplit& g, double listPaint, double gridPaint)
+{
+    std::printf("\npage paint split (ms)                    %10s %10s %8s\n", "list", "grid", "list-grid");
+    auto line = [](const char* name, double a, double b) {
+        std::printf("  %-38s %10.3f %10.3f %8.3f\n", name, a, b, a - b);
+    };
+    line("page paint (window)", listPaint, gridPaint);
+    line("  window: paint DC, buffer to screen", listPaint - l.draw, gridPaint - g.draw);
+    line("  drawing (OnDraw)", l.draw, g.draw);
+    line("    header", l.header, g.header);
+    line("    rows area", l.rows, g.rows);
+    line(
+        "      cells: icons",
+        [&] {
+            double sum = 0;
+            for (double v : l.icons)
+                sum += v;
+            return sum;
+        }(),
+        0);
+    for (size_t c = 0; c < l.values.size(); ++c) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "      cells: text of column %d", (int)c);
+        line(name, l.values[c], c < g.values.size() ? g.values[c] : 0);
+    }
+    line("      backgrounds, selection, focus", l.rows - l.Cells(), g.rows - g.Cells());
+}
+
+// What single GDI calls cost here, on the same kind of memory DC: the floor the drawing stands on.
+void PrintFloors(CBCGPGridCtrl* g)
+{
+    Raise(g->m_hWnd);
+    CRect client;
+    g->GetClientRect(client);
+    CClientDC screen(g);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    CFont* oldFont = dc.SelectObject(g->GetFont());
+    HDC hdc = dc.GetSafeHdc();
+    HDC src = ::CreateCompatibleDC(hdc);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 16;
+    bmi.bmiHeader.biHeight = -16;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP icon = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+    for (int i = 0; i < 256; ++i)
+        static_cast<DWORD*>(bits)[i] = (i & 1) ? 0x80402010 : 0xFF336699;
+    HGDIOBJ oldIcon = ::SelectObject(src, icon);
+    const wchar_t* text = L"result_0001234.txt";
+    const int n = 1000;
+    auto perCall = [&](const std::function<void(int)>& call) {
+        return 1000.0 *
+               MedianMs(
+                   5, [] {},
+                   [&] {
+                       for (int i = 0; i < n; ++i)
+                           call(i);
+                   }) /
+               n;
+    };
+    std::printf("\nfloor: one call on a memory DC (us)\n");
+    std::printf("  %-38s %10.2f\n", "GetFocus", perCall([](int) { ::GetFocus(); }));
+    std::printf("  %-38s %10.2f\n", "fill of a row (ExtTextOut opaque)", perCall([&](int i) {
+                    RECT r = {0, (i % 30) * 20, client.Width(), (i % 30) * 20 + 20};
+                    ::SetBkColor(hdc, RGB(255, 255, 255));
+                    ::ExtTextOutW(hdc, 0, 0, ETO_OPAQUE, &r, NULL, 0, NULL);
+                }));
+    std::printf("  %-38s %10.2f\n", "GetTextExtentPoint32 of a name", perCall([&](int) {
+                    SIZE size;
+                    ::GetTextExtentPoint32W(hdc, text, (int)wcslen(text), &size);
+                }));
+    std::printf("  %-38s %10.2f\n", "ExtTextOut of a name, clipped", perCall([&](int i) {
+                    RECT r = {20, (i % 30) * 20, 200, (i % 30) * 20 + 20};
+                    ::ExtTextOutW(hdc, 20, r.top + 3, ETO_CLIPPED, &r, text, (int)wcslen(text), NULL);
+                }));
+    std::printf("  %-38s %10.2f\n", "AlphaBlend of a 16x16 image", perCall([&](int i) {
+                    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                    ::GdiAlphaBlend(hdc, 4, (i % 30) * 20, 16, 16, src, 0, 0, 16, 16, blend);
+                }));
+    std::printf("  %-38s %10.2f\n", "BitBlt of a 16x16 image",
+                perCall([&](int i) { ::BitBlt(hdc, 4, (i % 30) * 20, 16, 16, src, 0, 0, SRCCOPY); }));
+    {
+        CClientDC window(g);
+        std::printf(
+            "  %-38s %10.2f\n", "BitBlt of the page to the window",
+            1000.0 *
+                MedianMs(
+                    21, [] {},
+                    [&] { ::BitBlt(window.GetSafeHdc(), 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY); }));
+    }
+    ::SelectObject(src, oldIcon);
+    ::DeleteObject(icon);
+    ::DeleteDC(src);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBmp);
 }
 
 // The bare grid's cells: the host's own column texts for the row's item, nothing else.
@@ -136,7 +316,7 @@ int main()
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> filler =
         SEEKWELL::CreateCustomListColumn(config, COLUMN::CT_FILLER, true);
 
-    CBenchHost listHost(0), gridHost(kWidth + 10);
+    CBenchHost listHost(0), gridHost(0);
     CFileListCtrl* list = new CFileListCtrl;
     list->Create(doc, columns, CRect(0, 0, kWidth, kHeight), &listHost, 34001);
     list->SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
@@ -194,6 +374,17 @@ int main()
                 fl.pagePaint / fg.pagePaint);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "100 page scrolls", fl.pageScrolls, fg.pageScrolls,
                 fl.pageScrolls / fg.pageScrolls);
+    PaintSplit sl = SplitPaint(list), sg = SplitPaint(&grid);
+    for (int i = 0; i < 2; ++i) {
+        PaintSplit a = SplitPaint(list), b = SplitPaint(&grid);
+        if (a.draw < sl.draw)
+            sl = a;
+        if (b.draw < sg.draw)
+            sg = b;
+    }
+    PrintSplit(sl, sg, fl.pagePaint, fg.pagePaint);
+    PrintFloors(&grid);
+    std::printf("\n");
     std::printf("RESULT filelist.first_paint_vs_grid %.3f x\n", fl.firstPaint / fg.firstPaint);
     std::printf("RESULT filelist.page_paint_vs_grid %.3f x\n", fl.pagePaint / fg.pagePaint);
     std::printf("RESULT filelist.page_scroll_vs_grid %.3f x\n", fl.pageScrolls / fg.pageScrolls);
