@@ -28,6 +28,9 @@ namespace {
 const int kRows = 1000000;
 const int kWidth = 900, kHeight = 640;
 
+// The page paint is short and the screen copy in it varies with the machine's load: many rounds.
+const int kPaintRounds = 201;
+
 class CBenchHost : public CWnd {
 public:
     explicit CBenchHost(int x)
@@ -83,7 +86,7 @@ Figures Measure(const Subject& s)
     Pump();
     s.settle();
     f.pagePaint = MedianMs(
-        41, [&] { Pump(); },
+        kPaintRounds, [&] { Pump(); },
         [&] {
             ::InvalidateRect(s.hwnd, NULL, TRUE);
             paintNow();
@@ -185,6 +188,42 @@ void PrintSplit(const PaintSplit& l, const PaintSplit& g, double listPaint, doub
         line(name, l.values[c], c < g.values.size() ? g.values[c] : 0);
     }
     line("      backgrounds, selection, focus", l.rows - l.Cells(), g.rows - g.Cells());
+}
+
+// The bare grid with its drawing left out: the same window, children and buffered paint, nothing drawn into
+// the buffer. Its page paint is what any page paint of this window costs here before the first cell.
+class CUndrawnGrid : public CBCGPGridCtrl {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+BOOL CALLBACK NoCells(BCGPGRID_DISPINFO*, LPARAM)
+{
+    return TRUE;
+}
+
+double UndrawnPaintMs(CBCGPGridCtrl* like)
+{
+    CBenchHost host(0);
+    CUndrawnGrid grid;
+    CRect rect;
+    like->GetWindowRect(rect);
+    host.ScreenToClient(rect);
+    grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, &host, 1);
+    grid.SendMessage(WM_SETFONT, (WPARAM)like->GetFont()->GetSafeHandle(), FALSE);
+    for (int c = 0; c < like->GetColumnCount(); ++c)
+        grid.InsertColumn(c, like->GetColumnName(c), like->GetColumnWidth(c));
+    grid.EnableVirtualMode(&NoCells, 0);
+    grid.SetVirtualRows(like->GetRowCount());
+    Raise(grid.m_hWnd);
+    double ms = MedianMs(
+        kPaintRounds, [&] { Pump(); },
+        [&] {
+            ::InvalidateRect(grid.m_hWnd, NULL, TRUE);
+            ::UpdateWindow(grid.m_hWnd);
+        });
+    grid.DestroyWindow();
+    return ms;
 }
 
 // What single GDI calls cost here, on the same kind of memory DC: the floor the drawing stands on.
@@ -384,6 +423,12 @@ int main()
     }
     PrintSplit(sl, sg, fl.pagePaint, fg.pagePaint);
     PrintFloors(&grid);
+    double empty = UndrawnPaintMs(&grid);
+    for (int i = 0; i < 2; ++i)
+        empty = std::min(empty, UndrawnPaintMs(&grid));
+    std::printf("floor: the grid's page paint with nothing drawn (ms) %7.3f\n", empty);
+    std::printf("drawn on top of it (ms): list %.3f, grid %.3f, ratio %.3f\n", fl.pagePaint - empty,
+                fg.pagePaint - empty, (fl.pagePaint - empty) / (fg.pagePaint - empty));
     std::printf("\n");
     std::printf("RESULT filelist.first_paint_vs_grid %.3f x\n", fl.firstPaint / fg.firstPaint);
     std::printf("RESULT filelist.page_paint_vs_grid %.3f x\n", fl.pagePaint / fg.pagePaint);
