@@ -1,6 +1,7 @@
-// The grid's icons drawn from its kept copies look as the image list itself draws them over the same
-// background: on plain, alternate, selected and sorted-column cells, on a cell that paints a background of
-// its own, and again after the image list changed an image.
+// What the grid paints: its icons, drawn from kept copies, look as the image list itself draws them over the
+// same background (plain, alternate, selected and sorted-column cells, a cell that paints a background of its
+// own, an image the list changed, an icon outside its cell); selected rows take the focused colours only
+// while the grid or its in-place editor has the focus.
 #include "GridTestSupport.h"
 
 namespace {
@@ -218,6 +219,51 @@ TEST_F(GridFixture, IconOutsideItsCellLeavesTheRowAboveAsItWas) {
                 << y << ": " << std::hex << selection << " " << picture.At(x, y);
     }
     m_grid->SetImageList(NULL);
+}
+
+class CSelectionColoursGrid : public CTestGrid {
+public:
+    using CTestGrid::m_clrSelBack;
+    using CTestGrid::m_clrSelBackNoFocus;
+};
+
+TEST(GridSelectionColours, FocusedOnlyWhileTheGridOrItsEditorHasTheFocus) {
+    CBcgTestHost host;
+    CSelectionColoursGrid grid;
+    ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 500, 300), &host, 100));
+    grid.InsertColumn(0, _T("Name"), 160);
+    grid.InsertColumn(1, _T("Folder"), 200);
+    for (int r = 0; r < 5; ++r) {
+        CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
+        row->GetItem(0)->SetValue(_variant_t(L"file.txt"), FALSE);
+        row->GetItem(1)->SetValue(_variant_t(L"C:\\Work"), FALSE);
+        grid.AddRow(row, FALSE);
+    }
+    grid.AdjustLayout();
+    grid.SetWholeRowSel(TRUE);
+    grid.SelectRow(1);
+    CEdit elsewhere;
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 310, 100, 330), &host, 101));
+    ASSERT_NE(grid.m_clrSelBack, grid.m_clrSelBackNoFocus);
+    host.SetForegroundWindow();
+    // Inside the selected row's second cell, right of its text.
+    const CRect cell = grid.GetRow(1)->GetItem(1)->GetRect();
+    const CPoint spot(cell.right - 3, cell.CenterPoint().y);
+    auto selection = [&] { return CGridPicture(grid).At(spot.x, spot.y); };
+
+    grid.SetFocus();
+    ASSERT_EQ(grid.m_hWnd, ::GetFocus());
+    EXPECT_TRUE(TestSupport::ColorNear(grid.m_clrSelBack, selection(), 1)) << std::hex << selection();
+    elsewhere.SetFocus();
+    ASSERT_EQ(elsewhere.m_hWnd, ::GetFocus());
+    EXPECT_TRUE(TestSupport::ColorNear(grid.m_clrSelBackNoFocus, selection(), 1)) << std::hex << selection();
+    grid.SetFocus();
+    ASSERT_TRUE(grid.EditItem(grid.GetRow(1)));
+    ASSERT_TRUE(grid.GetRow(1)->GetInPlaceWnd() != NULL);
+    ASSERT_EQ(grid.GetRow(1)->GetInPlaceWnd()->m_hWnd, ::GetFocus());
+    EXPECT_TRUE(TestSupport::ColorNear(grid.m_clrSelBack, selection(), 1)) << std::hex << selection();
+    grid.EndEditItem(FALSE);
+    grid.DestroyWindow();
 }
 
 }  // namespace
