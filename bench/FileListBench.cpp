@@ -162,7 +162,7 @@ PaintSplit SplitPaint(CBCGPGridCtrl* g)
     return s;
 }
 
-void PrintSplit(const PaintSplit& l, const PaintSplit& g, double listPaint, double gridPaint)
+void PrintSplit(CBCGPGridCtrl* list, const PaintSplit& l, const PaintSplit& g, double listPaint, double gridPaint)
 {
     std::printf("\npage paint split (ms)                    %10s %10s %8s\n", "list", "grid", "list-grid");
     auto line = [](const char* name, double a, double b) {
@@ -184,7 +184,12 @@ void PrintSplit(const PaintSplit& l, const PaintSplit& g, double listPaint, doub
         0);
     for (size_t c = 0; c < l.values.size(); ++c) {
         char name[64];
-        std::snprintf(name, sizeof(name), "      cells: text of column %d", (int)c);
+        // The column's header and, where it has one, its cell class.
+        const CString header = list->GetColumnName((int)c);
+        CRuntimeClass* cells = list->GetColumnItemRTC((int)c);
+        std::snprintf(name, sizeof(name), "      cells: text of %ls%s%s",
+                      header.IsEmpty() ? L"the filler" : header.GetString(), cells ? ", " : "",
+                      cells ? cells->m_lpszClassName : "");
         line(name, l.values[c], c < g.values.size() ? g.values[c] : 0);
     }
     line("      backgrounds, selection, focus", l.rows - l.Cells(), g.rows - g.Cells());
@@ -421,7 +426,7 @@ int main()
         if (b.draw < sg.draw)
             sg = b;
     }
-    PrintSplit(sl, sg, fl.pagePaint, fg.pagePaint);
+    PrintSplit(list, sl, sg, fl.pagePaint, fg.pagePaint);
     PrintFloors(&grid);
     double empty = UndrawnPaintMs(&grid);
     for (int i = 0; i < 2; ++i)

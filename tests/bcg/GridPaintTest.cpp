@@ -172,6 +172,10 @@ TEST_P(GridIcons, LookAsTheImageListDrawsThemOverTheCellsBackground) {
     ::DeleteObject(bmp);
     m_grid->DropImageCache(0);
     ExpectIconsAsTheImageListDraws("after the image changed");
+
+    // New colours: the copies are blended over them (in the slots the old ones left).
+    m_grid->SetCustomColors(RGB(250, 228, 196), (COLORREF)-1);
+    ExpectIconsAsTheImageListDraws("after the colours changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, GridIcons,

@@ -544,6 +544,8 @@ protected:
     // when it cannot be made.
     int ImageSlot(int iImage, COLORREF clrBack);
     int NewImageSlot();
+    // Frees the copies blended over a background (the colours changed); the premultiplied ones stay.
+    void DropBlendedImages();
     // The grid or its in-place editor has the focus: selected cells take the focused colours.
     BOOL HasFocusForSelection() const;
     void DrawDragMarker(CDC* pDC);

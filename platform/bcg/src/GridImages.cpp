@@ -150,6 +150,17 @@ int CBCGPGridCtrl::NewImageSlot() {
     return m_nImageSlotsUsed++;
 }
 
+void CBCGPGridCtrl::DropBlendedImages() {
+    for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
+        if (it->first.second == CLR_NONE) {
+            ++it;
+            continue;
+        }
+        m_arrFreeImageSlots.push_back(it->second);
+        it = m_mapImageSlots.erase(it);
+    }
+}
+
 void CBCGPGridCtrl::DropImageCache(int iImage) {
     if (iImage >= 0) {
         for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
