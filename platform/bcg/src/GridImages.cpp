@@ -65,7 +65,7 @@ void CBCGPGridCtrl::DrawImage(CDC* pDC, int iImage, int x, int y) {
     // Only an image that lies wholly on the cell's own fill may cover what is under it.
     COLORREF back = m_clrImageBack;
     if (back != CLR_NONE && (y < m_rectImageCell.top || y + cy > m_rectImageCell.bottom || x < m_rectImageCell.left ||
-                             x >= m_rectImageCell.right))
+                             x + cx > m_rectImageCell.right))
         back = CLR_NONE;
     int slot = ImageSlot(iImage, back);
     if (slot < 0) {
