@@ -28,8 +28,9 @@ namespace {
 const int kRows = 1000000;
 const int kWidth = 900, kHeight = 640;
 
-// The page paint is short and the screen copy in it varies with the machine's load: many rounds.
-const int kPaintRounds = 201;
+// The page paint is short and the screen copy in it varies with the machine's load: many rounds, in blocks.
+const int kPaintRounds = 51;
+const int kPaintPairs = 15;
 
 class CBenchHost : public CWnd {
 public:
@@ -85,14 +86,53 @@ Figures Measure(const Subject& s)
     paintNow();
     Pump();
     s.settle();
-    f.pagePaint = MedianMs(
-        kPaintRounds, [&] { Pump(); },
-        [&] {
-            ::InvalidateRect(s.hwnd, NULL, TRUE);
-            paintNow();
-        });
+    f.pagePaint = 0; // measured in pairs, below
     f.pageScrolls = WindowTiming::PageScrollsMs(s.hwnd, paintNow);
     return f;
+}
+
+// The median of one block of full page paints of a window, raised first.
+double PagePaintMs(HWND hwnd, int rounds)
+{
+    Raise(hwnd);
+    return MedianMs(
+        rounds, [&] { Pump(); },
+        [&] {
+            ::InvalidateRect(hwnd, NULL, TRUE);
+            ::UpdateWindow(hwnd);
+        });
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The page paint in pairs of short blocks, one of each window, in turns first: the screen copy in a paint
+// varies over seconds with the machine's load, and the two blocks of a pair see nearly the same load. The
+// medians of the blocks and of the pairs' ratios.
+struct PaintPairs {
+    double list, grid, ratio;
+};
+
+PaintPairs MeasurePagePaint(HWND list, HWND grid)
+{
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < kPaintPairs; ++i) {
+        double l, g;
+        if (i % 2 == 0) {
+            l = PagePaintMs(list, kPaintRounds);
+            g = PagePaintMs(grid, kPaintRounds);
+        } else {
+            g = PagePaintMs(grid, kPaintRounds);
+            l = PagePaintMs(list, kPaintRounds);
+        }
+        a.push_back(l);
+        b.push_back(g);
+        ratios.push_back(l / g);
+    }
+    return {Median(a), Median(b), Median(ratios)};
 }
 
 // The page paint taken apart: each part drawn on its own into a memory DC like the grid's paint buffer, the
@@ -408,14 +448,24 @@ int main()
         fl = best(fl, Measure(l));
         fg = best(fg, Measure(g));
     }
+    // Back at the top, the icons of the first page in.
+    for (const Subject* s : {&l, &g}) {
+        ::SendMessageW(s->hwnd, WM_VSCROLL, SB_TOP, 0);
+        ::UpdateWindow(s->hwnd);
+        Pump();
+        s->settle();
+    }
+    const PaintPairs paint = MeasurePagePaint(l.hwnd, g.hwnd);
+    fl.pagePaint = paint.list;
+    fg.pagePaint = paint.grid;
 
     std::printf("rows %d, window %dx%d, %d columns and the filler, %d visible rows\n", kRows, kWidth, kHeight,
                 (int)bare.columns.size(), list->GetPageRows());
     std::printf("%-40s %10s %10s %8s\n", "", "list ms", "grid ms", "ratio");
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "rows set + first paint", fl.firstPaint, fg.firstPaint,
                 fl.firstPaint / fg.firstPaint);
-    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint", fl.pagePaint, fg.pagePaint,
-                fl.pagePaint / fg.pagePaint);
+    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint (pairs' ratio)", fl.pagePaint, fg.pagePaint,
+                paint.ratio);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "100 page scrolls", fl.pageScrolls, fg.pageScrolls,
                 fl.pageScrolls / fg.pageScrolls);
     PaintSplit sl = SplitPaint(list), sg = SplitPaint(&grid);
@@ -436,7 +486,7 @@ int main()
                 fg.pagePaint - empty, (fl.pagePaint - empty) / (fg.pagePaint - empty));
     std::printf("\n");
     std::printf("RESULT filelist.first_paint_vs_grid %.3f x\n", fl.firstPaint / fg.firstPaint);
-    std::printf("RESULT filelist.page_paint_vs_grid %.3f x\n", fl.pagePaint / fg.pagePaint);
+    std::printf("RESULT filelist.page_paint_vs_grid %.3f x\n", paint.ratio);
     std::printf("RESULT filelist.page_scroll_vs_grid %.3f x\n", fl.pageScrolls / fg.pageScrolls);
     std::printf("RESULT filelist.page_paint_ms %.3f ms\n", fl.pagePaint);
     std::printf("RESULT grid.bare_page_paint_ms %.3f ms\n", fg.pagePaint);
