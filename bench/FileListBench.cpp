@@ -477,6 +477,25 @@ int main()
             sg = b;
     }
     PrintSplit(list, sl, sg, fl.pagePaint, fg.pagePaint);
+    // A page scroll makes a page of new rows: their cells come from the virtual-mode callbacks.
+    auto pageCallbacks = [&](BCGPGRID_CALLBACK callback, LPARAM param, int columns) {
+        return MedianMs(
+            kSplitRounds, [] {},
+            [&] {
+                for (int r = 5000; r < 5000 + list->GetPageRows(); ++r)
+                    for (int c = 0; c < columns; ++c) {
+                        BCGPGRID_DISPINFO info = {};
+                        info.item.nRow = r;
+                        info.item.nCol = c;
+                        info.item.iImage = -1;
+                        callback(&info, param);
+                        ::VariantClear(&info.item.varValue);
+                    }
+            });
+    };
+    std::printf("  %-38s %10.3f %10.3f\n", "cell callbacks for a page of rows",
+                pageCallbacks(&CFileListCtrl::GridCallback, reinterpret_cast<LPARAM>(list), list->GetColumnCount()),
+                pageCallbacks(&BareCells, reinterpret_cast<LPARAM>(&bare), grid.GetColumnCount()));
     PrintFloors(&grid);
     double empty = UndrawnPaintMs(&grid);
     for (int i = 0; i < 2; ++i)
