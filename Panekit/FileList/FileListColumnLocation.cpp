@@ -49,7 +49,7 @@ BOOL CFileListColumnLocation::OnDrawValue(CDC* pDC, CRect rect)
         const int mode = ReadShortenMode();
         m_fullText = text;
         CBCGPGridCtrl* grid = GetOwnerList();
-        const int margin = globalData.ScaleByDPI(grid ? grid->GetTextMargin() : 0);
+        const int margin = grid ? grid->ScaleDpi(grid->GetTextMargin()) : 0;
         const CString label = ShortenTextToFit(pDC->GetSafeHdc(), mode, m_fullText, rect.Width() - 2 * margin);
         SetLabel(label);
         m_cachedRect = rect;

@@ -21,7 +21,7 @@ void CFileListColumnName::OnDrawIcon(CDC* pDC, CRect& rect)
     const CSize size = grid->GetImageSize();
     const int y = (rect.top + rect.bottom - size.cy + 1) / 2;
     grid->DrawImage(pDC, m_iImage, rect.left, y);
-    rect.left += size.cx + globalData.ScaleByDPI(grid->GetImageMargin());
+    rect.left += size.cx + grid->ScaleDpi(grid->GetImageMargin());
 }
 
 BOOL CFileListColumnName::OnEdit(LPPOINT lptClick)

@@ -125,6 +125,8 @@ public:
     virtual void OnDrawIcon(CDC* pDC, CRect& rect);
     // Draws the label into rect; answers (and keeps in m_bValueIsTruncated) whether it did not fit.
     virtual BOOL OnDrawValue(CDC* pDC, CRect rect);
+    // A background of the cell's own over the grid's fill. The base draws none and tells the grid so; an
+    // override that paints does not call it, and the grid then blends the icon over what was painted.
     virtual void OnFillBackground(CDC* pDC, CRect rect);
     virtual void OnDrawBorders(CDC* pDC, CRect rect);
 
@@ -277,14 +279,17 @@ public:
     void SetImageList(CImageList* pImages);
     CImageList* GetImageList() const { return m_pImages; }
     CSize GetImageSize() const { return m_sizeImage; }
-    // Draws an image of the image list at (x, y) from a premultiplied copy kept per image, by alpha
-    // blending: the image list's own drawing of 32-bit images costs many times more.
+    // Draws an image of the image list at (x, y) from copies kept per image: in a cell that the grid filled
+    // with a plain colour, a copy blended over that colour once and then copied; elsewhere a premultiplied
+    // copy, alpha blended. The image list's own drawing of 32-bit images costs many times more.
     virtual void DrawImage(CDC* pDC, int iImage, int x, int y);
-    // Forgets the kept copy of an image (-1: of every image), after the image list changed it.
+    // Forgets the kept copies of an image (-1: of every image), after the image list changed it.
     void DropImageCache(int iImage = -1);
     // Margins in pixels at 96 DPI; the grid scales them to the screen.
     int GetTextMargin() const { return 4; }
     int GetImageMargin() const { return 3; }
+    // A length at 96 DPI in the grid's screen pixels (the DPI is read when the window is made).
+    int ScaleDpi(int n) const { return ::MulDiv(n, m_nDpi, 96); }
     // Space an in-place editor leaves inside its cell, left and right (screen pixels).
     int GetEditLeftMargin() const { return 1; }
     int GetEditRightMargin() const { return 1; }
@@ -535,6 +540,14 @@ protected:
     void DrawCell(CDC* pDC, CBCGPGridRow* pRow, CBCGPGridItem* pItem, const CRect& rectCell, BOOL bSelected,
                   BOOL bFirst);
     void DrawFocusRect(CDC* pDC);
+    // The strip slot of an image's copy over a background (CLR_NONE: premultiplied), made when missing; -1
+    // when it cannot be made.
+    int ImageSlot(int iImage, COLORREF clrBack);
+    int NewImageSlot();
+    // Frees the copies blended over a background (the colours changed); the premultiplied ones stay.
+    void DropBlendedImages();
+    // The grid or its in-place editor has the focus: selected cells take the focused colours.
+    BOOL HasFocusForSelection() const;
     void DrawDragMarker(CDC* pDC);
     void ScrollRowsBy(int nDelta);
     void RepositionFilterBar();
@@ -544,7 +557,6 @@ protected:
     void MoveFocusBy(int nRows, int nColumns, BOOL bShift, BOOL bCtrl);
     void MoveFocusTo(int nRow, int nColumn, BOOL bShift, BOOL bCtrl);
     DWORD SelModeFromKeys(BOOL bShift, BOOL bCtrl) const;
-    int ScaleDpi(int n) const { return ::MulDiv(n, m_nDpi, 96); }
     void StartHeaderTrack(CPoint point);
     void TrackHeader(CPoint point);
     void EndHeaderTrack(CPoint point, BOOL bCancel);
@@ -641,11 +653,22 @@ protected:
     CFont m_fontScaled;  // the font at the current scale
     CImageList* m_pImages;
     CSize m_sizeImage;
-    // Premultiplied copies of images (DIB sections) by index, for the image list m_hCachedImages.
-    std::map<int, HBITMAP> m_mapImageCache;
+    // Copies of the images of m_hCachedImages, one slot each in a strip (a 32-bit DIB section, one image
+    // under the other) kept selected in m_hImageDC: by (image, CLR_NONE) the premultiplied copy, by
+    // (image, colour) a copy blended over that colour.
+    std::map<std::pair<int, COLORREF>, int> m_mapImageSlots;
+    std::vector<int> m_arrFreeImageSlots;
+    int m_nImageSlots = 0, m_nImageSlotsUsed = 0;
+    HBITMAP m_hImageStrip = NULL;
+    DWORD* m_pImageStripBits = NULL;
     HIMAGELIST m_hCachedImages = NULL;
-    // The memory DC the copies are drawn from, made on first use.
     HDC m_hImageDC = NULL;
+    HGDIOBJ m_hImageDCBitmap = NULL;
+    // While a cell is drawn: the colour the grid filled it with, CLR_NONE when the cell drew its own
+    // background (or outside a cell), and the cell's rectangle.
+    COLORREF m_clrImageBack = CLR_NONE;
+    CRect m_rectImageCell;
+    BOOL m_bCellFillKept = FALSE;
     double m_dblScale, m_dblScaleMin, m_dblScaleMax;
 
     // Mouse state.
@@ -679,6 +702,8 @@ protected:
     CSize m_sizeBuffer;
     CBrush m_brEdit;
     COLORREF m_clrEditBrush = (COLORREF)-1;
+    // While the rows are drawn: 1 when the grid has the focus, 0 when not; -1 outside a paint.
+    int m_nFocusInPaint = -1;
     // Rows given a rectangle by the last ReposItems (non-virtual rows leaving the view lose it).
     int m_nPlacedFirst, m_nPlacedLast;
 };

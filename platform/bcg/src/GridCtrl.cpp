@@ -226,6 +226,8 @@ void CBCGPGridCtrl::UpdateColors() {
     m_clrAltRow = CBCGPDrawManager::MixColors(m_clrBack, m_clrText, 0.95);
     m_clrGrayText = vmt ? globalData.clrGrayedText : ::GetSysColor(COLOR_GRAYTEXT);
     m_clrHeaderText = m_bVMHeader ? vm->GetHeaderTextColor() : ::GetSysColor(COLOR_BTNTEXT);
+    // Icons blended over the old colours are not drawn again.
+    DropBlendedImages();
 }
 
 void CBCGPGridCtrl::OnColorThemeChanged() {

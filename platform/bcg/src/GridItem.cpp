@@ -156,7 +156,10 @@ BOOL CBCGPGridItem::OnDrawValue(CDC* pDC, CRect rect) {
     return m_bValueIsTruncated = TRUE;
 }
 
-void CBCGPGridItem::OnFillBackground(CDC*, CRect) {}
+void CBCGPGridItem::OnFillBackground(CDC*, CRect) {
+    // Nothing over the grid's own fill: the grid may draw the icon as a copy blended over that colour.
+    if (CBCGPGridCtrl* pGrid = GetOwnerList()) pGrid->m_bCellFillKept = TRUE;
+}
 
 void CBCGPGridItem::OnDrawBorders(CDC* pDC, CRect rect) {
     CBCGPGridCtrl* pGrid = GetOwnerList();

@@ -60,6 +60,8 @@ void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
     int first = std::max(0, (int)(rcClip.top - m_rectList.top + m_nVertScrollOffset) / h);
     int last = std::min(rows - 1, (int)(rcClip.bottom - 1 - m_rectList.top + m_nVertScrollOffset) / h);
     int yEnd = m_rectList.top;
+    // Whether the grid has the focus decides the selection's colours; asked once for all the cells.
+    m_nFocusInPaint = HasFocusForSelection() ? 1 : 0;
     pDC->SaveDC();
     pDC->IntersectClipRect(m_rectList);
     for (int r = first; r <= last; ++r) {
@@ -79,6 +81,7 @@ void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
     if (last < first) yEnd = m_rectList.top + rows * h - m_nVertScrollOffset;
     if (yEnd < rcClip.bottom)
         OnFillBackground(pDC, CRect(m_rectList.left, std::max(yEnd, (int)rcClip.top), m_rectList.right, rcClip.bottom));
+    m_nFocusInPaint = -1;
     DrawFocusRect(pDC);
     CRect rcSel = OnGetSelectionRect();
     if (!rcSel.IsRectEmpty()) {
@@ -120,25 +123,40 @@ void CBCGPGridCtrl::OnDrawRow(CDC* pDC, CBCGPGridRow* pRow, const CRect& rect) {
     }
 }
 
-void CBCGPGridCtrl::DrawCell(CDC* pDC, CBCGPGridRow*, CBCGPGridItem* pItem, const CRect& rectCell, BOOL bSelected,
+void CBCGPGridCtrl::DrawCell(CDC* pDC, CBCGPGridRow* pRow, CBCGPGridItem* pItem, const CRect& rectCell, BOOL bSelected,
                              BOOL bFirst) {
     HDC hdc = pDC->GetSafeHdc();
-    BOOL bFocus = ::GetFocus() == m_hWnd || (m_pEditItem && ::GetFocus() && ::IsChild(m_hWnd, ::GetFocus()));
     COLORREF text = pItem->m_bEnabled ? m_clrText : m_clrGrayText;
+    // The colour under the cell: the row's fill (OnDrawRow) unless the cell is filled here.
+    COLORREF back = m_bAlternateRows && (pRow->GetRowId() & 1) ? m_clrAltRow : m_clrBack;
     if (bSelected) {
-        bcgp::FillColor(hdc, rectCell, bFocus ? m_clrSelBack : m_clrSelBackNoFocus);
+        BOOL bFocus = m_nFocusInPaint >= 0 ? m_nFocusInPaint : HasFocusForSelection();
+        back = bFocus ? m_clrSelBack : m_clrSelBackNoFocus;
+        bcgp::FillColor(hdc, rectCell, back);
         text = bFocus ? m_clrSelText : m_clrSelTextNoFocus;
     } else if (m_bMarkSortedColumn && GetColumnSortState(pItem->m_nIdColumn) != 0) {
-        bcgp::FillColor(hdc, rectCell, m_clrSortedColumn);
+        back = m_clrSortedColumn;
+        bcgp::FillColor(hdc, rectCell, back);
     }
+    // A cell class that paints a background of its own leaves the colour unknown (the base says it kept it).
+    m_clrImageBack = CLR_NONE;
+    m_rectImageCell = rectCell;
+    m_bCellFillKept = FALSE;
     pItem->OnFillBackground(pDC, rectCell);
+    if (m_bCellFillKept) m_clrImageBack = back;
     ::SetTextColor(hdc, text);
     CRect rectValue = rectCell;
     if (bFirst) rectValue.left += GetHierarchyLevelOffset() + GetExtraHierarchyOffset() + GetRowLeftOffset();
     pItem->OnDrawIcon(pDC, rectValue);
+    m_clrImageBack = CLR_NONE;
     if (pItem->m_bInPlaceEdit) return;
     pItem->m_bValueIsTruncated = pItem->OnDrawValue(pDC, rectValue);
     pItem->OnDrawBorders(pDC, rectCell);
+}
+
+BOOL CBCGPGridCtrl::HasFocusForSelection() const {
+    HWND focus = ::GetFocus();
+    return focus && (focus == m_hWnd || (m_pEditItem && ::IsChild(m_hWnd, focus)));
 }
 
 void CBCGPGridCtrl::DrawFocusRect(CDC* pDC) {
