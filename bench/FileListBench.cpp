@@ -151,23 +151,46 @@ struct PaintSplit {
     }
 };
 
+// A memory DC over a bitmap of the window's client size, as the grid's own paint draws into.
+struct PageSurface {
+    explicit PageSurface(CWnd* window)
+    {
+        window->GetClientRect(client);
+        CClientDC screen(window);
+        dc.CreateCompatibleDC(&screen);
+        bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+        oldBmp = dc.SelectObject(&bmp);
+    }
+    ~PageSurface()
+    {
+        if (oldFont)
+            dc.SelectObject(oldFont);
+        dc.SelectObject(oldBmp);
+    }
+    void SelectFont(CFont* font)
+    {
+        CFont* old = dc.SelectObject(font);
+        if (!oldFont)
+            oldFont = old;
+    }
+    CRect client;
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* oldBmp = nullptr;
+    CFont* oldFont = nullptr;
+};
+
 const int kSplitRounds = 41;
 
 PaintSplit SplitPaint(CBCGPGridCtrl* g)
 {
     Raise(g->m_hWnd);
     PaintSplit s;
-    CRect client;
-    g->GetClientRect(client);
-    CClientDC screen(g);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
-    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    PageSurface page(g);
+    CDC& dc = page.dc;
     auto none = [] {};
     s.draw = MedianMs(kSplitRounds, none, [&] { g->OnDraw(&dc); });
-    CFont* oldFont = dc.SelectObject(g->GetFont());
+    page.SelectFont(g->GetFont());
     ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
     s.header = MedianMs(kSplitRounds, none, [&] { g->OnDrawHeader(&dc); });
     s.rows = MedianMs(kSplitRounds, none, [&] { g->OnDrawList(&dc); });
@@ -197,8 +220,6 @@ PaintSplit SplitPaint(CBCGPGridCtrl* g)
                 }
         }));
     }
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBmp);
     return s;
 }
 
@@ -275,16 +296,10 @@ double UndrawnPaintMs(CBCGPGridCtrl* like)
 void PrintFloors(CBCGPGridCtrl* g)
 {
     Raise(g->m_hWnd);
-    CRect client;
-    g->GetClientRect(client);
-    CClientDC screen(g);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
-    CBitmap* oldBmp = dc.SelectObject(&bmp);
-    CFont* oldFont = dc.SelectObject(g->GetFont());
-    HDC hdc = dc.GetSafeHdc();
+    PageSurface page(g);
+    page.SelectFont(g->GetFont());
+    const CRect& client = page.client;
+    HDC hdc = page.dc.GetSafeHdc();
     HDC src = ::CreateCompatibleDC(hdc);
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
@@ -342,8 +357,6 @@ void PrintFloors(CBCGPGridCtrl* g)
     ::SelectObject(src, oldIcon);
     ::DeleteObject(icon);
     ::DeleteDC(src);
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBmp);
 }
 
 // The bare grid's cells: the host's own column texts for the row's item, nothing else.

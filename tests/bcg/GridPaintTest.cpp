@@ -12,13 +12,7 @@ const int kIcon = 16;
 // its middle rows: every blend of image and background shows.
 HBITMAP MakeAlphaImage(COLORREF clr) {
     DWORD* bits = nullptr;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = kIcon;
-    bmi.bmiHeader.biHeight = -kIcon;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HBITMAP bmp = TestSupport::CreateTopDownDib(NULL, kIcon, kIcon, (void**)&bits);
     for (int y = 0; y < kIcon; ++y)
         for (int x = 0; x < kIcon; ++x) {
             int a = x * 255 / (kIcon - 1);
@@ -35,13 +29,7 @@ HBITMAP MakeAlphaImage(COLORREF clr) {
 std::vector<COLORREF> Reference(HIMAGELIST images, int image, COLORREF back) {
     HDC dc = ::CreateCompatibleDC(NULL);
     DWORD* bits = nullptr;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = kIcon;
-    bmi.bmiHeader.biHeight = -kIcon;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HBITMAP bmp = TestSupport::CreateTopDownDib(NULL, kIcon, kIcon, (void**)&bits);
     HGDIOBJ old = ::SelectObject(dc, bmp);
     HBRUSH brush = ::CreateSolidBrush(back);
     RECT all = {0, 0, kIcon, kIcon};
@@ -80,14 +68,8 @@ public:
         CRect rc;
         grid.GetClientRect(rc);
         m_dc = ::CreateCompatibleDC(NULL);
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = rc.Width();
-        bmi.bmiHeader.biHeight = -rc.Height();
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        m_bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+        m_bmp = TestSupport::CreateTopDownDib(NULL, rc.Width(), rc.Height(), &bits);
         m_old = ::SelectObject(m_dc, m_bmp);
         grid.OnDraw(CDC::FromHandle(m_dc));
         ::GdiFlush();

@@ -17,6 +17,18 @@ bool ColorNear(COLORREF a, COLORREF b, int tolerance)
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
+HBITMAP CreateTopDownDib(HDC hdc, int cx, int cy, void** bits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 Image CaptureDc(HDC hdc, const RECT& rc)
 {
     Image image;
@@ -25,16 +37,9 @@ Image CaptureDc(HDC hdc, const RECT& rc)
     if (image.width <= 0 || image.height <= 0)
         return {};
 
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = image.width;
-    bi.bmiHeader.biHeight = -image.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP dib = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateTopDownDib(hdc, image.width, image.height, &bits);
     HGDIOBJ old = SelectObject(mem, dib);
     BitBlt(mem, 0, 0, image.width, image.height, hdc, rc.left, rc.top, SRCCOPY);
     GdiFlush();

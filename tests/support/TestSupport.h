@@ -86,6 +86,9 @@ struct Image {
 };
 
 // Copies a rectangle of a DC (a memory DC, or a window DC).
+// A 32-bit top-down DIB section (pixels 0xAARRGGBB, row by row from the top); bits receives its memory.
+HBITMAP CreateTopDownDib(HDC hdc, int cx, int cy, void** bits);
+
 Image CaptureDc(HDC hdc, const RECT& rc);
 // Paints the window (redrawing it and its children first) and captures its whole window rectangle.
 Image CaptureWindow(HWND hwnd);

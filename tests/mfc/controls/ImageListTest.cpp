@@ -10,15 +10,8 @@ namespace {
 
 // A 32-bit top-down DIB section whose pixels (0xAARRGGBB) come from fn(x, y).
 HBITMAP MakeDib(int cx, int cy, const std::function<DWORD(int, int)>& fn) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP h = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP h = TestSupport::CreateTopDownDib(NULL, cx, cy, &bits);
     if (h && bits) {
         DWORD* p = static_cast<DWORD*>(bits);
         for (int y = 0; y < cy; ++y)
