@@ -13,19 +13,15 @@
 IMPLEMENT_DYNCREATE(CFileViewerFind, CBaseFormView)
 
 namespace {
-// A file combo entry: keeps its result alive while listed and gives the text the closed combo shows.
-class CFileEntry : public CCustomComboBox::CCustomDataEntry {
+// A file combo entry: keeps its result alive while listed, beside the text the closed combo shows.
+class CFileEntry : public CCustomComboBox::CSelectedDisplay {
 public:
     CFileEntry(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const CString& text)
-        : m_item(item),
-          m_text(text)
+        : CSelectedDisplay(text),
+          m_item(item)
     {
     }
-    CString GetText() override { return m_text; }
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;
-
-private:
-    CString m_text;
 };
 
 bool IsFolder(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
@@ -470,9 +466,8 @@ void CFileViewerFind::RefreshFileCombo(bool withList)
         INTERNAL_IFC::IFileViewerDoc::ItemPtr current;
         doc->GetCurrentResultItem(&current);
         if (current) {
-            CResultItemWrapper wrapper(current);
-            int index =
-                m_fileCombo.AddEntry(wrapper.GetDisplayName(), new CFileEntry(current, wrapper.GetDisplayName()));
+            const CString name = CResultItemWrapper(current).GetDisplayName();
+            int index = m_fileCombo.AddEntry(name, new CFileEntry(current, name));
             m_fileCombo.SetCurSel(index);
         }
     }
