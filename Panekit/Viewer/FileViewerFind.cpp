@@ -24,12 +24,6 @@ public:
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;
 };
 
-bool IsFolder(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
-{
-    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-    return attributes && attributes->IsFolder();
-}
-
 const UINT CMD_NEXT_HIT = 32858;
 const UINT CMD_PREVIOUS_HIT = 32859;
 const UINT CMD_PREVIOUS_RESULT_FILE = 32892;
@@ -494,9 +488,12 @@ void CFileViewerFind::FillFileCombo()
     }
     m_fileCombo.SetRedraw(FALSE);
     for (const auto& item : items) {
-        if (!item || IsFolder(item))
+        if (!item)
             continue;
         CResultItemWrapper wrapper(item);
+        INTERNAL_IFC::IContainerItemAttributes* attributes = wrapper.GetAttributes();
+        if (attributes && attributes->IsFolder())
+            continue;
         const CString path = wrapper.GetFullPath();
         int index = m_fileCombo.AddEntry(path, new CFileEntry(item, path));
         if (index >= 0 && item == current)
@@ -528,8 +525,7 @@ void CFileViewerFind::OnFileReturn()
     m_fileCombo.GetWindowText(typed);
     INTERNAL_IFC::IFileViewerDoc::ItemPtr current;
     doc->GetCurrentResultItem(&current);
-    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(current.get());
-    if (attributes && typed.CompareNoCase(attributes->GetName()) == 0)
+    if (current && typed.CompareNoCase(CResultItemWrapper(current).GetFileName()) == 0)
         return;
     IFileListDocument* listDocument = doc->GetFileListDocument();
     INTERNAL_RESULT_LIST::IResultList* list = listDocument ? listDocument->GetResultList() : nullptr;
@@ -537,10 +533,8 @@ void CFileViewerFind::OnFileReturn()
         return;
     // The typed text names a result by its name or by its full path.
     const int row = list->Find(0, false, [&](const INTERNAL_IFC::IFileViewerDoc::ItemPtr& item) {
-        auto* named = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-        if (named && typed.CompareNoCase(named->GetName()) == 0)
-            return true;
-        return CResultItemWrapper(item).GetFullPath().CompareNoCase(typed) == 0;
+        CResultItemWrapper wrapper(item);
+        return typed.CompareNoCase(wrapper.GetFileName()) == 0 || wrapper.GetFullPath().CompareNoCase(typed) == 0;
     });
     if (row >= 0)
         static_cast<void>(doc->OpenResultItem(list->GetItem(row)));
