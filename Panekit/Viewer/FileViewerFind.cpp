@@ -474,7 +474,6 @@ void CFileViewerFind::FillFileCombo()
 {
     INTERNAL_IFC::IFileViewerDoc* doc = Doc();
     IFileListDocument* listDocument = doc->GetFileListDocument();
-    m_fileCombo.SendMessage(CB_RESETCONTENT);
     INTERNAL_IFC::IFileViewerDoc::ItemPtr current;
     doc->GetCurrentResultItem(&current);
     INTERNAL_RESULT_LIST::IResultList* list = listDocument->GetSelectedResultList();

@@ -91,6 +91,7 @@ protected:
     void UpdateCheckBoxes();
     void UpdateColorButtons();
     void RefreshFileCombo(bool withList);
+    // Lists the results in the combo that RefreshFileCombo has just emptied.
     void FillFileCombo();
     void OpenSelectedFile();
     void CreateKeywordButton();
