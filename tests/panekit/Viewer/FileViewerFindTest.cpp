@@ -26,6 +26,12 @@ protected:
         Find()->SearchCombo().SetWindowText(text);
         Notify(IDC_FIND_SEARCH, CBN_EDITCHANGE);
     }
+    // The text in the search field, then Enter in it.
+    void Enter(const wchar_t* text)
+    {
+        Find()->SearchCombo().SetWindowText(text);
+        Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
+    }
     bool WaitForSecondary(int lines)
     {
         return TestSupport::PumpUntil([&] { return Doc()->GetSecondaryHitCount() == lines; }, 20000);
@@ -75,8 +81,7 @@ TEST_F(FileViewerFindTest, KeysTypedIntoTheSearchFieldSearch)
 TEST_F(FileViewerFindTest, EnterSearchesAtOnceGoesToTheFirstHitAndKeepsTheTextInTheHistory)
 {
     MakeControl();
-    Find()->SearchCombo().SetWindowText(L"green");
-    Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
+    Enter(L"green");
     EXPECT_EQ(1, Doc()->GetSecondaryHitCount());
     EXPECT_EQ(24, SelectionStart());
     ASSERT_FALSE(m_historyApp->history->texts.empty());
@@ -86,10 +91,8 @@ TEST_F(FileViewerFindTest, EnterSearchesAtOnceGoesToTheFirstHitAndKeepsTheTextIn
     Find()->SendMessage(WM_COMMAND, ID_FIND_RUN);
     EXPECT_EQ(0, Doc()->GetSecondaryHitCount());
     EXPECT_EQ(1u, m_historyApp->history->texts.size());
-    Find()->SearchCombo().SetWindowText(L"green");
-    Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
-    Find()->SearchCombo().SetWindowText(L"");
-    Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
+    Enter(L"green");
+    Enter(L"");
     EXPECT_EQ(0, Doc()->GetSecondaryHitCount());
 }
 
@@ -98,8 +101,7 @@ TEST_F(FileViewerFindTest, TheExpressionTypeChangesWhatIsFound)
     MakeControl();
     EXPECT_EQ(3, Find()->TypeCombo().GetCount());
     EXPECT_EQ(0, Find()->TypeCombo().GetSelectedType());
-    Find()->SearchCombo().SetWindowText(L"appl");
-    Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
+    Enter(L"appl");
     EXPECT_EQ(2, Doc()->GetSecondaryHitCount());
     // Whole words: "appl" is no word of the text. The change of type searches through the posted message.
     Find()->TypeCombo().SelectType(1, CString());
@@ -111,8 +113,7 @@ TEST_F(FileViewerFindTest, TheExpressionTypeChangesWhatIsFound)
 TEST_F(FileViewerFindTest, AnOlderSearchResultLeavesTheHitsButShowsThem)
 {
     MakeControl();
-    Find()->SearchCombo().SetWindowText(L"pie");
-    Notify(IDC_FIND_SEARCH, CBN_RETURNKEY);
+    Enter(L"pie");
     ASSERT_EQ(1, Doc()->GetSecondaryHitCount());
     Doc()->ShowSecondaryHits(false);
     Text()->SendEditor(SCI_SETSEL, 0, 0);
