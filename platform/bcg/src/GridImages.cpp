@@ -141,27 +141,32 @@ int CBCGPGridCtrl::NewImageSlot() {
     return m_nImageSlotsUsed++;
 }
 
-void CBCGPGridCtrl::DropBlendedImages() {
-    for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
-        if (it->first.second == CLR_NONE) {
+namespace {
+
+// Gives the slots of the copies that match back to the free list; the strip keeps its size.
+template <class Match>
+void FreeImageSlots(std::map<std::pair<int, COLORREF>, int>& slots, std::vector<int>& free, Match match) {
+    for (auto it = slots.begin(); it != slots.end();) {
+        if (!match(it->first)) {
             ++it;
             continue;
         }
-        m_arrFreeImageSlots.push_back(it->second);
-        it = m_mapImageSlots.erase(it);
+        free.push_back(it->second);
+        it = slots.erase(it);
     }
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::DropBlendedImages() {
+    FreeImageSlots(m_mapImageSlots, m_arrFreeImageSlots,
+                   [](const std::pair<int, COLORREF>& key) { return key.second != CLR_NONE; });
 }
 
 void CBCGPGridCtrl::DropImageCache(int iImage) {
     if (iImage >= 0) {
-        for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
-            if (it->first.first != iImage) {
-                ++it;
-                continue;
-            }
-            m_arrFreeImageSlots.push_back(it->second);
-            it = m_mapImageSlots.erase(it);
-        }
+        FreeImageSlots(m_mapImageSlots, m_arrFreeImageSlots,
+                       [iImage](const std::pair<int, COLORREF>& key) { return key.first == iImage; });
         return;
     }
     m_mapImageSlots.clear();
