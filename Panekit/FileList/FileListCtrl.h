@@ -223,6 +223,7 @@ protected:
     CPoint FirstRowCorner() const;
     void StopAutoScroll();
     void StopRenameTimer();
+    bool IsRenameArmed();
     void EndMarquee();
     void OnRenameTimer();
     void OnAutoScrollTimer();

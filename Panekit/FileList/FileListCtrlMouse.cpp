@@ -107,7 +107,7 @@ void CFileListCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     PublishSelection();
 
     if (m_nRenameTimer) {
-        if (m_bFocusArrived && GetSelectedCount() == 1 && m_nRenameRow >= 0 && IsRowSelected(m_nRenameRow, FALSE)) {
+        if (IsRenameArmed()) {
             UpdateWindow();
             return;
         }
@@ -131,20 +131,12 @@ void CFileListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
             SelectItem(row);
             m_nRenameRow = -1;
         }
-        m_bClickOnSelectedRow = false;
     }
-    if (m_pMarqueeRect) {
-        InvalidateRect(m_pMarqueeRect, FALSE);
-        delete m_pMarqueeRect;
-        m_pMarqueeRect = nullptr;
-    }
-    if (m_bFocusArrived && GetSelectedCount() == 1 && m_nRenameRow >= 0 && IsRowSelected(m_nRenameRow, FALSE) &&
-        !m_nRenameTimer)
+    EndMarquee();
+    if (IsRenameArmed() && !m_nRenameTimer)
         m_nRenameTimer = SetTimer(RenameTimerId, kRenamePeriod, nullptr);
     m_bClickOnSelectedRow = false;
-    m_bMarquee = false;
     m_nButtonDownRow = -1;
-    StopAutoScroll();
     if (::GetCapture() == m_hWnd)
         ReleaseCapture();
     PublishSelection();
@@ -323,10 +315,15 @@ void CFileListCtrl::EndMarquee()
     m_bMarquee = false;
 }
 
+// A click on the one selected row, after the grid had the focus, renames it unless something intervenes.
+bool CFileListCtrl::IsRenameArmed()
+{
+    return m_bFocusArrived && GetSelectedCount() == 1 && m_nRenameRow >= 0 && IsRowSelected(m_nRenameRow, FALSE);
+}
+
 void CFileListCtrl::OnRenameTimer()
 {
-    const bool rename =
-        m_bFocusArrived && GetSelectedCount() == 1 && m_nRenameRow >= 0 && IsRowSelected(m_nRenameRow, FALSE);
+    const bool rename = IsRenameArmed();
     StopRenameTimer();
     if (rename)
         m_pListActions->BeginRename();

@@ -29,6 +29,16 @@ inline ColumnTest::ColumnPtr MakeFiller()
     return ColumnTest::MakeColumn((COLUMN::ColumnType)CFileListCtrl::FillerColumnType, L"", 99);
 }
 
+// The rows of the grid with any of their cells selected, in order.
+inline std::vector<int> SelectedRows(const CBCGPGridCtrl* grid)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < grid->GetRowCount(); ++i)
+        if (grid->IsRowSelected(i, FALSE))
+            rows.push_back(i);
+    return rows;
+}
+
 class CListFixture {
 public:
     // Makes the host's document over the configuration (a test's own kind of host document).
@@ -103,14 +113,7 @@ public:
             chosen.push_back(host->GetResultList()->GetItem(row).get());
         host->SetSelectedItems(chosen);
     }
-    std::vector<int> SelectedRows() const
-    {
-        std::vector<int> rows;
-        for (int i = 0; i < grid->GetRowCount(); ++i)
-            if (grid->IsRowSelected(i, FALSE))
-                rows.push_back(i);
-        return rows;
-    }
+    std::vector<int> SelectedRows() const { return GridFixture::SelectedRows(grid); }
 
     TestSupport::CTestHostWnd window;
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;

@@ -11,27 +11,18 @@ namespace {
 // black its premultiplied colour, whatever the list's format. NULL when it cannot be made.
 HBITMAP CopyImage(HIMAGELIST images, int index, CSize size) {
     if (size.cx <= 0 || size.cy <= 0) return NULL;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = size.cx;
-    bmi.bmiHeader.biHeight = -size.cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* onBlack = NULL;
-    void* onWhite = NULL;
-    HBITMAP black = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &onBlack, NULL, 0);
-    HBITMAP white = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &onWhite, NULL, 0);
+    DWORD* b = NULL;
+    DWORD* w = NULL;
+    HBITMAP black = bcgp::CreateDib32(size.cx, size.cy, &b);
+    HBITMAP white = bcgp::CreateDib32(size.cx, size.cy, &w);
     HDC dc = ::CreateCompatibleDC(NULL);
-    if (!black || !white || !dc) {
+    if (!black || !white || !b || !w || !dc) {
         if (black) ::DeleteObject(black);
         if (white) ::DeleteObject(white);
         if (dc) ::DeleteDC(dc);
         return NULL;
     }
     const int n = size.cx * size.cy;
-    DWORD* b = static_cast<DWORD*>(onBlack);
-    DWORD* w = static_cast<DWORD*>(onWhite);
     for (int i = 0; i < n; ++i) w[i] = 0x00FFFFFF;
     HGDIOBJ old = ::SelectObject(dc, black);
     ImageList_DrawEx(images, index, dc, 0, 0, size.cx, size.cy, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
@@ -150,27 +141,32 @@ int CBCGPGridCtrl::NewImageSlot() {
     return m_nImageSlotsUsed++;
 }
 
-void CBCGPGridCtrl::DropBlendedImages() {
-    for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
-        if (it->first.second == CLR_NONE) {
+namespace {
+
+// Gives the slots of the copies that match back to the free list; the strip keeps its size.
+template <class Match>
+void FreeImageSlots(std::map<std::pair<int, COLORREF>, int>& slots, std::vector<int>& free, Match match) {
+    for (auto it = slots.begin(); it != slots.end();) {
+        if (!match(it->first)) {
             ++it;
             continue;
         }
-        m_arrFreeImageSlots.push_back(it->second);
-        it = m_mapImageSlots.erase(it);
+        free.push_back(it->second);
+        it = slots.erase(it);
     }
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::DropBlendedImages() {
+    FreeImageSlots(m_mapImageSlots, m_arrFreeImageSlots,
+                   [](const std::pair<int, COLORREF>& key) { return key.second != CLR_NONE; });
 }
 
 void CBCGPGridCtrl::DropImageCache(int iImage) {
     if (iImage >= 0) {
-        for (auto it = m_mapImageSlots.begin(); it != m_mapImageSlots.end();) {
-            if (it->first.first != iImage) {
-                ++it;
-                continue;
-            }
-            m_arrFreeImageSlots.push_back(it->second);
-            it = m_mapImageSlots.erase(it);
-        }
+        FreeImageSlots(m_mapImageSlots, m_arrFreeImageSlots,
+                       [iImage](const std::pair<int, COLORREF>& key) { return key.first == iImage; });
         return;
     }
     m_mapImageSlots.clear();

@@ -134,14 +134,7 @@ public:
             grid->UpdateWindow();
         TestSupport::PumpFor(0);
     }
-    std::vector<int> SelectedRows() const
-    {
-        std::vector<int> rows;
-        for (int i = 0; i < grid->GetRowCount(); ++i)
-            if (grid->IsRowSelected(i, FALSE))
-                rows.push_back(i);
-        return rows;
-    }
+    std::vector<int> SelectedRows() const { return GridFixture::SelectedRows(grid); }
     ItemPtr Item(int row) const { return host->GetResultList()->GetItem(row); }
     INTERNAL_IFC::ICustomListColumn* Column(COLUMN::ColumnType type) const
     {
