@@ -100,11 +100,9 @@ HRESULT CheckShellDeleteList(const std::vector<BYTE>& doubleNulList, bool allowU
         return E_INVALIDARG;
     for (; entry < end && *entry; entry += wcslen(entry) + 1)
     {
-        std::wstring path = entry;
-        if (!IsFullPath(path))
+        if (!IsFullPath(entry))
             return E_INVALIDARG;
-        if (path.compare(0, 4, kLongPrefix) == 0)
-            path = StripLongPathPrefix(CString(path.c_str())).GetString();
+        std::wstring path = StripLongPathPrefix(CString(entry)).GetString();
         if (!allowUndo && (path.size() >= MAX_PATH || TreeReachesMaxPath(path)))
             return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     }

@@ -85,10 +85,10 @@ struct Image {
     bool Empty() const { return pixels.empty(); }
 };
 
-// Copies a rectangle of a DC (a memory DC, or a window DC).
 // A 32-bit top-down DIB section (pixels 0xAARRGGBB, row by row from the top); bits receives its memory.
 HBITMAP CreateTopDownDib(HDC hdc, int cx, int cy, void** bits);
 
+// Copies a rectangle of a DC (a memory DC, or a window DC).
 Image CaptureDc(HDC hdc, const RECT& rc);
 // Paints the window (redrawing it and its children first) and captures its whole window rectangle.
 Image CaptureWindow(HWND hwnd);

@@ -43,20 +43,17 @@ bool IsBlank(wchar_t c)
 bool SplitWords(const CString& text, std::vector<CString>* words)
 {
     CString word;
-    bool quoted = false, inWord = false;
+    bool quoted = false;
     for (int i = 0; i < text.GetLength(); ++i) {
         wchar_t c = text[i];
         if (c == L'"') {
             quoted = !quoted;
-            inWord = true;
         } else if (!quoted && IsBlank(c)) {
-            if (inWord && !word.IsEmpty())
+            if (!word.IsEmpty())
                 words->push_back(word);
             word.Empty();
-            inWord = false;
         } else {
             word += c;
-            inWord = true;
         }
     }
     if (!word.IsEmpty())

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 #include <vector>
+#include "TestSupport.h"
 
 namespace {
 
@@ -15,14 +16,8 @@ constexpr int kSide = 16;
 // Paints a memory DC only through wrappers made by FromHandle and leaves them in the thread's temporary map;
 // true when the fill landed.
 bool PaintThroughTemporaryWrappers(COLORREF color) {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = kSide;
-    bmi.bmiHeader.biHeight = -kSide;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = NULL;
-    HBITMAP hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP hBitmap = TestSupport::CreateTopDownDib(NULL, kSide, kSide, &bits);
     HDC hDC = ::CreateCompatibleDC(NULL);
     HBRUSH hBrush = ::CreateSolidBrush(color);
     if (hBitmap == NULL || hDC == NULL || hBrush == NULL) return false;

@@ -2,7 +2,6 @@
 #include <afx.h>
 #include <afxgdi.h>
 #include "windows/Internal.h"
-#include <mutex>
 #include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
@@ -15,7 +14,6 @@ IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
-
 
 CRuntimeClass* ClassForType(DWORD type) {
     switch (type) {
