@@ -6,15 +6,11 @@
 #include <cwctype>
 #include <string>
 #include <boost/make_shared.hpp>
+#include "CStringPrinter.h"
 #include "ResultFixture.h"
 #include "Rivulet.h"
 #include "TempFileNames.h"
 #include "resultitemwrapper.h"
-
-template <typename T> void PrintTo(const CStringT<T>& text, std::ostream* out)
-{
-    *out << testing::PrintToString(std::basic_string<T>(text, text.GetLength()));
-}
 
 namespace {
 

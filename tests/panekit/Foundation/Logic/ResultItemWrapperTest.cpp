@@ -3,16 +3,11 @@
 #include <windows.h>
 #include "DialogTestUtil.h"
 #include "LibraryGlobals.h"
+#include "CStringPrinter.h"
 #include "ResultFixture.h"
 #include "resultitemwrapper.h"
 
 using namespace ResultFixture;
-
-// CString has no printer; failures show the texts.
-template <typename T> void PrintTo(const CStringT<T>& text, std::ostream* out)
-{
-    *out << testing::PrintToString(std::basic_string<T>(text, text.GetLength()));
-}
 
 namespace {
 
