@@ -16,6 +16,7 @@
 #include "FileListCtrl.h"
 #include "FileListDoc.h"
 #include "HostDocument.h"
+#include "HostListColumns.h"
 #include "Panekit.h"
 #include "Seekwell.h"
 #include "Settler.h"
@@ -402,14 +403,7 @@ int main()
     // the grid and the list window's filler column.
     boost::shared_ptr<CFileListDoc> doc(new CFileListDoc);
     doc->SetHost(host.get(), host.get(), host.get());
-    HOST::CHostDocument* hostDoc = host.get();
-    auto columns = boost::make_shared<CCustomListColumnMgr>(
-        [hostDoc](INTERNAL_IFC::ICustomListColumnMgr::ColumnVector* out) { hostDoc->GetAllColumns(out); });
-    INTERNAL_IFC::ICustomListColumnMgr::ColumnVector all;
-    columns->GetAllColumns(&all);
-    for (const auto& column : all)
-        column->SetActive(column->IsVisible());
-    columns->Refresh(nullptr, nullptr);
+    boost::shared_ptr<CCustomListColumnMgr> columns = GridFixture::MakeHostColumns(host.get());
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> filler =
         SEEKWELL::CreateCustomListColumn(config, COLUMN::CT_FILLER, true);
 

@@ -1,5 +1,6 @@
 #include "HostDocument.h"
 #include "CharFold.h"
+#include "LocationSpec.h"
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
@@ -215,10 +216,7 @@ namespace {
 bool Missing(const std::wstring& path)
 {
     // Asked in the "\\?\" form, so that paths of any length are answered.
-    std::wstring asked = path;
-    if (path.compare(0, 4, L"\\\\?\\") != 0)
-        asked = path.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + path.substr(2) : L"\\\\?\\" + path;
-    if (::GetFileAttributesW(asked.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesW(SEEKWELL::ToLongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return false;
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;

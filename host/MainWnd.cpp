@@ -155,8 +155,7 @@ void CMainWnd::TakeScreenshots()
 {
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     UpdateWindow();
-    bool saved = HOST::SaveWindowAsPng(GetSafeHwnd(), path);
-    LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
+    bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
     TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
@@ -170,17 +169,14 @@ void CMainWnd::TakeScreenshots()
     PumpFor(100);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
-    saved = HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath) && saved;
-    LogMessage((L"Screenshot written: " + rowsPath).c_str());
+    saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath), rowsPath) && saved;
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     HOST::CountFiles(this, windows, progressPath);
-    bool progressSaved = GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-    LogMessage((std::wstring(progressSaved ? L"Screenshot written: " : L"Screenshot failed: ") + progressPath).c_str());
-    saved = saved && progressSaved;
+    saved = LogScreenshot(GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES, progressPath) && saved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
 }
@@ -313,8 +309,7 @@ void CMainWnd::TakeListScreenshots(bool* saved)
     UINT_PTR timer = ::SetTimer(nullptr, 0, 200, &PictureOpenMenu);
     grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->GetSafeHwnd()), MAKELPARAM(point.x, point.y));
     ::KillTimer(nullptr, timer);
-    LogMessage((std::wstring(g_menuShotSaved ? L"Screenshot written: " : L"Screenshot failed: ") + g_menuShot).c_str());
-    *saved = *saved && g_menuShotSaved;
+    *saved = LogScreenshot(g_menuShotSaved, g_menuShot) && *saved;
 
     // The filter row open on a text: the first few letters of the first result's name.
     list->ShowFilterBar(true);
@@ -330,9 +325,7 @@ void CMainWnd::TakeListScreenshots(bool* saved)
     }
     UpdateWindow();
     const std::wstring filterPath = m_screenshotFolder + L"\\filter-bar.png";
-    const bool filterSaved = box && HOST::SaveWindowAsPng(GetSafeHwnd(), filterPath);
-    LogMessage((std::wstring(filterSaved ? L"Screenshot written: " : L"Screenshot failed: ") + filterPath).c_str());
-    *saved = *saved && filterSaved;
+    *saved = LogScreenshot(box && HOST::SaveWindowAsPng(GetSafeHwnd(), filterPath), filterPath) && *saved;
     list->ShowFilterBar(false);
     // Back to every result.
     if (box)

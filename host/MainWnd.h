@@ -69,6 +69,8 @@ private:
     int SelectedType() const;
     // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
     static void PumpFor(DWORD milliseconds);
+    // Logs whether the picture at path was written; returns saved.
+    static bool LogScreenshot(bool saved, const std::wstring& path);
     void TakeScreenshots();
     void TakeListScreenshots(bool* saved);
     void TellListResultsChanged();

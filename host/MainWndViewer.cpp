@@ -25,14 +25,11 @@ void CMainWnd::PumpFor(DWORD milliseconds)
     }
 }
 
-namespace {
-bool SaveAndLog(HWND window, const std::vector<HWND>& overlays, const std::wstring& path)
+bool CMainWnd::LogScreenshot(bool saved, const std::wstring& path)
 {
-    bool saved = HOST::SaveWindowAsPng(window, overlays, path);
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
     return saved;
 }
-} // namespace
 
 void CMainWnd::CreateViewer()
 {
@@ -138,9 +135,8 @@ bool CMainWnd::TakeViewerScreenshots()
             PumpFor(150);
         }
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        saved =
-            SaveAndLog(GetSafeHwnd(), overlays, m_screenshotFolder + (dark ? L"\\viewer-dark.png" : L"\\viewer.png")) &&
-            saved;
+        const std::wstring path = m_screenshotFolder + (dark ? L"\\viewer-dark.png" : L"\\viewer.png");
+        saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), overlays, path), path) && saved;
         if (keywords && keywords->GetPopup())
             keywords->GetPopup()->SendMessage(WM_CLOSE);
         PumpFor(200);

@@ -144,17 +144,14 @@ void CShownResultList::AddFound(const std::vector<ItemPtr>& items, const RowTest
         if (!test || test(item, m_names.data() + name.start, name.length))
             m_rows.push_back(uint32_t(position));
     }
-    if (m_rows.size() != rowsBefore) {
-        // New rows at the end: their positions are new too, so the rows known so far keep their look-ups.
-        if (m_rowOfValid) {
-            m_rowOf.resize(m_found.size(), -1);
-            for (size_t r = rowsBefore; r < m_rows.size(); ++r)
-                m_rowOf[m_rows[r]] = int(r);
-        }
-        ++m_changeCount;
-    } else if (m_rowOfValid) {
+    // New rows at the end: their positions are new too, so the rows known so far keep their look-ups.
+    if (m_rowOfValid) {
         m_rowOf.resize(m_found.size(), -1);
+        for (size_t r = rowsBefore; r < m_rows.size(); ++r)
+            m_rowOf[m_rows[r]] = int(r);
     }
+    if (m_rows.size() != rowsBefore)
+        ++m_changeCount;
 }
 
 void CShownResultList::ShowInFoundOrder()

@@ -14,6 +14,7 @@
 #include "FileListCtrl.h"
 #include "FileListDoc.h"
 #include "HostDocument.h"
+#include "HostListColumns.h"
 #include "Settler.h"
 #include "SyntheticResultItems.h"
 #include "TestHost.h"
@@ -58,15 +59,7 @@ public:
         host->AddItems(items);
         doc.reset(new CFileListDoc);
         doc->SetHost(host.get(), host.get(), host.get());
-        HOST::CHostDocument* hostDoc = host.get();
-        columns = boost::make_shared<CCustomListColumnMgr>(
-            [hostDoc](INTERNAL_IFC::ICustomListColumnMgr::ColumnVector* out) { hostDoc->GetAllColumns(out); });
-        // The list window makes the visible columns the active ones.
-        INTERNAL_IFC::ICustomListColumnMgr::ColumnVector all;
-        columns->GetAllColumns(&all);
-        for (const auto& column : all)
-            column->SetActive(column->IsVisible());
-        columns->Refresh(nullptr, nullptr);
+        columns = MakeHostColumns(host.get());
         grid = new CFileListCtrl;
         created = grid->Create(doc, columns, rect, &window, 34001) != FALSE;
         filler = MakeFiller();
