@@ -63,8 +63,7 @@ int main()
     const auto items = HOST::MakeSyntheticItems(0, kRows);
     const double makeMs = Ms(start);
 
-    CCustomListWnd* list =
-        dynamic_cast<CCustomListWnd*>(PANEKIT::CreateFileListCtrl(&window, &host, &host, &host));
+    CCustomListWnd* list = dynamic_cast<CCustomListWnd*>(PANEKIT::CreateFileListCtrl(&window, &host, &host, &host));
     CFileListCtrl* grid = list ? dynamic_cast<CFileListCtrl*>(list->GetListCtrl()) : nullptr;
     if (!grid) {
         std::printf("no list\n");

@@ -75,8 +75,7 @@ bool TreeReachesMaxPath(const std::wstring& folder)
     if (find == INVALID_HANDLE_VALUE)
         return false;
     bool reached = false;
-    do
-    {
+    do {
         std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
@@ -98,8 +97,7 @@ HRESULT CheckShellDeleteList(const std::vector<BYTE>& doubleNulList, bool allowU
     const wchar_t* end = entry + doubleNulList.size() / sizeof(wchar_t);
     if (doubleNulList.size() < 2 * sizeof(wchar_t) || end[-1] != 0 || end[-2] != 0 || *entry == 0)
         return E_INVALIDARG;
-    for (; entry < end && *entry; entry += wcslen(entry) + 1)
-    {
+    for (; entry < end && *entry; entry += wcslen(entry) + 1) {
         if (!IsFullPath(entry))
             return E_INVALIDARG;
         std::wstring path = StripLongPathPrefix(CString(entry)).GetString();

@@ -45,8 +45,7 @@ bool RemoveEntry(const CString& path)
     BOOL removed = FALSE;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         removed = RemoveDirectoryW(system.c_str());
-    else
-    {
+    else {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
         removed = DeleteFileW(system.c_str());
@@ -167,8 +166,7 @@ void CBaseFileListCtrl::CollectFolderTree(const CString& folder, std::vector<CSt
     CString text = CString(PANEKIT::GetLanguageText(710)) + L": " + folder;
     progress->SetProgress(1, 10, text);
     std::vector<CString> subfolders;
-    do
-    {
+    do {
         const CString name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;

@@ -79,8 +79,7 @@ HRESULT CBaseFileListCtrl::RenameItem(int row, const CString& newName, CString* 
         hr = S_OK;
     else if (newName.FindOneOf(kInvalidNameCharacters) >= 0)
         hr = E_FAIL;
-    else
-    {
+    else {
         ItemPtr item;
         GetResultItem(&item, row);
         if (item) {

@@ -178,7 +178,8 @@ LRESULT CFileListCtrl::OnMenuMeasureItem(WPARAM wParam, LPARAM lParam)
 
 LRESULT CFileListCtrl::OnMenuCharMessage(WPARAM wParam, LPARAM lParam)
 {
-    return m_pListActions->OnMenuChar(LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
+    return m_pListActions->OnMenuChar(LOWORD(wParam), HIWORD(wParam),
+                                      CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
 }
 
 LRESULT CFileListCtrl::OnCloseMessage(WPARAM wParam, LPARAM lParam)
@@ -276,10 +277,17 @@ void CFileListCtrl::OnShellCommand(UINT id)
 {
     int command = 0;
     switch (id) {
-    case kShellCommandFirst: command = 1; break;
-    case kShellCommandSecond: command = 2; break;
-    case kShellCommandThird: command = 3; break;
-    default: return;
+    case kShellCommandFirst:
+        command = 1;
+        break;
+    case kShellCommandSecond:
+        command = 2;
+        break;
+    case kShellCommandThird:
+        command = 3;
+        break;
+    default:
+        return;
     }
     PublishSelection();
     m_pListActions->ExecuteMenuCommand(command);

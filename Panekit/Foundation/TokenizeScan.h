@@ -35,7 +35,10 @@ inline unsigned MatchMask8(const wchar_t* p, __m128i c)
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, c)));
 }
 
-inline __m128i Broadcast(wchar_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+inline __m128i Broadcast(wchar_t c)
+{
+    return _mm_set1_epi16(static_cast<short>(c));
+}
 
 // Occurrences of one character, eight at a time: a token list's separators are counted before the tokens are
 // made, so this runs once per character of the text.
@@ -76,8 +79,7 @@ inline size_t CountSeparators(std::wstring_view text, std::wstring_view sep)
 
 // SplitPlain for a one-character separator: the text is read eight characters at a time and every match in a
 // block ends a piece, so short pieces cost no search call each.
-template <class Emit>
-void SplitChar(std::wstring_view text, wchar_t c, Emit&& emit)
+template <class Emit> void SplitChar(std::wstring_view text, wchar_t c, Emit&& emit)
 {
     const wchar_t* const begin = text.data();
     const wchar_t* const end = begin + text.size();

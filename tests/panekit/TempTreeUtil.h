@@ -8,8 +8,7 @@
 
 namespace TempTree {
 
-class CTree
-{
+class CTree {
 public:
     explicit CTree(const std::wstring& prefix = L"shelldelete")
     {
@@ -32,8 +31,8 @@ public:
     std::wstring File(const std::wstring& relative, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
     {
         std::wstring path = root + L"\\" + relative;
-        HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes,
-                                  nullptr);
+        HANDLE file =
+            CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
         DWORD written = 0;
         WriteFile(file, "data", 4, &written, nullptr);
         CloseHandle(file);
@@ -57,14 +56,11 @@ private:
         DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return;
-        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        {
+        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             WIN32_FIND_DATAW data;
             HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-            if (find != INVALID_HANDLE_VALUE)
-            {
-                do
-                {
+            if (find != INVALID_HANDLE_VALUE) {
+                do {
                     std::wstring name = data.cFileName;
                     if (name == L"." || name == L"..")
                         continue;
@@ -93,8 +89,7 @@ inline bool MakeJunction(const std::wstring& link, const std::wstring& target)
         return false;
     std::wstring substitute = L"\\??\\" + target;
     std::vector<BYTE> buffer(64 + (substitute.size() + target.size() + 2) * sizeof(wchar_t), 0);
-    struct MountPointHeader
-    {
+    struct MountPointHeader {
         DWORD tag;
         WORD dataLength;
         WORD reserved;

@@ -86,8 +86,7 @@ std::wstring ClipboardFile(HWND owner)
     return path;
 }
 // A file on disk and an entry of an archive beside it, found by a search, and a window that owns their menus.
-class ContextMenuMgr : public ::testing::Test
-{
+class ContextMenuMgr : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -102,8 +101,8 @@ protected:
         wc.lpszClassName = L"MenuOwnerTest";
         wc.hInstance = GetModuleHandleW(nullptr);
         RegisterClassW(&wc);
-        owner = CreateWindowExW(0, L"MenuOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+        owner = CreateWindowExW(0, L"MenuOwnerTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                                nullptr);
         ASSERT_TRUE(owner);
     }
     void TearDown() override

@@ -144,7 +144,7 @@ int CBCGPGridCtrl::NewImageSlot() {
 namespace {
 
 // Gives the slots of the copies that match back to the free list; the strip keeps its size.
-template <class Match>
+template<class Match>
 void FreeImageSlots(std::map<std::pair<int, COLORREF>, int>& slots, std::vector<int>& free, Match match) {
     for (auto it = slots.begin(); it != slots.end();) {
         if (!match(it->first)) {

@@ -118,4 +118,4 @@ TEST(HandleMapThreads, ObjectsOutliveTheThreadThatAttachedThem) {
     }
 }
 
-} // namespace
+}  // namespace

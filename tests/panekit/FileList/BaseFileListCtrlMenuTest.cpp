@@ -33,7 +33,6 @@ protected:
         fixture.list.window.ClientToScreen(&point);
         return point;
     }
-
 };
 
 TEST_F(BaseFileListCtrlMenu, TheModeFollowsTheSelectionSizeAndTheSettings)
@@ -206,9 +205,8 @@ TEST_F(BaseFileListCtrlMenu, AFailedCommandIsShownAndReturned)
     AddRows(1);
     fixture.list.Select({0});
     menu->commandResult = E_ACCESSDENIED;
-    std::wstring text = MessageBoxText([&] {
-        EXPECT_EQ(E_ACCESSDENIED, fixture.actions.ExecuteMenuCommand(INTERNAL_IFC::CONTEXT_COMMAND_COPY));
-    });
+    std::wstring text = MessageBoxText(
+        [&] { EXPECT_EQ(E_ACCESSDENIED, fixture.actions.ExecuteMenuCommand(INTERNAL_IFC::CONTEXT_COMMAND_COPY)); });
     EXPECT_NE(std::wstring::npos, text.find(L"Executing menu option failed")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"Running a menu command")) << text;
 }

@@ -223,8 +223,7 @@ TEST_F(FileListAccessible, LocationsAndHitTestsAreInScreenCoordinates)
 }
 
 // Keeps the list actions from handing anything to the shell for one test.
-class COpenOnlyRecorded
-{
+class COpenOnlyRecorded {
 public:
     COpenOnlyRecorded() : m_saved(CBaseFileListCtrl::SetShellOpenFunction(&Record)) {}
     ~COpenOnlyRecorded() { CBaseFileListCtrl::SetShellOpenFunction(m_saved); }

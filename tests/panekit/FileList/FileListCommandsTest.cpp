@@ -25,10 +25,7 @@ using ItemPtr = boost::shared_ptr<INTERNAL_IFC::IContainerItem>;
 // Records the commands and private messages a window gets (WM_COMMAND ids, and WM_APP messages in order).
 class CRecorderWnd : public CWnd {
 public:
-    CRecorderWnd()
-    {
-        CreateEx(0, AfxRegisterWndClass(0), L"recorder", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-    }
+    CRecorderWnd() { CreateEx(0, AfxRegisterWndClass(0), L"recorder", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0); }
     ~CRecorderWnd() override
     {
         if (GetSafeHwnd())
@@ -115,7 +112,8 @@ public:
     }
     void MakeList()
     {
-        listWnd = dynamic_cast<CCustomListWnd*>(PANEKIT::CreateFileListCtrl(&window, host.get(), host.get(), host.get()));
+        listWnd =
+            dynamic_cast<CCustomListWnd*>(PANEKIT::CreateFileListCtrl(&window, host.get(), host.get(), host.get()));
         grid = listWnd ? dynamic_cast<CFileListCtrl*>(listWnd->GetListCtrl()) : nullptr;
         if (grid)
             grid->SendMessage(WM_APP_RESULTS_UPDATED, 0, 0);
@@ -268,8 +266,8 @@ TEST(FileListCommands, ShowFilterBarAppliesOrDropsTheColumnFiltersAndSelectsTheF
     ASSERT_NE(nullptr, list.grid);
     INTERNAL_IFC::ICustomListColumn* name = list.Column(COLUMN::CT_NAME);
     ASSERT_NE(nullptr, name);
-    const std::wstring first = std::wstring(
-        dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Item(7).get())->GetName().GetString());
+    const std::wstring first =
+        std::wstring(dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Item(7).get())->GetName().GetString());
     name->SetFilterText(first.c_str());
     list.grid->SelectItem(3);
 
@@ -344,7 +342,8 @@ TEST(FileListCommands, ActivateItemAndTheOpenCommandsOpenTheSelection)
         list.grid->SendMessage(WM_APP_ACTIVATE_ITEM, 6, 0);
         EXPECT_EQ(std::vector<int>{6}, list.SelectedRows());
         ASSERT_EQ(1u, g_opened.size());
-        EXPECT_NE(-1, g_opened[0].Find(dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Item(6).get())->GetName()));
+        EXPECT_NE(
+            -1, g_opened[0].Find(dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list.Item(6).get())->GetName()));
 
         for (UINT command : {UINT(CFileListCtrl::kOpenCommand), UINT(IDOK)}) {
             g_opened.clear();
@@ -554,7 +553,8 @@ TEST(FileListCommands, RowMenuFromTheMouseOrTheKeyboardShowsTheShellMenuOfTheSel
     CRect rows = list.grid->GetListRect();
     CPoint below(rows.left + 40, rows.bottom - 10);
     list.grid->ClientToScreen(&below);
-    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()), MAKELPARAM(below.x, below.y));
+    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()),
+                           MAKELPARAM(below.x, below.y));
     ASSERT_EQ(1u, menu->shownAt.size());
     EXPECT_EQ(below.x, menu->shownAt[0].x);
     EXPECT_EQ(below.y, menu->shownAt[0].y);
@@ -567,7 +567,8 @@ TEST(FileListCommands, RowMenuFromTheMouseOrTheKeyboardShowsTheShellMenuOfTheSel
     list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()), MAKELPARAM(-1, -1));
     ASSERT_EQ(2u, menu->shownAt.size());
     RECT rowRect;
-    ASSERT_TRUE(list.grid->GetItemRect(list.grid->GetSelectionMark() >= 0 ? list.grid->GetSelectionMark() : 1, &rowRect));
+    ASSERT_TRUE(
+        list.grid->GetItemRect(list.grid->GetSelectionMark() >= 0 ? list.grid->GetSelectionMark() : 1, &rowRect));
     CRect screenRow(rowRect);
     list.grid->ClientToScreen(&screenRow);
     EXPECT_GE(menu->shownAt[1].y, screenRow.top);
@@ -575,7 +576,8 @@ TEST(FileListCommands, RowMenuFromTheMouseOrTheKeyboardShowsTheShellMenuOfTheSel
 
     // Outside the header and the rows (the filter row's place when it is hidden is neither): nothing more.
     CPoint outside(-5000, -5000);
-    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()), MAKELPARAM(outside.x, outside.y));
+    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()),
+                           MAKELPARAM(outside.x, outside.y));
     EXPECT_EQ(2u, menu->shownAt.size());
 }
 
@@ -599,11 +601,13 @@ TEST(FileListCommands, HeaderMenuOpensTheColumnOptionsAfterSavingTheColumns)
                 ::GetMenuStringW(menu, i, text, 128, MF_BYPOSITION);
                 items.push_back(text);
             }
-            enabled = !(::GetMenuState(menu, CFileListCtrl::kColumnOptionsCommand, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+            enabled =
+                !(::GetMenuState(menu, CFileListCtrl::kColumnOptionsCommand, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
         }
         ModalDriver::ChooseMenuItem(0)(window);
     });
-    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()), MAKELPARAM(point.x, point.y));
+    list.grid->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.grid->GetSafeHwnd()),
+                           MAKELPARAM(point.x, point.y));
     ASSERT_TRUE(driver.WaitAllHandled(5000));
     TestSupport::PumpUntil([&] { return parent.messages.size() >= 2; }, 3000);
     EXPECT_EQ(std::vector<std::wstring>{L"&Columns..."}, items);
@@ -795,7 +799,8 @@ TEST(FileListCommands, ZoomByCommandAndByControlWheel)
     CRect rect;
     list.grid->GetWindowRect(&rect);
     const double before = list.grid->GetScale();
-    list.grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+    list.grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA),
+                           MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
     ::SetKeyboardState(saved);
     list.Pump();
     EXPECT_GT(list.grid->GetScale(), before + 0.05);
@@ -832,7 +837,8 @@ TEST(FileListFactories, EachFailingWindowLeavesNoWindowAndNoObjectBehind)
     }
     CFailNthWindow::s_record = false;
     const int windows = CFailNthWindow::s_made;
-    ASSERT_NE(CFailNthWindow::s_ids.end(), std::find(CFailNthWindow::s_ids.begin(), CFailNthWindow::s_ids.end(), 34001u));
+    ASSERT_NE(CFailNthWindow::s_ids.end(),
+              std::find(CFailNthWindow::s_ids.begin(), CFailNthWindow::s_ids.end(), 34001u));
     ASSERT_GE(windows, 3);
     TestSupport::PumpFor(0);
     EXPECT_EQ(alone, holders());

@@ -77,8 +77,7 @@ TEST_P(ShellDelete, AJunctionGoesButNotWhatItLeadsTo)
 }
 
 // Makes the current folder a folder of the tree for the object's lifetime, with a file in it that must stay.
-class CCurrentFolderCanary
-{
+class CCurrentFolderCanary {
 public:
     explicit CCurrentFolderCanary(CTree& tree) : m_canary(tree.File(L"cwd\\canary.txt", FILE_ATTRIBUTE_NORMAL))
     {
@@ -118,8 +117,7 @@ TEST_P(ShellDelete, PathsLongerThan260Characters)
     // Whatever the shell does with the tree, nothing outside it goes (Wine's permanent deletion, given such a
     // tree, deleted the contents of the current folder).
     EXPECT_TRUE(canary.Alive());
-    if (GetParam())
-    {
+    if (GetParam()) {
         EXPECT_EQ(S_OK, hr) << "the recycle bin takes the whole tree";
         EXPECT_FALSE(CTree::Exists(file));
         EXPECT_FALSE(CTree::Exists(top));
@@ -140,8 +138,7 @@ TEST_P(ShellDelete, RelativeAndEmptyEntriesAreRefusedAndTheCurrentFolderIsLeftAl
     CCurrentFolderCanary canary(tree);
     std::wstring full = tree.File(L"full.txt");
     const std::vector<std::vector<std::wstring>> lists = {{L"canary.txt"}, {L""}, {full, L"canary.txt"}, {L"cwd"}};
-    for (const auto& list : lists)
-    {
+    for (const auto& list : lists) {
         DialogTest::CLogCapture log;
         EXPECT_EQ(E_INVALIDARG, ShellDeleteFiles(ListOf(list), GetParam()));
         EXPECT_TRUE(canary.Alive());

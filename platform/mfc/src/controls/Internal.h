@@ -63,8 +63,7 @@ template<typename Ctl> bool AfxCtlReflectOwnerItems(Ctl* pCtl, UINT message, LPA
 // framework, so a wrapper passed to another thread is not found there; but each object records the map it went
 // into and leaves that one, so detaching or deleting it on another thread leaves nothing dangling. A map outlives
 // its thread while objects of it remain, and the last of them to leave deletes it.
-template<typename T, typename H>
-class CPermanentHandleMap {
+template<typename T, typename H> class CPermanentHandleMap {
 public:
     T* Lookup(H h) {
         ::AcquireSRWLockShared(&m_lock);
@@ -110,8 +109,7 @@ private:
 };
 
 // A thread's permanent map of one kind, made at the first attach and orphaned when the thread's state goes.
-template<typename T, typename H>
-class CThreadPermanentMap {
+template<typename T, typename H> class CThreadPermanentMap {
 public:
     CThreadPermanentMap() = default;
     CThreadPermanentMap(const CThreadPermanentMap&) = delete;

@@ -76,9 +76,7 @@ private:
     // The first thread that makes a string (the program's UI thread) keeps lists of its own that need no lock;
     // blocks it frees go there, blocks other threads free go to the shared lists.
     // Only the owner ever fills its own lists, so a thread that finds them in use need not claim ownership.
-    bool IsOwnerThread() const {
-        return m_ownerThread.load(std::memory_order_relaxed) == CurrentThreadId();
-    }
+    bool IsOwnerThread() const { return m_ownerThread.load(std::memory_order_relaxed) == CurrentThreadId(); }
     __attribute__((noinline)) void* AllocateShared(size_t index, size_t size) {
         if (OnOwnerThread()) {
             Lists& own = m_owner[index];

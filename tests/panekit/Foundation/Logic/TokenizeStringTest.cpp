@@ -173,8 +173,13 @@ TEST(TokenizeString, AgreesWithTheMarkerFormOnOrdinaryTexts)
 TEST(TokenizeString, OneCharacterSplitAgreesWithACharacterWalkAtEveryOffset)
 {
     std::mt19937 rng(777);
-    const wchar_t alphabet[] = {L',', L'x', static_cast<wchar_t>(0x012C), static_cast<wchar_t>(0x2C00), L'\0' + 1,
-                                static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xFF2C)};
+    const wchar_t alphabet[] = {L',',
+                                L'x',
+                                static_cast<wchar_t>(0x012C),
+                                static_cast<wchar_t>(0x2C00),
+                                L'\0' + 1,
+                                static_cast<wchar_t>(0xD83D),
+                                static_cast<wchar_t>(0xFF2C)};
     for (int round = 0; round < 3000; ++round) {
         const size_t length = rng() % 70;
         std::wstring text;
