@@ -12,6 +12,7 @@
 #include "ItemTokens.h"
 #include "LoadComboReg.h"
 #include "LocationList.h"
+#include "Observer.h"
 #include "ResultList.h"
 #include "Search.h"
 #include "SearchTerms.h"
