@@ -1,7 +1,6 @@
 // The text view's editor path on a 100 MB text with 100,000 hits: from loading the text to the first painted
 // screen (with the view's editor settings, hit styles and styling on demand) beside a bare editor that only
 // takes the text and paints, in the same run; and next-hit through every hit, per hit.
-#include <winsock2.h>
 #include <windows.h>
 #include <chrono>
 #include <cstdio>

@@ -18,6 +18,11 @@ add_compile_options(
     $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
     $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-unknown-pragmas>
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>)
+# The tree's own code builds free of warnings; the dependencies are built apart, with their own flags.
+option(PANEKIT_WERROR "Treat warnings in the project's own code as errors" ON)
+if(PANEKIT_WERROR)
+    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Werror>)
+endif()
 # Exceptions, dynamic_cast and std::wstring cross module boundaries: one shared C++ runtime.
 add_link_options(-shared-libgcc)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")

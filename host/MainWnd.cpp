@@ -129,9 +129,10 @@ void CMainWnd::StartScreenshotTour(const std::wstring& folder)
 {
     m_screenshotFolder = folder;
     std::wstring app;
-    SETTLER::GetAppPath(app);
-    SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
-    StartSearch();
+    if (SUCCEEDED(SETTLER::GetAppPath(app))) {
+        SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
+        StartSearch();
+    }
     // Without a search (no samples folder), the pictures are taken after a moment for the display.
     if (!m_session->IsRunning())
         SetTimer(kScreenshotTimer, 400, nullptr);

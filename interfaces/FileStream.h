@@ -1,7 +1,6 @@
 #pragma once
 // A file opened for reading or writing, with the semantics of the COM stream operations of the same names.
 // One stream is used by one thread at a time.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <objidl.h>
 

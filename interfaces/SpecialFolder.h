@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 #include <boost/shared_ptr.hpp>
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 
 namespace INTERNAL_IFC {

@@ -1,6 +1,5 @@
 #pragma once
 // The sibling libraries' byte stream: what a text or a report is written to and read from.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 
 namespace INTERNAL_IFC {

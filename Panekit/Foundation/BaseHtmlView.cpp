@@ -110,7 +110,6 @@ IUnknown* CDocEvtHandler::GetSinkUnknown()
 
 void CDocEvtHandler::OnClick(IDispatch* eventObject)
 {
-    HRESULT hr = S_OK;
     IHTMLEventObj* event = nullptr;
     IHTMLElement* element = nullptr;
     try {
@@ -143,7 +142,7 @@ void CDocEvtHandler::OnClick(IDispatch* eventObject)
             event->put_returnValue(no);
         }
     }
-    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    REPORTING_CATCH_CLAUSES(LogSink(), L"")
     SafeRelease(element);
     SafeRelease(event);
 }
@@ -315,14 +314,13 @@ void CBaseHtmlView::InstallEventSink()
 {
     if (m_sinkCookie)
         RemoveEventSink();
-    HRESULT hr = S_OK;
     try {
         IConnectionPoint* point = FindDocumentEvents(L"Getting browser document pointer for install");
         if (FAILED(point->Advise(m_eventSink->GetSinkUnknown(), &m_sinkCookie)))
             m_sinkCookie = 0;
         point->Release();
     }
-    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    REPORTING_CATCH_CLAUSES(LogSink(), L"")
 }
 
 void CBaseHtmlView::RemoveEventSink()

@@ -114,3 +114,9 @@ inline const std::wstring& CatchTaskText(const std::wstring& task) { return task
     {                                                                                                   \
         hrOut = ReportCaughtUnknown(sink, PANEKIT_WIDEN(__FILE__), __LINE__);                           \
     }
+
+// For a handler whose caller takes no result: the failure goes to the sink alone.
+struct CReportedOnly {
+    void operator=(HRESULT) const {}
+};
+#define REPORTING_CATCH_CLAUSES(sink, task) STANDARD_CATCH_CLAUSES(sink, task, CReportedOnly())

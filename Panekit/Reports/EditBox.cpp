@@ -259,11 +259,10 @@ void CEditBox::OnClearList()
 
 void CEditBox::OnCopyList()
 {
-    HRESULT hr = S_OK;
     try {
         CopyList();
     }
-    STANDARD_CATCH_CLAUSES(MessageBoxSink(), L"Saving list to clipboard", hr)
+    REPORTING_CATCH_CLAUSES(MessageBoxSink(), L"Saving list to clipboard")
 }
 
 void CEditBox::CopyList()
@@ -275,11 +274,10 @@ void CEditBox::CopyList()
 
 void CEditBox::OnSaveList()
 {
-    HRESULT hr = S_OK;
     try {
         SaveList();
     }
-    STANDARD_CATCH_CLAUSES(MessageBoxSink(), L"Saving folder list to file", hr)
+    REPORTING_CATCH_CLAUSES(MessageBoxSink(), L"Saving folder list to file")
 }
 
 void CEditBox::SaveList()
@@ -315,11 +313,10 @@ void CEditBox::SaveList()
 
 void CEditBox::OnOpenList()
 {
-    HRESULT hr = S_OK;
     try {
         OpenList();
     }
-    STANDARD_CATCH_CLAUSES(MessageBoxSink(), L"Loading folder list from file", hr)
+    REPORTING_CATCH_CLAUSES(MessageBoxSink(), L"Loading folder list from file")
 }
 
 void CEditBox::OpenList()

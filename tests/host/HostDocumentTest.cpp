@@ -19,7 +19,7 @@ class HostDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SETTLER::CreateBlankConfigDataMgr(m_config);
+        ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(m_config));
         m_tree.reset(new TESTTREE::CTempTree(L"host"));
         m_tree->Write(L"small.txt", "red apple\n");
         m_tree->Write(L"big.txt", "green apple and a red pear\n" + std::string(5000, '.'));
@@ -116,8 +116,9 @@ TEST_F(HostDocumentTest, TokensAndViewerItemsReachFilesAndArchiveEntries)
             EXPECT_EQ(CString(L"line one\r\nred \u00E4pfel\r\n"), shown->GetText());
             EXPECT_EQ(3, shown->GetLineCount());
         }
-        if (name == L"z.txt")
+        if (name == L"z.txt") {
             EXPECT_EQ(CString(L"red inside\n"), shown->GetText());
+        }
     }
     EXPECT_EQ(app.GetSearchTermMgr()->GetCount(), 1);
     app.SetWordWrap(true);

@@ -63,7 +63,7 @@ class ShownResultListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SETTLER::CreateBlankConfigDataMgr(m_config);
+        ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(m_config));
         m_document.reset(new CHostDocument(m_config));
         m_document->GetColumn(COLUMN::CT_NAME, &m_name);
         ASSERT_TRUE(m_name);

@@ -120,8 +120,9 @@ TEST_F(FileSearchTest, ContentsInEveryEncodingButBinary)
     EXPECT_FALSE(names.count(L"bin\\tool.exe")) << "binary files are skipped";
     EXPECT_EQ(std::size(expected) + 1, found.size()) << "and the long path";
     for (const FoundItem& f : found)
-        if (f.path.find(L"notes.md") != std::wstring::npos)
+        if (f.path.find(L"notes.md") != std::wstring::npos) {
             EXPECT_EQ(2u, f.hits);
+        }
 }
 
 TEST_F(FileSearchTest, ExpressionTypesOverFiles)

@@ -23,7 +23,7 @@ TEST(StockIcons, EveryKindGivesAnIconAndOthersFail)
 TEST(ExternalEditor, RunsTheConfiguredCommandWithThePathAsOneArgument)
 {
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
-    SETTLER::CreateBlankConfigDataMgr(config);
+    ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
     boost::shared_ptr<INTERNAL_IFC::IExternalEditorMgr> editor;
     ASSERT_EQ(S_OK, ODDMENTS::CreateExternalEditorMgr(config, &editor));
     EXPECT_FALSE(editor->HasEditor());

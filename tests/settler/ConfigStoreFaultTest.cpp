@@ -140,8 +140,9 @@ TEST_P(ConfigStoreLoads, KeepEveryStoredValueOrACopyOfTheFile)
         EXPECT_EQ(c.sizeInFile, written[L"Options"][L"Size"].number);
     }
     for (const std::wstring& name : c.files) {
-        if (name.find(L".unread") != std::wstring::npos)
+        if (name.find(L".unread") != std::wstring::npos) {
             EXPECT_EQ(first, ReadBytes(folder + L"\\" + name));
+        }
     }
     if (c.state == LoadState::DamagedTwice) {
         EXPECT_EQ(kEarlierDamaged, ReadBytes(path + L".bad"));

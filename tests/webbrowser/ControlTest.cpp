@@ -1,4 +1,3 @@
-#include <winsock2.h>
 #include <mshtmcid.h>
 #include <mshtmhst.h>
 #include <shlwapi.h>

@@ -60,8 +60,9 @@ TEST(EngineColors, CssColourForms)
     for (const auto& c : cases) {
         COLORREF color = 0;
         EXPECT_EQ(ParseColor(c.text, &color), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(color, c.color) << c.text;
+        }
     }
 }
 
@@ -212,10 +213,12 @@ TEST(EnginePrint, PageBreaksNeverCutALineOfText)
             EXPECT_LE(breaks[i] - breaks[i - 1], height);
         }
         for (const Item& it : l->layout->Items())
-            if (it.kind == Item::Text)
-                for (int cut : breaks)
+            if (it.kind == Item::Text) {
+                for (int cut : breaks) {
                     EXPECT_FALSE(it.rc.top < cut && it.rc.bottom > cut)
                         << "page " << height << " cuts a line at " << cut;
+                }
+            }
     }
 }
 

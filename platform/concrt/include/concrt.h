@@ -2,8 +2,6 @@
 // Work runs on the process's Win32 thread pool.
 #pragma once
 
-// winsock2 before windows, as the MFC headers have it, so that either may be included first.
-#include <winsock2.h>
 #include <windows.h>
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,6 @@
 #define _AFXDLL
 #endif
 
-#include <winsock2.h>
 #include <windows.h>
 #include <tchar.h>
 #include <commctrl.h>

@@ -1,7 +1,6 @@
 #pragma once
 // Rivulet: file streams and the product's temporary folder. Paths may be of any length: long paths are
 // opened through their "\\?\" forms (MakeLongPath).
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <cstdint>
 #include <string>

@@ -235,8 +235,9 @@ TEST(ColumnWorker, NewestRequestsFirstAndAValueThatNeverBecomesReadyIsAskedOnce)
     std::vector<CColumnWorkThread::CCheckResult> results = f.Results();
     ASSERT_FALSE(results.empty());
     for (const auto& record : results)
-        if (record.kind == 3)
+        if (record.kind == 3) {
             EXPECT_EQ(COLUMN::CT_SIZE, record.value);
+        }
 }
 
 TEST(ColumnWorker, AtMostOneNoticePer200Milliseconds)

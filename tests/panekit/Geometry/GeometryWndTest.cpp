@@ -161,7 +161,7 @@ TEST(GeometryWnd, ClassWithoutTheTemplateAcceptsAnchorsAndChangesNothing)
     CRect before = ControlRect(dialog, kList);
     SetClientSize(dialog, 600, 400);
     EXPECT_EQ(before, ControlRect(dialog, kList));
-    EXPECT_EQ(nullptr, dynamic_cast<Geometry::IGeometryWnd*>(&dialog));
+    static_assert(!std::is_base_of<Geometry::IGeometryWnd, CMemoryDialog>::value, "a plain dialog has no layout");
     dialog.DestroyWindow();
 }
 

@@ -421,8 +421,9 @@ TEST_F(FileViewerViewMenuTest, AFailingShellCommandIsLoggedNotShown)
     EXPECT_EQ(m_record.firstId, m_record.invoked);
     ASSERT_TRUE(Logged(*log, L"Unable to execute shell menu option on file"));
     for (const CCP_Exception& e : log->Errors())
-        if (e.m_context == L"Unable to execute shell menu option on file")
+        if (e.m_context == L"Unable to execute shell menu option on file") {
             EXPECT_EQ(E_ACCESSDENIED, e.m_hr);
+        }
 }
 
 TEST_F(FileViewerViewMenuTest, NoMenuWithoutAShownItemOrForANotice)

@@ -98,7 +98,8 @@ class KeywordColorPopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_termMgr = boost::make_shared<CTestTermMgr>();
+        // Made with new: make_shared of this class trips a false overflow warning of GCC 12.
+        m_termMgr.reset(new CTestTermMgr);
         m_apple = boost::make_shared<CTestHighlight>(YELLOW, true);
         m_pear = boost::make_shared<CTestHighlight>(CYAN, false);
         m_termMgr->terms = {boost::make_shared<CTestTerm>(L"apple", m_apple),

@@ -1,24 +1,22 @@
-// Files of the tree's samples/ folder, found from this header's place in the tree (tests/panekit/Viewer/).
+// Files of the tree's samples/ folder, as the build copies them beside the test programs.
 #pragma once
+#include <windows.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// The Windows path of a sample: the tree is mounted as drive Z: under Wine.
+// The path of a sample: the build copies samples/ beside the programs (out\samples).
 inline std::wstring SamplePath(const char* relative)
 {
-    std::string tree = __FILE__;
-    for (int up = 0; up < 4; ++up)
-        tree = tree.substr(0, tree.find_last_of("/\\"));
-    std::string path = tree + "/samples/" + relative;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
+    wchar_t program[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring path(program, length);
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"samples\\";
+    for (const char* c = relative; *c; ++c)
+        path += *c == '/' ? L'\\' : wchar_t(*c);
+    return path;
 }
 
 inline std::string ReadAll(const std::wstring& path)

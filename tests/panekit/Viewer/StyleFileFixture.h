@@ -1,6 +1,5 @@
 #pragma once
 // Style files written for one test, and an editor stand-in that keeps every request it is given.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <fstream>

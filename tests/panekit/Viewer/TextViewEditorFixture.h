@@ -1,6 +1,5 @@
 #pragma once
 // The real editor in a window of its own, fake search terms, and hit lines made by Linecraft.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <string>

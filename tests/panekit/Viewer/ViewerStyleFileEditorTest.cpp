@@ -1,5 +1,4 @@
 // The shipped style file applied to the real editor: the lexer chosen from a sample file's extension colours it.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <fstream>

@@ -118,7 +118,10 @@ private:
     // The thread's id read from its TEB: GetCurrentThreadId is a call into another module, paid twice a string.
     static DWORD CurrentThreadId() {
 #if defined(__x86_64__)
-        return __readgsdword(0x48);
+        // Read through the segment register directly: the intrinsic's null-based pointer trips the bounds check.
+        DWORD id;
+        __asm__("movl %%gs:0x48, %0" : "=r"(id));
+        return id;
 #else
         return ::GetCurrentThreadId();
 #endif

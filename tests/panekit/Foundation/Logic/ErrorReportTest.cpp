@@ -147,12 +147,14 @@ TEST(CatchClauses, TheMacroCatchesEachKindInOrderWithItsOwnFileAndLine)
         STANDARD_CATCH_CLAUSES(sink, L"", hr) line = __LINE__;
         EXPECT_EQ(expected[i], hr) << i;
         ASSERT_EQ(i + 1, sink->texts.size());
-        if (i == 1)
+        if (i == 1) {
             EXPECT_NE(std::wstring::npos, sink->texts[i].find(L":" + std::to_wstring(line) + L":")) << sink->texts[i];
-        else if (i > 1)
+        } else if (i > 1) {
             EXPECT_NE(std::wstring::npos, sink->texts[i].find(L" - :" + std::to_wstring(line) + L" - ")) << sink->texts[i];
-        if (i > 0)
+        }
+        if (i > 0) {
             EXPECT_NE(std::wstring::npos, sink->texts[i].find(FileNameFromPath(file))) << sink->texts[i];
+        }
     }
 }
 

@@ -26,8 +26,9 @@ TEST(LibraryLoader, LoadsOnceAndFreesWithTheLoader)
         }
         EXPECT_EQ(first, GetModuleHandleW(kLibrary));
     }
-    if (!before)
+    if (!before) {
         EXPECT_EQ(nullptr, GetModuleHandleW(kLibrary));
+    }
     EXPECT_TRUE(log->Errors().empty());
 }
 

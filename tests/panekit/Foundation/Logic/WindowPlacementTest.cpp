@@ -54,8 +54,9 @@ TEST(WindowPlacement, MovesAPlacementOffEveryMonitorOntoTheNearest)
         RECT rect = c.stored;
         bool used = HOST::FitPlacementToWorkAreas(rect, kTwoMonitors);
         EXPECT_EQ(used, c.used) << c.name;
-        if (c.used && used)
+        if (c.used && used) {
             EXPECT_TRUE(rect == c.expected) << c.name << ": " << Text(rect);
+        }
     }
 }
 
