@@ -5,8 +5,10 @@
 #include <BCGCBProInc.h>
 #include <fstream>
 #include <sstream>
+#include "ClipboardTestUtil.h"
 #include "FileViewerView.h"
 #include "SampleFiles.h"
+#include "ViewerCommands.h"
 #include "TestSupport.h"
 
 using namespace VIEWERTEST;
@@ -143,6 +145,33 @@ TEST_F(FileViewerViewTest, SelectedTextRules)
         EXPECT_STREQ(c.expected, view->GetSelectedText(c.singleLine, c.selectionOnly).GetString())
             << c.anchor << ".." << c.caret;
     }
+}
+
+// With nothing selected, the document's Copy takes the word at the caret (not its line), and Find Selection
+// searches nothing (not the word at the caret).
+TEST_F(FileViewerViewTest, CopyAndFindSelectionWithNothingSelected)
+{
+    CFileViewerView* view = MakeView();
+    CFakeFindBar* find = new CFakeFindBar();
+    m_doc->AddView(find);
+    find->searchText = L"kept";
+    view->SendEditor(SCI_SETSEL, 14, 14); // inside "fruit" of "no fruit here"
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_STREQ(L"kept", find->searchText.GetString());
+    EXPECT_EQ(0, find->searches);
+
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_EDIT_COPY));
+    EXPECT_STREQ(L"fruit", ClipboardTest::ClipboardText().GetString());
+    // A selection is taken as it is by both.
+    view->SendEditor(SCI_SETSEL, 4, 9);
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_STREQ(L"apple", find->searchText.GetString());
+    EXPECT_EQ(1, find->searches);
+    view->SendEditor(SCI_SETSEL, 0, 3);
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_EDIT_COPY));
+    EXPECT_STREQ(L"red", ClipboardTest::ClipboardText().GetString());
+    m_doc->RemoveView(find);
+    delete find;
 }
 
 TEST_F(FileViewerViewTest, ReloadKeepsOnlyATinyTextsEditorAndWrapFollowsTheCaller)
