@@ -13,6 +13,7 @@
 #include "TestTree.h"
 #include <atlconv.h>
 #include <atomic>
+#include <functional>
 
 using namespace GridFixture;
 
@@ -263,6 +264,43 @@ TEST(FileListCtrl, NewResultsKeepTheSelectionAsRangesAndTheFocus)
     EXPECT_EQ(offset, grid->GetVertScrollOffset());
     EXPECT_EQ((std::vector<int>{3, 4, 5, 9}), list.SelectedRows());
     EXPECT_EQ(4, grid->GetSelectionMark());
+}
+
+// After the rows are rebuilt from the host's selection, the selected count is that of the rows selected now,
+// not the one counted before the rebuild.
+TEST(FileListCtrl, SelectedCountFollowsTheRowsRebuiltFromTheHostsSelection)
+{
+    const struct {
+        const char* name;
+        std::function<void(CListFixture&)> rebuild;
+    } cases[] = {
+        {"new results",
+         [](CListFixture& list) {
+             list.host->AddItems(SyntheticResults(5, 100));
+             list.grid->SendMessage(WM_APP_RESULTS_UPDATED, 0, (LPARAM)L"<nochange>");
+         }},
+        {"forced refresh", [](CListFixture& list) { list.grid->RefreshRows(true, false); }},
+        {"rows changed",
+         [](CListFixture& list) {
+             list.host->AddItems(SyntheticResults(3, 200));
+             list.grid->SendMessage(WM_APP_ROWS_CHANGED);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListFixture list(SyntheticResults(40));
+        CFileListCtrl* grid = list.grid;
+        grid->SelectItem(7);
+        grid->PublishSelection();
+        ASSERT_EQ(1, grid->GetSelectedCount());
+        std::vector<INTERNAL_IFC::IContainerItem*> chosen;
+        for (int row : {2, 3, 4, 11})
+            chosen.push_back(list.Rows()->GetItem(row).get());
+        list.host->SetSelectedItems(chosen);
+        c.rebuild(list);
+        EXPECT_EQ((std::vector<int>{2, 3, 4, 11}), list.SelectedRows());
+        EXPECT_EQ(4, grid->GetSelectedCount());
+    }
 }
 
 TEST(FileListCtrl, HeaderClicksSortShiftClickSortsByTheOtherColumnAndCtrlClickTurnsSortingOff)
