@@ -303,6 +303,26 @@ TEST(FileListCtrl, SelectedCountFollowsTheRowsRebuiltFromTheHostsSelection)
     }
 }
 
+// The list window restores a scroll position by the difference through ScrollBy: the grid moves by it.
+TEST(FileListCtrl, ScrollByMovesTheRowsAndColumnsByTheDistance)
+{
+    CListFixture list(SyntheticResults(3000));
+    CFileListCtrl* grid = list.grid;
+    grid->SetColumnWidth(list.GridColumnOf(COLUMN::CT_NAME), 1500);
+    grid->AdjustLayout();
+    const int h = grid->GetRowHeight();
+    const struct {
+        CPoint distance;
+        int top, left;
+    } steps[] = {{{0, 10 * h}, 10 * h, 0}, {{40, 2000 * h}, 2010 * h, 40}, {{-15, -2006 * h}, 4 * h, 25}};
+    for (const auto& s : steps) {
+        grid->ScrollBy(s.distance);
+        EXPECT_EQ(s.top, grid->GetVertScrollOffset()) << s.distance.y;
+        EXPECT_EQ(s.top, grid->GetScrollPos(SB_VERT));
+        EXPECT_EQ(s.left, grid->GetHorzScrollOffset()) << s.distance.x;
+    }
+}
+
 TEST(FileListCtrl, HeaderClicksSortShiftClickSortsByTheOtherColumnAndCtrlClickTurnsSortingOff)
 {
     CListFixture list(SyntheticResults(300));
