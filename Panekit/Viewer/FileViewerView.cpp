@@ -378,8 +378,12 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
         CStringA word;
         int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
         int64_t e = m_styler.Request(SCI_GETSELECTIONEND);
-        if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
-            m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
+        const bool restored = m_restoredSelection == std::make_pair(s, e);
+        m_restoredSelection = std::make_pair(int64_t(-1), int64_t(-1));
+        if (restored)
+            word = m_styler.GetMarkedWord();
+        else if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
+                 m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
             word = TextRange(s, e);
         if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
             m_styler.SetMarkedWord(word);
@@ -584,12 +588,20 @@ bool CFileViewerView::RestoreViewState(const boost::shared_ptr<INTERNAL_IFC::IUn
     m_styler.Request(SCI_SETSELECTIONSTART, static_cast<uintptr_t>(saved->selectionStart));
     m_styler.Request(SCI_SETSELECTIONEND, static_cast<uintptr_t>(saved->selectionEnd));
     m_styler.Request(SCI_SETANCHOR, static_cast<uintptr_t>(saved->anchor));
+    // Setting the anchor leaves the caret at the end: a backwards selection gets its caret back at the start.
+    const int64_t caret = saved->anchor == saved->selectionStart ? saved->selectionEnd : saved->selectionStart;
+    m_styler.Request(SCI_SETCURRENTPOS, static_cast<uintptr_t>(caret));
     if (m_styler.Request(SCI_CHARPOSITIONFROMPOINT, 0, 0) != saved->topPosition) {
         m_styler.Request(
             SCI_SETFIRSTVISIBLELINE,
             static_cast<uintptr_t>(m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(saved->topPosition))));
         m_styler.Request(SCI_SETXOFFSET, saved->visible.left);
     }
-    m_styler.SetMarkedWord(saved->markedWord);
+    // The editor reports the selection change later; that report must not take the saved word away again.
+    m_restoredSelection = std::make_pair(saved->selectionStart, saved->selectionEnd);
+    if (saved->markedWord.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
+        m_styler.SetMarkedWord(saved->markedWord);
+        RestyleAll(false);
+    }
     return true;
 }

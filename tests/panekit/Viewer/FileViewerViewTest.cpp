@@ -124,6 +124,33 @@ TEST_F(FileViewerViewTest, SelectingOneWordMarksItsOccurrencesAndTheStateComesBa
     EXPECT_EQ(4, view->SendEditor(SCI_GETSELECTIONSTART));
 }
 
+// A restored state has the saved selection in its direction (anchor and caret) and the saved marked word with
+// its boxes, also after the editor reported the selection change.
+TEST_F(FileViewerViewTest, RestoredStateKeepsTheSelectionsDirectionAndTheMarkedWord)
+{
+    CFileViewerView* view = MakeView();
+    const struct {
+        int anchor, caret;
+    } cases[] = {{4, 9}, {9, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        view->SendEditor(SCI_SETSEL, c.anchor, c.caret); // "apple"
+        Paint();
+        ASSERT_STREQ("apple", view->GetMarkedWord().GetString());
+        boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> state;
+        view->SaveViewState(&state);
+        view->SendEditor(SCI_SETSEL, 14, 14);
+        Paint();
+        ASSERT_STREQ("", view->GetMarkedWord().GetString());
+        ASSERT_TRUE(view->RestoreViewState(state));
+        Paint();
+        EXPECT_EQ(c.anchor, view->SendEditor(SCI_GETANCHOR));
+        EXPECT_EQ(c.caret, view->SendEditor(SCI_GETCURRENTPOS));
+        EXPECT_STREQ("apple", view->GetMarkedWord().GetString());
+        EXPECT_EQ(1, view->SendEditor(SCI_INDICATORVALUEAT, VIEWER_STYLE::INDICATOR_MARKED_WORD, 31));
+    }
+}
+
 TEST_F(FileViewerViewTest, SelectedTextRules)
 {
     CFileViewerView* view = MakeView();
