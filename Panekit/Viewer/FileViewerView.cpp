@@ -180,13 +180,6 @@ void CFileViewerView::ReloadText()
         doc->GetConfigDataMgr(&config);
     if (!config)
         (void)SETTLER::CreateBlankConfigDataMgr(config);
-    int slop = config ? config->GetInt(L"Options", L"CharacterScrollSlop", 5) : 5;
-    slop = std::min(slop, 40);
-    if (slop > 0) {
-        std::string xs(static_cast<size_t>(slop), 'x');
-        int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
-        m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
-    }
     m_styler.Request(SCI_SETREADONLY, 0);
     static const CStringA empty;
     const CStringA& text = doc ? doc->GetText() : empty;
@@ -195,6 +188,14 @@ void CFileViewerView::ReloadText()
     m_freshText = true;
     RestyleAll(true);
     m_lineHeight = static_cast<int>(m_styler.Request(SCI_TEXTHEIGHT, 0));
+    // Measured once the viewer's font is applied, so the slop is in the characters the user sees.
+    int slop = config ? config->GetInt(L"Options", L"CharacterScrollSlop", 5) : 5;
+    slop = std::min(slop, 40);
+    if (slop > 0) {
+        std::string xs(static_cast<size_t>(slop), 'x');
+        int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
+        m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
+    }
 }
 
 void CFileViewerView::RestyleAll(bool withSettings)

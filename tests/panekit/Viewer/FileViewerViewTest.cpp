@@ -151,6 +151,30 @@ TEST_F(FileViewerViewTest, RestoredStateKeepsTheSelectionsDirectionAndTheMarkedW
     }
 }
 
+// The caret keeps its slop of characters from the edge in the viewer's own font, not in the editor's built-in one.
+TEST_F(FileViewerViewTest, CaretSlopIsMeasuredInTheViewersFont)
+{
+    m_tree->Write(L"long.txt", "apple " + std::string(400, 'x') + "\n");
+    Search(L"apple");
+    Show(L"long.txt");
+    m_config->SetInt(L"Options", L"CharacterScrollSlop", 10);
+    LOGFONTW font = *m_doc->GetContentsFont();
+    font.lfHeight = 28;
+    m_doc->SetContentsFont(font);
+    ASSERT_EQ(S_OK, m_doc->OpenCurrentItem(true));
+    CFileViewerView* view = MakeView();
+    Paint();
+    const int64_t end = view->SendEditor(SCI_GETLINEENDPOSITION, 0);
+    view->SendEditor(SCI_GOTOPOS, static_cast<WPARAM>(end));
+    Paint();
+    CRect client;
+    ::GetClientRect(view->GetEditorWindow(), &client);
+    const int64_t slop = view->SendEditor(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<LPARAM>("xxxxxxxxxx"));
+    const int64_t caret = view->SendEditor(SCI_POINTXFROMPOSITION, 0, end);
+    EXPECT_GT(slop, 150) << "the viewer's large font";
+    EXPECT_GE(client.right - caret, slop - 2);
+}
+
 TEST_F(FileViewerViewTest, SelectedTextRules)
 {
     CFileViewerView* view = MakeView();
