@@ -239,6 +239,41 @@ TEST(ColumnWorker, NewestRequestsFirstAndAValueThatNeverBecomesReadyIsAskedOnce)
             EXPECT_EQ(COLUMN::CT_SIZE, record.value);
 }
 
+// Repaints ask for a slow value again before its first result: one computation per item and column, also for the
+// value being computed while it is asked again.
+TEST(ColumnWorker, AValueAskedAgainWhileItIsPendingIsComputedOnce)
+{
+    CWorkerFixture f;
+    auto column = boost::make_shared<CColumn>(COLUMN::CT_SIZE);
+    auto other = boost::make_shared<CColumn>(COLUMN::CT_MODIFIED);
+    auto gate = f.Item(L"gate");
+    f.rows.Hold(gate.get());
+    CString text;
+    f.doc->GetCellData(column.get(), gate, 3, &text, nullptr);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return f.rows.holding.load(); }));
+    std::vector<boost::shared_ptr<CItem>> items;
+    for (int i = 0; i < 20; ++i)
+        items.push_back(f.Item(CString(L"item") + std::to_wstring(i).c_str()));
+    for (int paint = 0; paint < 3; ++paint) {
+        f.doc->GetCellData(column.get(), gate, 3, &text, nullptr);
+        for (auto& item : items)
+            f.doc->GetCellData(column.get(), item, 3, &text, nullptr);
+    }
+    f.doc->GetCellData(other.get(), items[0], 3, &text, nullptr);
+    EXPECT_EQ(21u, f.doc->GetWorker()->GetQueuedCount());
+    SetEvent(f.rows.release);
+    ASSERT_TRUE(PumpUntil([&] { return f.doc->GetWorker()->GetQueuedCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return f.rows.Computations(items[0].get()) >= 2; }, 10000));
+    TestSupport::PumpFor(100);
+    EXPECT_EQ(1, f.rows.Computations(gate.get()));
+    for (auto& item : items)
+        EXPECT_EQ(item == items[0] ? 2 : 1, f.rows.Computations(item.get()));
+    // Once computed, asking again computes nothing more.
+    for (auto& item : items)
+        f.doc->GetCellData(column.get(), item, 3, &text, nullptr);
+    EXPECT_EQ(0u, f.doc->GetWorker()->GetQueuedCount());
+}
+
 TEST(ColumnWorker, AtMostOneNoticePer200Milliseconds)
 {
     CWorkerFixture f;
