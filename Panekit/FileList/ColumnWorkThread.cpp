@@ -123,7 +123,8 @@ void CColumnWorkThread::Serve(const boost::shared_ptr<CCheckEntry>& entry, bool*
         }
     }
     else if (entry->state == STATE_REAL_ICON)
-        image = m_document->GetShellIcon(item, 0, SHGFI_ICON | SHGFI_SMALLICON, true);
+        // With the shell's overlays, so that a shortcut shows its link arrow.
+        image = m_document->GetShellIcon(item, 0, SHGFI_ICON | SHGFI_ADDOVERLAYS | SHGFI_SMALLICON, true);
     else
     {
         CString text;
