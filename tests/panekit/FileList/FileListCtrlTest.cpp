@@ -169,10 +169,21 @@ TEST(FileListCtrl, ColumnsInsertedGoBeforeTheFillerAndRemovedOnesMoveItDown)
     EXPECT_EQ(6, grid->GetFillerColumn());
     EXPECT_EQ((DWORD_PTR)CFileListCtrl::FillerColumnType, grid->GetColumnData(6));
 
-    // The filler itself goes too.
+    // Position -1 is the end of the columns, which is before the filler: the filler stays the last column.
+    EXPECT_EQ(6, grid->InsertColumn(extra.get(), -1));
+    EXPECT_EQ(7, grid->GetFillerColumn());
+    EXPECT_EQ(8, grid->GetColumnCount());
+    EXPECT_EQ(7u, grid->GetColumnData(6));
+    EXPECT_EQ((DWORD_PTR)CFileListCtrl::FillerColumnType, grid->GetColumnData(7));
+    grid->DeleteColumn(extra.get());
+    EXPECT_EQ(6, grid->GetFillerColumn());
+
+    // The filler itself goes too; then -1 is the very end.
     grid->DeleteColumn(list.filler.get());
     EXPECT_EQ(6, grid->GetColumnCount());
     EXPECT_EQ(-1, grid->GetFillerColumn());
+    EXPECT_EQ(6, grid->InsertColumn(extra.get(), -1));
+    EXPECT_EQ(7, grid->GetColumnCount());
 }
 
 // The host holds the selection; removing a column (the column options, the header menu) leaves it as it was,
