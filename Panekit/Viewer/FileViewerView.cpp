@@ -379,11 +379,7 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
         CStringA word;
         int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
         int64_t e = m_styler.Request(SCI_GETSELECTIONEND);
-        const bool restored = m_restoredSelection == std::make_pair(s, e);
-        m_restoredSelection = std::make_pair(int64_t(-1), int64_t(-1));
-        if (restored)
-            word = m_styler.GetMarkedWord();
-        else if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
+        if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
                  m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
             word = TextRange(s, e);
         if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
@@ -598,8 +594,6 @@ bool CFileViewerView::RestoreViewState(const boost::shared_ptr<INTERNAL_IFC::IUn
             static_cast<uintptr_t>(m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(saved->topPosition))));
         m_styler.Request(SCI_SETXOFFSET, saved->visible.left);
     }
-    // The editor reports the selection change later; that report must not take the saved word away again.
-    m_restoredSelection = std::make_pair(saved->selectionStart, saved->selectionEnd);
     if (saved->markedWord.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
         m_styler.SetMarkedWord(saved->markedWord);
         RestyleAll(false);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <boost/shared_ptr.hpp>
 #include <Scintilla.h>
 #include "ContextMenuMgr.h"
@@ -124,8 +123,6 @@ private:
     bool m_themeChangePosted = false;
     // The editor took a new text and nothing has styled it yet.
     bool m_freshText = false;
-    // The selection of the last restored state until the editor reports it: it keeps the restored marked word.
-    std::pair<int64_t, int64_t> m_restoredSelection{-1, -1};
     std::string m_themeName;
     // Highest command id of the context menu plus one; shell commands are numbered after it.
     UINT m_lastMenuId = 0;

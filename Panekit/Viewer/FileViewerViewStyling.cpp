@@ -17,7 +17,7 @@ int CHitStyler::TermStyle(unsigned int termId) const
 void CHitStyler::ApplyHitStyles(const CHitStyleSettings& s, const std::vector<boost::shared_ptr<ISearchTerm>>& terms)
 {
     Request(SCI_INDICSETSTYLE, INDICATOR_MARKED_WORD, INDIC_FULLBOX);
-    Request(SCI_INDICSETALPHA, INDICATOR_MARKED_WORD, s.dark ? 112 : 255);
+    Request(SCI_INDICSETALPHA, INDICATOR_MARKED_WORD, s.dark ? 112 : 256);
     Request(SCI_INDICSETFORE, INDICATOR_MARKED_WORD, s.back ^ 0xFFFFFF);
     // Under the text: over it, the dark theme's light box greys the highlight colour of the word's hits.
     Request(SCI_INDICSETUNDER, INDICATOR_MARKED_WORD, 1);

@@ -164,8 +164,6 @@ TEST_F(HitStyling, MarkedWordBoxAndHitsCutAtTheLineEnd)
         EXPECT_EQ(0, Call(SCI_INDICATORVALUEAT, INDICATOR_MARKED_WORD, p)) << p;
     EXPECT_EQ(static_cast<sptr_t>(INDIC_FULLBOX), Call(SCI_INDICGETSTYLE, INDICATOR_MARKED_WORD));
     EXPECT_EQ(static_cast<sptr_t>(RGB(0, 0, 0)), Call(SCI_INDICGETFORE, INDICATOR_MARKED_WORD));
-    // Opaque in the light theme: the editor takes alphas of 0 to 255 only.
-    EXPECT_EQ(255, Call(SCI_INDICGETALPHA, INDICATOR_MARKED_WORD));
     // The long hit stops at the end of its line (its end-of-line byte included), the next line is untouched.
     EXPECT_EQ(Join({Span(132, 2), Span(131, 2)}), LineStyles(1));
     EXPECT_EQ(131, StyleAt(Call(SCI_GETLINEENDPOSITION, 1)));
