@@ -217,6 +217,7 @@ TEST(ConfigColorButton, SwatchWithTwoPixelMarginFollowsEveryColourChange)
         EXPECT_EQ(0, CountColor(image, CRect(0, h - 2, w, h), step.color, 2));
         EXPECT_EQ(0, CountColor(image, CRect(w - 2, 0, w, h), step.color, 2));
     }
+    TestSupport::SaveWindowPng(host.m_hWnd, TestSupport::PngPath(L"ConfigColorButton.png"));
 }
 
 TEST(ToolbarLabel, DrawsItsTextUngreyedAndCopiesItsFontFlag)
