@@ -88,6 +88,8 @@ private:
     // Whether the list's selection holds an item that lives inside a container (kind 1).
     bool SelectionHoldsVirtualItem();
     LRESULT ForwardMenuMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // After the document dropped what left of items: the list loses their rows and publishes what stays selected.
+    void RemoveRowsOfGoneItems(const std::vector<ItemPtr>& items);
     // Runs the removal of paths as an action behind a progress dialog; its HRESULT.
     HRESULT RunPermanentDelete(std::vector<CString>& paths);
 };

@@ -86,6 +86,7 @@ void CBaseFileListCtrl::ShowContextMenu(CPoint screenPoint)
                 m_contextMenuMgr.reset();
                 CWaitCursor wait;
                 document->RemoveItems(items);
+                RemoveRowsOfGoneItems(items);
                 NotifySelectionChange();
             }
         }
@@ -94,6 +95,21 @@ void CBaseFileListCtrl::ShowContextMenu(CPoint screenPoint)
     m_contextMenuMgr.reset();
     if (menuDocument)
         ShowPreparationFailures(menuDocument->GetFailureCount());
+}
+
+void CBaseFileListCtrl::RemoveRowsOfGoneItems(const std::vector<ItemPtr>& items)
+{
+    IFileListDocument* document = Document();
+    INTERNAL_RESULT_LIST::IResultList* rows = document ? document->GetResultList() : nullptr;
+    if (!rows)
+        return;
+    bool removed = false;
+    for (const ItemPtr& item : items)
+        if (rows->IndexOfItem(item.get()) < 0 && m_pList->RemoveItem(item.get()))
+            removed = true;
+    // The list's rows were rebuilt with the document's selection; the host is told what the list now selects.
+    if (removed)
+        m_bSelectionChanged = true;
 }
 
 HRESULT CBaseFileListCtrl::ExecuteMenuCommand(int command)

@@ -56,6 +56,11 @@ void CColumnWorkThread::AddColumnCheck(const ItemPtr& item, const ColumnPtr& col
     entry->state = STATE_COLUMN_VALUE;
     entry->column = column;
     entry->valueFn = std::move(valueFn);
+    {
+        CVNCritSecLock lock(m_lock.get());
+        if (!m_pendingValues.insert(std::make_pair(item.get(), column.get())).second)
+            return;
+    }
     Enqueue(entry, window);
 }
 
@@ -82,6 +87,7 @@ void CColumnWorkThread::ClearQueues()
     m_newQueue.clear();
     m_realIconQueue.clear();
     m_results.clear();
+    m_pendingValues.clear();
 }
 
 void CColumnWorkThread::TakeResults(std::vector<CCheckResult>* results)
@@ -117,15 +123,18 @@ void CColumnWorkThread::Serve(const boost::shared_ptr<CCheckEntry>& entry, bool*
         }
     }
     else if (entry->state == STATE_REAL_ICON)
-        image = m_document->GetShellIcon(item, 0, SHGFI_ICON | SHGFI_SMALLICON, true);
+        // With the shell's overlays, so that a shortcut shows its link arrow.
+        image = m_document->GetShellIcon(item, 0, SHGFI_ICON | SHGFI_ADDOVERLAYS | SHGFI_SMALLICON, true);
     else
     {
         CString text;
         entry->valueFn(entry->column, entry->item, &text, this);
-        // Kept, so that a value its host never reports ready is computed only once.
+        // Kept, so that a value its host never reports ready is computed only once. Stored and no longer
+        // pending under one lock: a request in between would compute it again.
+        CVNCritSecLock lock(m_lock.get());
         if (!IsCancelled())
             m_document->StoreComputedValue(entry->column, entry->item, text);
-        CVNCritSecLock lock(m_lock.get());
+        m_pendingValues.erase(std::make_pair(entry->item.get(), entry->column.get()));
         m_results.push_back(CCheckResult{STATE_COLUMN_VALUE, entry->item, static_cast<int>(entry->column->GetType())});
         *pending = true;
         return;

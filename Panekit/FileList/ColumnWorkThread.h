@@ -5,6 +5,8 @@
 #include <afxmt.h>
 #include <functional>
 #include <list>
+#include <set>
+#include <utility>
 #include <vector>
 #include <boost/shared_ptr.hpp>
 
@@ -66,6 +68,9 @@ private:
     void Enqueue(const boost::shared_ptr<CCheckEntry>& entry, HWND window);
     void Serve(const boost::shared_ptr<CCheckEntry>& entry, bool* pending);
 
+    // The item and column of every value queued or being computed: asked again meanwhile (a repaint before the
+    // first result), it is not queued a second time.
+    std::set<std::pair<const void*, const void*>> m_pendingValues;
     std::list<boost::shared_ptr<CCheckEntry>> m_newQueue;
     std::list<boost::shared_ptr<CCheckEntry>> m_realIconQueue;
     std::vector<CCheckResult> m_results;

@@ -302,6 +302,8 @@ void CFileListCtrl::SetRowCount(int count)
             i = last + 1;
         }
     }
+    // The rows selected now are the host's, not the ones counted before the rebuild.
+    m_nSelectedCount = -1;
 
     FocusItem(focused);
 

@@ -60,8 +60,10 @@ int CFileListCtrl::InsertColumn(INTERNAL_IFC::ICustomListColumn* column, int pos
 {
     if (!column)
         return -1;
+    // The end of the columns is before the filler, which stays the last column.
     if (position < 0)
-        position = CBCGPGridCtrl::GetColumnCount();
+        position = m_nFillerColumn >= 0 && column->GetType() != FillerColumnType ? m_nFillerColumn
+                                                                                 : CBCGPGridCtrl::GetColumnCount();
     const int index = CBCGPGridCtrl::InsertColumn(position, column->GetName(), column->GetWidth());
     if (index < 0)
         return index;

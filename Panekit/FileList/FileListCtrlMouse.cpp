@@ -351,6 +351,8 @@ void CFileListCtrl::OnSetFocus(CWnd* pOldWnd)
     m_nLastAccFocusRow = -1;
     PostMessage(WM_APP_DEFERRED_FOCUS, 0, 0);
     CBCGPGridCtrl::OnSetFocus(pOldWnd);
+    // A screen reader learns which row has the focus now that the list has it again.
+    AnnounceFocusRow(FocusedRow());
 }
 
 LRESULT CFileListCtrl::OnDeferredFocus(WPARAM, LPARAM)

@@ -107,17 +107,19 @@ HRESULT CFileListDoc::GetCellData(INTERNAL_IFC::ICustomListColumn* column, const
                 *text = found->second.text;
             return S_OK;
         }
-    }
-    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> shared;
-    column->GetSharedPtr(&shared);
-    if (CColumnWorkThread* worker = GetWorker())
-    {
-        INTERNAL_IFC::IFileListRowSource* source = m_rowSource;
-        worker->AddColumnCheck(item, shared, m_gridWindow,
-                               [source](const boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>& c,
-                                        const ItemPtr& i, CString* t, INTERNAL_IFC::IRunningStatus* s) -> long {
-                                   return source->GetCellData(c.get(), i, VALUE_FULL, t, s);
-                               });
+        // Asked under the lock in which the worker stores a value and ends its request: a value just finished
+        // is found above, one not yet finished is still pending and is not asked for twice.
+        boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> shared;
+        column->GetSharedPtr(&shared);
+        if (CColumnWorkThread* worker = GetWorker())
+        {
+            INTERNAL_IFC::IFileListRowSource* source = m_rowSource;
+            worker->AddColumnCheck(item, shared, m_gridWindow,
+                                   [source](const boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>& c,
+                                            const ItemPtr& i, CString* t, INTERNAL_IFC::IRunningStatus* s) -> long {
+                                       return source->GetCellData(c.get(), i, VALUE_FULL, t, s);
+                                   });
+        }
     }
     return m_rowSource->GetCellData(column, item, VALUE_QUICK, text, nullptr);
 }

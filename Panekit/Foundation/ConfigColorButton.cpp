@@ -50,13 +50,16 @@ void CConfigColorButton::OnDrawFocusRect(CDC* pDC, const CRect& rectClient)
     CBCGPButton::OnDrawFocusRect(pDC, rectClient);
 }
 
-void CConfigColorButton::OnDraw(CDC* pDC, const CRect& rect, UINT)
+void CConfigColorButton::OnDraw(CDC* pDC, const CRect&, UINT)
 {
     if (!m_brush) {
         m_brush = new CBrush;
         m_brush->CreateSolidBrush(GetColor());
     }
-    CRect swatch = rect;
+    // Two pixels in from the button's edge: the rectangle given is already inside the toolkit's 1-pixel border,
+    // and shrinking that by two more would leave three.
+    CRect swatch;
+    GetClientRect(&swatch);
     swatch.DeflateRect(2, 2);
     pDC->FillRect(&swatch, m_brush);
 }

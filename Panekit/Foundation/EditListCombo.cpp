@@ -193,6 +193,13 @@ BOOL CEditListCombo::PreTranslateMessage(MSG* pMsg)
 
 void CEditListCombo::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    // Ctrl+A and Ctrl+C arrive as characters but only select or copy: taken as typing, the summary line
+    // would become the text and the location list would be lost.
+    const UINT kSelectAll = 0x01, kCopy = 0x03;
+    if (nChar == kSelectAll || nChar == kCopy) {
+        Default();
+        return;
+    }
     boost::shared_ptr<CMonitorChange> monitor = BeginChange(nChar == VK_BACK ? kDelete : kType);
     CheckPartial(monitor);
     Default();

@@ -160,7 +160,7 @@ void CFileViewerDoc::OnCopy()
     CView* view = FindTextView(&face);
     if (!view)
         return;
-    const CString text = face->GetSelectedText(false, true);
+    const CString text = face->GetSelectedText(false, false);
     if (text.IsEmpty()) {
         if (face->HasEditor())
             face->SendEditor(SCI_COPYALLOWLINE);
@@ -205,7 +205,7 @@ void CFileViewerDoc::OnFindSelection()
     CView* findView = FindFindBar(&find);
     if (!findView || !FindTextView(&text))
         return;
-    const CString selected = text->GetSelectedText(true, false);
+    const CString selected = text->GetSelectedText(true, true);
     if (!selected.IsEmpty()) {
         find->SetSearchText(selected);
         find->RunSearch();

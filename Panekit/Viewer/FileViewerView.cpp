@@ -180,13 +180,6 @@ void CFileViewerView::ReloadText()
         doc->GetConfigDataMgr(&config);
     if (!config)
         (void)SETTLER::CreateBlankConfigDataMgr(config);
-    int slop = config ? config->GetInt(L"Options", L"CharacterScrollSlop", 5) : 5;
-    slop = std::min(slop, 40);
-    if (slop > 0) {
-        std::string xs(static_cast<size_t>(slop), 'x');
-        int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
-        m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
-    }
     m_styler.Request(SCI_SETREADONLY, 0);
     static const CStringA empty;
     const CStringA& text = doc ? doc->GetText() : empty;
@@ -195,6 +188,14 @@ void CFileViewerView::ReloadText()
     m_freshText = true;
     RestyleAll(true);
     m_lineHeight = static_cast<int>(m_styler.Request(SCI_TEXTHEIGHT, 0));
+    // Measured once the viewer's font is applied, so the slop is in the characters the user sees.
+    int slop = config ? config->GetInt(L"Options", L"CharacterScrollSlop", 5) : 5;
+    slop = std::min(slop, 40);
+    if (slop > 0) {
+        std::string xs(static_cast<size_t>(slop), 'x');
+        int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
+        m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
+    }
 }
 
 void CFileViewerView::RestyleAll(bool withSettings)
@@ -379,7 +380,7 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
         int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
         int64_t e = m_styler.Request(SCI_GETSELECTIONEND);
         if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
-            m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
+                 m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
             word = TextRange(s, e);
         if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
             m_styler.SetMarkedWord(word);
@@ -584,12 +585,18 @@ bool CFileViewerView::RestoreViewState(const boost::shared_ptr<INTERNAL_IFC::IUn
     m_styler.Request(SCI_SETSELECTIONSTART, static_cast<uintptr_t>(saved->selectionStart));
     m_styler.Request(SCI_SETSELECTIONEND, static_cast<uintptr_t>(saved->selectionEnd));
     m_styler.Request(SCI_SETANCHOR, static_cast<uintptr_t>(saved->anchor));
+    // Setting the anchor leaves the caret at the end: a backwards selection gets its caret back at the start.
+    const int64_t caret = saved->anchor == saved->selectionStart ? saved->selectionEnd : saved->selectionStart;
+    m_styler.Request(SCI_SETCURRENTPOS, static_cast<uintptr_t>(caret));
     if (m_styler.Request(SCI_CHARPOSITIONFROMPOINT, 0, 0) != saved->topPosition) {
         m_styler.Request(
             SCI_SETFIRSTVISIBLELINE,
             static_cast<uintptr_t>(m_styler.Request(SCI_LINEFROMPOSITION, static_cast<uintptr_t>(saved->topPosition))));
         m_styler.Request(SCI_SETXOFFSET, saved->visible.left);
     }
-    m_styler.SetMarkedWord(saved->markedWord);
+    if (saved->markedWord.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
+        m_styler.SetMarkedWord(saved->markedWord);
+        RestyleAll(false);
+    }
     return true;
 }

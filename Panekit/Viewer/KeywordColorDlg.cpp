@@ -31,8 +31,7 @@ BOOL CKeywordColorDlg::OnInitDialog()
     m_link.SizeToContent();
     AddControl(IDC_LIST, Geometry::MakeConstraint(L"CX+CY"), this);
     AddControl(IDC_LINK, Geometry::MakeConstraint(L"Y"), this);
-    if (m_termMgr)
-        m_list.Fill(m_termMgr);
+    m_list.Fill(m_termMgr);
     m_termMgr = nullptr;
     return TRUE;
 }

@@ -18,7 +18,9 @@ void CKeyworkColorList::Fill(ISearchTermMgr* termMgr)
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_DOUBLEBUFFER);
     InsertColumn(0, L"Keyword", LVCFMT_LEFT, COLUMN_WIDTH);
     m_terms.clear();
-    termMgr->GetTerms(&m_terms);
+    // Without a manager the list is empty, but keeps its column.
+    if (termMgr)
+        termMgr->GetTerms(&m_terms);
     for (const auto& term : m_terms) {
         if (!term)
             continue;

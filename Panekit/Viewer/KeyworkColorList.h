@@ -11,7 +11,7 @@ public:
     CKeyworkColorList();
     ~CKeyworkColorList() override;
 
-    // Check boxes, one column, a row per term of the manager in its order.
+    // Check boxes, one column, a row per term of the manager in its order; no rows without a manager.
     void Fill(ISearchTermMgr* termMgr);
     // The term of a row; null for a row that has none.
     ISearchTerm* TermAt(int row);

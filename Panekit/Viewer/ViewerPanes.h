@@ -13,8 +13,9 @@ public:
     virtual void GoToLine(int line) = 0;
     virtual void GoToNextHit(bool forward) = 0;
     virtual void SetWordWrap(bool wrap) = 0;
-    // oneLine limits the text to the caret's line; widen takes the word at the caret when nothing is selected.
-    virtual CString GetSelectedText(bool oneLine, bool widen) = 0;
+    // oneLine limits a selection over lines to the caret's line; with nothing selected the text is the word at
+    // the caret, or empty when selectionOnly.
+    virtual CString GetSelectedText(bool oneLine, bool selectionOnly) = 0;
     // The word remembered for the last context menu.
     virtual CString GetCurrentWord() = 0;
     // One-based; 1 without an editor.

@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, GridVirtualRows, ::testing::Values(0, 1, 100000
 TEST_F(GridFixture, ThumbTrackingAndScrollingByRowsStayWithinTheRange) {
     UseVirtualRows(1000000);
     const int h = m_grid->GetRowHeight();
-    // A programmatic thumb position carries the full 32-bit offset.
+    // A thumb position sent without a bar is the position the sender gives, whatever the bar shows.
     m_grid->SetScrollPos(SB_VERT, 700000 * h + 3);
-    m_grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
-    EXPECT_EQ(700000 * h, m_grid->GetVertScrollOffset());
-    EXPECT_EQ(700000, m_grid->GetFirstVisibleRow());
+    m_grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000 * h + 3), 0);
+    EXPECT_EQ(1000 * h, m_grid->GetVertScrollOffset());
+    EXPECT_EQ(1000, m_grid->GetFirstVisibleRow());
     EXPECT_GE(m_grid->m_nAfterVScroll, 1);
     m_grid->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
     int maxOffset = 1000000 * h - m_grid->GetListRect().Height();

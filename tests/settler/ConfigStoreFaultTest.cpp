@@ -226,8 +226,15 @@ TEST_P(ConfigStoreFailingWrites, KeepTheOldFileAndTellTheUserOnce)
         lock = std::make_unique<CFileLock>(path);
         break;
     }
+    // The lock is held on purpose: the writes give up after a short retry, not after the two seconds that
+    // wait out another program.
+    const SETTLER_IMPL::WritePolicy saved = SETTLER_IMPL::GetWritePolicy();
+    SETTLER_IMPL::WritePolicy shortRetry = saved;
+    shortRetry.replaceRetryMs = 50;
+    SETTLER_IMPL::SetWritePolicy(shortRetry);
     store.SetInt(L"Options", L"Size", 6);
     store.SetInt(L"Options", L"Other", 7);
+    SETTLER_IMPL::SetWritePolicy(saved);
 
     // On disk: the old file whole, no temporary file left behind.
     if (lock)

@@ -244,14 +244,13 @@ void CBCGPGridCtrl::OnAfterVScroll(int) {}
 void CBCGPGridCtrl::OnAfterHScroll(int) {}
 
 namespace {
-// The message carries only 16 bits of a thumb position; the bars have all 32. A dragged thumb is at its
-// tracking position; without a bar (a call of the grid's own) the position was set on the grid's bar.
-int ThumbPosition(CScrollBar* pFrom, CScrollBar* pOwn, UINT nPos) {
-    CScrollBar* pBar = pFrom && pFrom->GetSafeHwnd() ? pFrom : pOwn;
-    if (!pBar->GetSafeHwnd() || !pBar->IsWindowVisible()) return (int)nPos;
-    SCROLLINFO si = {sizeof(si), SIF_TRACKPOS | SIF_POS};
-    ::GetScrollInfo(pBar->m_hWnd, SB_CTL, &si);
-    return pFrom ? si.nTrackPos : si.nPos;
+// The message carries only 16 bits of a thumb position; the bar that sends it has all 32 as its tracking
+// position. Without a bar the position is the caller's own, as given.
+int ThumbPosition(CScrollBar* pFrom, UINT nPos) {
+    if (!pFrom || !pFrom->GetSafeHwnd() || !pFrom->IsWindowVisible()) return (int)nPos;
+    SCROLLINFO si = {sizeof(si), SIF_TRACKPOS};
+    ::GetScrollInfo(pFrom->m_hWnd, SB_CTL, &si);
+    return si.nTrackPos;
 }
 }  // namespace
 
@@ -280,7 +279,7 @@ void CBCGPGridCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        pos = ThumbPosition(pScrollBar, &m_wndScrollVert, nPos);
+        pos = ThumbPosition(pScrollBar, nPos);
         break;
     default:
         return;
@@ -312,7 +311,7 @@ void CBCGPGridCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        pos = ThumbPosition(pScrollBar, &m_wndScrollHorz, nPos);
+        pos = ThumbPosition(pScrollBar, nPos);
         break;
     default:
         return;

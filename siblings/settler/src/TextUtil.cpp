@@ -33,6 +33,7 @@ bool FromUtf8(const std::string& bytes, std::wstring& text)
 namespace {
 std::mutex g_faultsMutex;
 FileFaults g_faults;
+WritePolicy g_policy;
 
 FileFaults FaultsFor(const std::wstring& path)
 {
@@ -50,9 +51,9 @@ std::wstring TemporaryNameFor(const std::wstring& path)
 
 // Another writer's rename, a reader or a virus scanner can hold the target for a moment: retries for at most
 // two seconds (several writers on a loaded machine can keep it busy longer than a few short tries), then the error.
-bool ReplaceWith(const std::wstring& temp, const std::wstring& path, DWORD& error)
+bool ReplaceWith(const std::wstring& temp, const std::wstring& path, DWORD retryMs, DWORD& error)
 {
-    const ULONGLONG deadline = GetTickCount64() + 2000;
+    const ULONGLONG deadline = GetTickCount64() + retryMs;
     for (DWORD wait = 1;; wait = std::min<DWORD>(wait * 2, 50)) {
         if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
@@ -90,6 +91,18 @@ void SetFileFaults(const FileFaults& faults)
 {
     std::lock_guard<std::mutex> lock(g_faultsMutex);
     g_faults = faults;
+}
+
+void SetWritePolicy(const WritePolicy& policy)
+{
+    std::lock_guard<std::mutex> lock(g_faultsMutex);
+    g_policy = policy;
+}
+
+WritePolicy GetWritePolicy()
+{
+    std::lock_guard<std::mutex> lock(g_faultsMutex);
+    return g_policy;
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD& error, unsigned long long maxBytes)
@@ -147,13 +160,14 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, DWO
         error = GetLastError();
         return false;
     }
+    const WritePolicy policy = GetWritePolicy();
     bool ok = WriteAll(file, bytes, faults.writeError, error);
-    if (ok && !FlushFileBuffers(file)) {
+    if (ok && policy.flush && !FlushFileBuffers(file)) {
         error = GetLastError();
         ok = false;
     }
     CloseHandle(file);
-    if (ok && !ReplaceWith(temp, path, error))
+    if (ok && !ReplaceWith(temp, path, policy.replaceRetryMs, error))
         ok = false;
     if (!ok)
         DeleteFileW(temp.c_str());

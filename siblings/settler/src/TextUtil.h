@@ -27,6 +27,16 @@ struct FileFaults {
     DWORD writeError = 0;
 };
 void SetFileFaults(const FileFaults& faults);
+// How a written file reaches the disk: flushed before it replaces the old one (so a crash never leaves a
+// file without its bytes), and for how long a target that another program holds is tried again. Tests of
+// the store's logic drop the flush, which waits on every other writer of the disk, and shorten the retries
+// where a file stays locked on purpose.
+struct WritePolicy {
+    bool flush = true;
+    DWORD replaceRetryMs = 2000;
+};
+void SetWritePolicy(const WritePolicy& policy);
+WritePolicy GetWritePolicy();
 // Creates the folder and its missing parents.
 bool EnsureFolder(const std::wstring& folder);
 std::wstring FormatHex(unsigned long long value, int minDigits = 1);

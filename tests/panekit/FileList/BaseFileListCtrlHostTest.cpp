@@ -2,6 +2,7 @@
 // and an archive entry through its extracted copy; the entry cannot be deleted, cut or renamed, the file goes.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include "FileListGridFixture.h"
 #include "HostDocument.h"
 #include "ListActionsFixture.h"
 #include "SearchSession.h"
@@ -126,6 +127,54 @@ TEST_F(BaseFileListCtrlHost, AfterAShellMenuOnlyTheItemsWhoseFilesAreGoneLeave)
     EXPECT_EQ(-1, RowOf(L"notes.txt"));
     EXPECT_GE(RowOf(L"kept.txt"), 0);
     EXPECT_GE(RowOf(L"entry.txt"), 0);
+}
+
+// After a shell menu whose command removed a selected file, the grid shows the rows that are left and the host
+// holds the grid's selection of them: the removed row is gone from both, the other selected row stays selected.
+TEST_F(BaseFileListCtrlHost, AfterAShellMenuTheGridsRowsAndTheHostsSelectionAgree)
+{
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt", L"d.txt"})
+        tree->Write(name, "one more needle\n");
+    SearchForNeedles();
+    std::vector<ItemPtr> found;
+    for (int row = 0; row < host->GetResultList()->GetCount(); ++row)
+        found.push_back(host->GetResultList()->GetItem(row));
+    GridFixture::CListFixture grid(found);
+    ASSERT_TRUE(grid.created);
+    const int count = grid.grid->GetRowCount();
+    ASSERT_EQ(6, count);
+    auto rowOf = [&](const wchar_t* name) {
+        INTERNAL_RESULT_LIST::IResultList* rows = grid.host->GetResultList();
+        for (int row = 0; row < rows->GetCount(); ++row) {
+            auto attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(rows->GetItem(row).get());
+            if (attributes && attributes->GetName() == name)
+                return row;
+        }
+        return -1;
+    };
+    const int b = rowOf(L"b.txt"), c = rowOf(L"c.txt");
+    ASSERT_GE(b, 0);
+    ASSERT_GE(c, 0);
+    grid.grid->SelectItem(b);
+    grid.grid->SetCurSel(CBCGPGridItemID(c, -1), CBCGPGridCtrl::SM_ADD_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
+    grid.grid->SetFocusedItem(b);
+    grid.grid->PublishSelection();
+    ASSERT_EQ(2, grid.host->GetSelectedCount());
+
+    CFakeMenuScope menu;
+    const std::wstring gone = tree->Root() + L"\\b.txt";
+    menu->whileOpen = [&](INTERNAL_IFC::IMenuDocument*) { ::DeleteFileW(gone.c_str()); };
+    grid.grid->SendMessage(WM_CONTEXTMENU, (WPARAM)grid.grid->GetSafeHwnd(), MAKELPARAM(-1, -1));
+    ASSERT_EQ(1u, menu->shownAt.size());
+    ASSERT_EQ(count - 1, grid.host->GetResultList()->GetCount());
+    EXPECT_EQ(count - 1, grid.grid->GetRowCount());
+    std::vector<INTERNAL_IFC::IContainerItem*> shown;
+    grid.grid->GetSelectedItems(shown);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(grid.host->GetResultList()->GetItem(rowOf(L"c.txt")).get(), shown[0]);
+    ASSERT_EQ(1, grid.host->GetSelectedCount());
+    EXPECT_EQ(shown[0], grid.host->GetSelectedResultList()->GetItem(0).get());
+    EXPECT_EQ(1, grid.grid->GetSelectedCount());
 }
 
 } // namespace

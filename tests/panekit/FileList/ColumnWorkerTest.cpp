@@ -30,6 +30,27 @@ struct CTempFolder : TempTree::CTree {
     std::wstring path;
 };
 
+// The pixels of an image of the small-icon list drawn over white.
+std::vector<DWORD> ImagePixels(int image)
+{
+    CCustomImageList* list = GetSmallIconList();
+    const int w = list->GetIconWidth(), h = list->GetIconHeight();
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    list->DrawImage(dc, image, 0, 0, ILD_NORMAL);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
 struct CWorkerFixture
 {
     CWorkerFixture() : doc(new CFileListDoc), folder(boost::make_shared<CContainer>(L"", L""))
@@ -179,10 +200,21 @@ TEST(ColumnWorker, FilesOnDiskGetTheirOwnIconWithTheLinkBitAsked)
     if (!made)
         GTEST_SKIP() << "no shell links here";
     SHFILEINFOW info = {};
-    ASSERT_NE(0u, SHGetFileInfoW(linkPath.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_ATTRIBUTES));
+    // Asked as the worker asks for a file's own icon: with the shell's overlays.
+    ASSERT_NE(0u, SHGetFileInfoW(linkPath.c_str(), 0, &info, sizeof(info),
+                                 SHGFI_ICON | SHGFI_ADDOVERLAYS | SHGFI_SMALLICON | SHGFI_ATTRIBUTES));
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
     if (!(info.dwAttributes & SFGAO_LINK))
         GTEST_SKIP() << "the shell does not mark links";
     EXPECT_EQ(f.doc->LookupItemIcon(shortcut.get()), GetSmallIconList()->FindIcon(info.iIcon, true));
+    // The shortcut's own icon carries the shell's link overlay: it is not drawn as its target's icon.
+    const int shortcutImage = f.doc->LookupItemIcon(shortcut.get());
+    const int plainImage = f.doc->LookupItemIcon(plain.get());
+    ASSERT_GE(shortcutImage, 0);
+    ASSERT_GE(plainImage, 0);
+    EXPECT_NE(shortcutImage, plainImage);
+    EXPECT_NE(ImagePixels(plainImage), ImagePixels(shortcutImage));
     CoUninitialize();
 }
 
@@ -238,6 +270,41 @@ TEST(ColumnWorker, NewestRequestsFirstAndAValueThatNeverBecomesReadyIsAskedOnce)
         if (record.kind == 3) {
             EXPECT_EQ(COLUMN::CT_SIZE, record.value);
         }
+}
+
+// Repaints ask for a slow value again before its first result: one computation per item and column, also for the
+// value being computed while it is asked again.
+TEST(ColumnWorker, AValueAskedAgainWhileItIsPendingIsComputedOnce)
+{
+    CWorkerFixture f;
+    auto column = boost::make_shared<CColumn>(COLUMN::CT_SIZE);
+    auto other = boost::make_shared<CColumn>(COLUMN::CT_MODIFIED);
+    auto gate = f.Item(L"gate");
+    f.rows.Hold(gate.get());
+    CString text;
+    f.doc->GetCellData(column.get(), gate, 3, &text, nullptr);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return f.rows.holding.load(); }));
+    std::vector<boost::shared_ptr<CItem>> items;
+    for (int i = 0; i < 20; ++i)
+        items.push_back(f.Item(CString(L"item") + std::to_wstring(i).c_str()));
+    for (int paint = 0; paint < 3; ++paint) {
+        f.doc->GetCellData(column.get(), gate, 3, &text, nullptr);
+        for (auto& item : items)
+            f.doc->GetCellData(column.get(), item, 3, &text, nullptr);
+    }
+    f.doc->GetCellData(other.get(), items[0], 3, &text, nullptr);
+    EXPECT_EQ(21u, f.doc->GetWorker()->GetQueuedCount());
+    SetEvent(f.rows.release);
+    ASSERT_TRUE(PumpUntil([&] { return f.doc->GetWorker()->GetQueuedCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return f.rows.Computations(items[0].get()) >= 2; }, 10000));
+    TestSupport::PumpFor(100);
+    EXPECT_EQ(1, f.rows.Computations(gate.get()));
+    for (auto& item : items)
+        EXPECT_EQ(item == items[0] ? 2 : 1, f.rows.Computations(item.get()));
+    // Once computed, asking again computes nothing more.
+    for (auto& item : items)
+        f.doc->GetCellData(column.get(), item, 3, &text, nullptr);
+    EXPECT_EQ(0u, f.doc->GetWorker()->GetQueuedCount());
 }
 
 TEST(ColumnWorker, AtMostOneNoticePer200Milliseconds)

@@ -251,13 +251,14 @@ TEST_F(FileListAccessible, TheDefaultActionSelectsTheRowAlone)
 
 namespace {
 
-// The focus events of one window, by child id.
+// The focus events of one window's rows, by child id (the system's own event for the window itself is left out).
 std::vector<long>* g_focusEvents = nullptr;
 HWND g_watched = nullptr;
 
 void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
 {
-    if (event == EVENT_OBJECT_FOCUS && hwnd == g_watched && idObject == OBJID_CLIENT && g_focusEvents)
+    if (event == EVENT_OBJECT_FOCUS && hwnd == g_watched && idObject == OBJID_CLIENT && idChild != CHILDID_SELF &&
+        g_focusEvents)
         g_focusEvents->push_back(idChild);
 }
 
@@ -282,15 +283,18 @@ TEST_F(FileListAccessible, EachNewlyFocusedRowIsAnnouncedOnce)
     TestSupport::PumpFor(100);
     EXPECT_EQ((std::vector<long>{6, 8}), events);
 
-    // After the focus comes back to the list, the focused row is announced again.
-    events.clear();
+    // When the focus comes back to the list, its focused row is announced again, at once and only once.
     grid->SetFocus();
     list.window.SetFocus();
+    TestSupport::PumpFor(100);
+    events.clear();
     grid->SetFocus();
-    grid->SelectItem(7);
     EXPECT_TRUE(TestSupport::PumpUntil([&] { return !events.empty(); }, 3000));
     TestSupport::PumpFor(100);
-    EXPECT_EQ(std::vector<long>{8}, std::vector<long>(events.end() - 1, events.end()));
+    EXPECT_EQ(std::vector<long>{8}, events);
+    grid->SelectItem(7);
+    TestSupport::PumpFor(100);
+    EXPECT_EQ(std::vector<long>{8}, events);
 
     // With the toolkit's support off, nothing is announced.
     globalData.EnableAccessibilitySupport(FALSE);

@@ -13,6 +13,7 @@
 #include "TestTree.h"
 #include <atlconv.h>
 #include <atomic>
+#include <functional>
 
 using namespace GridFixture;
 
@@ -168,10 +169,21 @@ TEST(FileListCtrl, ColumnsInsertedGoBeforeTheFillerAndRemovedOnesMoveItDown)
     EXPECT_EQ(6, grid->GetFillerColumn());
     EXPECT_EQ((DWORD_PTR)CFileListCtrl::FillerColumnType, grid->GetColumnData(6));
 
-    // The filler itself goes too.
+    // Position -1 is the end of the columns, which is before the filler: the filler stays the last column.
+    EXPECT_EQ(6, grid->InsertColumn(extra.get(), -1));
+    EXPECT_EQ(7, grid->GetFillerColumn());
+    EXPECT_EQ(8, grid->GetColumnCount());
+    EXPECT_EQ(7u, grid->GetColumnData(6));
+    EXPECT_EQ((DWORD_PTR)CFileListCtrl::FillerColumnType, grid->GetColumnData(7));
+    grid->DeleteColumn(extra.get());
+    EXPECT_EQ(6, grid->GetFillerColumn());
+
+    // The filler itself goes too; then -1 is the very end.
     grid->DeleteColumn(list.filler.get());
     EXPECT_EQ(6, grid->GetColumnCount());
     EXPECT_EQ(-1, grid->GetFillerColumn());
+    EXPECT_EQ(6, grid->InsertColumn(extra.get(), -1));
+    EXPECT_EQ(7, grid->GetColumnCount());
 }
 
 // The host holds the selection; removing a column (the column options, the header menu) leaves it as it was,
@@ -263,6 +275,63 @@ TEST(FileListCtrl, NewResultsKeepTheSelectionAsRangesAndTheFocus)
     EXPECT_EQ(offset, grid->GetVertScrollOffset());
     EXPECT_EQ((std::vector<int>{3, 4, 5, 9}), list.SelectedRows());
     EXPECT_EQ(4, grid->GetSelectionMark());
+}
+
+// After the rows are rebuilt from the host's selection, the selected count is that of the rows selected now,
+// not the one counted before the rebuild.
+TEST(FileListCtrl, SelectedCountFollowsTheRowsRebuiltFromTheHostsSelection)
+{
+    const struct {
+        const char* name;
+        std::function<void(CListFixture&)> rebuild;
+    } cases[] = {
+        {"new results",
+         [](CListFixture& list) {
+             list.host->AddItems(SyntheticResults(5, 100));
+             list.grid->SendMessage(WM_APP_RESULTS_UPDATED, 0, (LPARAM)L"<nochange>");
+         }},
+        {"forced refresh", [](CListFixture& list) { list.grid->RefreshRows(true, false); }},
+        {"rows changed",
+         [](CListFixture& list) {
+             list.host->AddItems(SyntheticResults(3, 200));
+             list.grid->SendMessage(WM_APP_ROWS_CHANGED);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListFixture list(SyntheticResults(40));
+        CFileListCtrl* grid = list.grid;
+        grid->SelectItem(7);
+        grid->PublishSelection();
+        ASSERT_EQ(1, grid->GetSelectedCount());
+        std::vector<INTERNAL_IFC::IContainerItem*> chosen;
+        for (int row : {2, 3, 4, 11})
+            chosen.push_back(list.Rows()->GetItem(row).get());
+        list.host->SetSelectedItems(chosen);
+        c.rebuild(list);
+        EXPECT_EQ((std::vector<int>{2, 3, 4, 11}), list.SelectedRows());
+        EXPECT_EQ(4, grid->GetSelectedCount());
+    }
+}
+
+// The list window restores a scroll position by the difference through ScrollBy: the grid moves by it.
+TEST(FileListCtrl, ScrollByMovesTheRowsAndColumnsByTheDistance)
+{
+    CListFixture list(SyntheticResults(3000));
+    CFileListCtrl* grid = list.grid;
+    grid->SetColumnWidth(list.GridColumnOf(COLUMN::CT_NAME), 1500);
+    grid->AdjustLayout();
+    const int h = grid->GetRowHeight();
+    const struct {
+        CPoint distance;
+        int top, left;
+    } steps[] = {{{0, 10 * h}, 10 * h, 0}, {{40, 2000 * h}, 2010 * h, 40}, {{-15, -2006 * h}, 4 * h, 25}};
+    for (const auto& s : steps) {
+        grid->ScrollBy(s.distance);
+        EXPECT_EQ(s.top, grid->GetVertScrollOffset()) << s.distance.y;
+        EXPECT_EQ(s.top, grid->GetScrollPos(SB_VERT));
+        EXPECT_EQ(s.left, grid->GetHorzScrollOffset()) << s.distance.x;
+    }
 }
 
 TEST(FileListCtrl, HeaderClicksSortShiftClickSortsByTheOtherColumnAndCtrlClickTurnsSortingOff)

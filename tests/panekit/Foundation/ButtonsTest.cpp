@@ -211,10 +211,13 @@ TEST(ConfigColorButton, SwatchWithTwoPixelMarginFollowsEveryColourChange)
         ASSERT_FALSE(image.Empty());
         const int w = image.width, h = image.height;
         // Flat at rest (no frame); the swatch fills all but the two outer pixels, nothing else is drawn.
-        EXPECT_EQ((w - 6) * (h - 6), CountColor(image, CRect(3, 3, w - 3, h - 3), step.color, 2));
-        EXPECT_EQ(0, CountColor(image, CRect(0, 0, w, 1), step.color, 2));
-        EXPECT_EQ(0, CountColor(image, CRect(0, 0, 1, h), step.color, 2));
+        EXPECT_EQ((w - 4) * (h - 4), CountColor(image, CRect(2, 2, w - 2, h - 2), step.color, 2));
+        EXPECT_EQ(0, CountColor(image, CRect(0, 0, w, 2), step.color, 2));
+        EXPECT_EQ(0, CountColor(image, CRect(0, 0, 2, h), step.color, 2));
+        EXPECT_EQ(0, CountColor(image, CRect(0, h - 2, w, h), step.color, 2));
+        EXPECT_EQ(0, CountColor(image, CRect(w - 2, 0, w, h), step.color, 2));
     }
+    TestSupport::SaveWindowPng(host.m_hWnd, TestSupport::PngPath(L"ConfigColorButton.png"));
 }
 
 TEST(ToolbarLabel, DrawsItsTextUngreyedAndCopiesItsFontFlag)

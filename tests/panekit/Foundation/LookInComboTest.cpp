@@ -152,6 +152,28 @@ TEST_F(LookInFixture, CutOfPartOfTheSummaryKeepsTheLocations)
     EXPECT_EQ(list, ClipboardText());
 }
 
+// Ctrl+C and Ctrl+A reach the field as control characters: they copy or select, they are not typing, so the
+// summary line must not replace the location list.
+TEST_F(LookInFixture, CopyAndSelectAllKeysKeepTheLocations)
+{
+    CString list = Locations(300);
+    for (wchar_t key : {L'\x03', L'\x01'}) {
+        SCOPED_TRACE((int)key);
+        Edit().SetText(list);
+        TestSupport::PumpFor(20);
+        Edit().SetSel(0, -1);
+        Edit().SendMessage(WM_CHAR, key, 0);
+        TestSupport::PumpFor(50);
+        EXPECT_EQ(list, combo.GetText());
+        EXPECT_TRUE(Edit().HasFullText());
+        Edit().SetSel(0, -1);
+        Edit().SendMessage(WM_CHAR, L'\x03', 0);
+        TestSupport::PumpFor(50);
+        EXPECT_EQ(list, ClipboardText());
+        EXPECT_EQ(list, combo.GetText());
+    }
+}
+
 TEST_F(LookInFixture, ShortTextCutRemovesTheSelectedPart)
 {
     Edit().SetText(L"C:\\Alpha;D:\\Beta");

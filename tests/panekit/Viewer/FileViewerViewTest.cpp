@@ -5,8 +5,10 @@
 #include <BCGCBProInc.h>
 #include <fstream>
 #include <sstream>
+#include "ClipboardTestUtil.h"
 #include "FileViewerView.h"
 #include "SampleFiles.h"
+#include "ViewerCommands.h"
 #include "TestSupport.h"
 
 using namespace VIEWERTEST;
@@ -122,6 +124,57 @@ TEST_F(FileViewerViewTest, SelectingOneWordMarksItsOccurrencesAndTheStateComesBa
     EXPECT_EQ(4, view->SendEditor(SCI_GETSELECTIONSTART));
 }
 
+// A restored state has the saved selection in its direction (anchor and caret) and the saved marked word with
+// its boxes, also after the editor reported the selection change.
+TEST_F(FileViewerViewTest, RestoredStateKeepsTheSelectionsDirectionAndTheMarkedWord)
+{
+    CFileViewerView* view = MakeView();
+    const struct {
+        int anchor, caret;
+    } cases[] = {{4, 9}, {9, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        view->SendEditor(SCI_SETSEL, c.anchor, c.caret); // "apple"
+        Paint();
+        ASSERT_STREQ("apple", view->GetMarkedWord().GetString());
+        boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> state;
+        view->SaveViewState(&state);
+        view->SendEditor(SCI_SETSEL, 14, 14);
+        Paint();
+        ASSERT_STREQ("", view->GetMarkedWord().GetString());
+        ASSERT_TRUE(view->RestoreViewState(state));
+        Paint();
+        EXPECT_EQ(c.anchor, view->SendEditor(SCI_GETANCHOR));
+        EXPECT_EQ(c.caret, view->SendEditor(SCI_GETCURRENTPOS));
+        EXPECT_STREQ("apple", view->GetMarkedWord().GetString());
+        EXPECT_EQ(1, view->SendEditor(SCI_INDICATORVALUEAT, VIEWER_STYLE::INDICATOR_MARKED_WORD, 31));
+    }
+}
+
+// The caret keeps its slop of characters from the edge in the viewer's own font, not in the editor's built-in one.
+TEST_F(FileViewerViewTest, CaretSlopIsMeasuredInTheViewersFont)
+{
+    m_tree->Write(L"long.txt", "apple " + std::string(400, 'x') + "\n");
+    Search(L"apple");
+    Show(L"long.txt");
+    m_config->SetInt(L"Options", L"CharacterScrollSlop", 10);
+    LOGFONTW font = *m_doc->GetContentsFont();
+    font.lfHeight = 28;
+    m_doc->SetContentsFont(font);
+    ASSERT_EQ(S_OK, m_doc->OpenCurrentItem(true));
+    CFileViewerView* view = MakeView();
+    Paint();
+    const int64_t end = view->SendEditor(SCI_GETLINEENDPOSITION, 0);
+    view->SendEditor(SCI_GOTOPOS, static_cast<WPARAM>(end));
+    Paint();
+    CRect client;
+    ::GetClientRect(view->GetEditorWindow(), &client);
+    const int64_t slop = view->SendEditor(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<LPARAM>("xxxxxxxxxx"));
+    const int64_t caret = view->SendEditor(SCI_POINTXFROMPOSITION, 0, end);
+    EXPECT_GT(slop, 150) << "the viewer's large font";
+    EXPECT_GE(client.right - caret, slop - 2);
+}
+
 TEST_F(FileViewerViewTest, SelectedTextRules)
 {
     CFileViewerView* view = MakeView();
@@ -143,6 +196,33 @@ TEST_F(FileViewerViewTest, SelectedTextRules)
         EXPECT_STREQ(c.expected, view->GetSelectedText(c.singleLine, c.selectionOnly).GetString())
             << c.anchor << ".." << c.caret;
     }
+}
+
+// With nothing selected, the document's Copy takes the word at the caret (not its line), and Find Selection
+// searches nothing (not the word at the caret).
+TEST_F(FileViewerViewTest, CopyAndFindSelectionWithNothingSelected)
+{
+    CFileViewerView* view = MakeView();
+    CFakeFindBar* find = new CFakeFindBar();
+    m_doc->AddView(find);
+    find->searchText = L"kept";
+    view->SendEditor(SCI_SETSEL, 14, 14); // inside "fruit" of "no fruit here"
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_STREQ(L"kept", find->searchText.GetString());
+    EXPECT_EQ(0, find->searches);
+
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_EDIT_COPY));
+    EXPECT_STREQ(L"fruit", ClipboardTest::ClipboardText().GetString());
+    // A selection is taken as it is by both.
+    view->SendEditor(SCI_SETSEL, 4, 9);
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_VIEWER_FIND_SELECTION));
+    EXPECT_STREQ(L"apple", find->searchText.GetString());
+    EXPECT_EQ(1, find->searches);
+    view->SendEditor(SCI_SETSEL, 0, 3);
+    EXPECT_TRUE(m_doc->ExecuteCommand(ID_EDIT_COPY));
+    EXPECT_STREQ(L"red", ClipboardTest::ClipboardText().GetString());
+    m_doc->RemoveView(find);
+    delete find;
 }
 
 TEST_F(FileViewerViewTest, ReloadKeepsOnlyATinyTextsEditorAndWrapFollowsTheCaller)

@@ -276,6 +276,18 @@ TEST_F(KeywordColorPopupTest, OwnerWithoutTermsOpensAnEmptyPopup)
     HWND popup = Open();
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(0, PopupDlg()->List().GetItemCount());
+    // The list still has its one column, with its header text.
+    HWND header = ListView_GetHeader(PopupDlg()->List().GetSafeHwnd());
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(1, Header_GetItemCount(header));
+    wchar_t text[32] = {};
+    HDITEMW item = {};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 32;
+    ASSERT_TRUE(Header_GetItem(header, 0, &item));
+    EXPECT_STREQ(L"Keyword", text);
+    EXPECT_NE(0, PopupDlg()->List().GetExtendedStyle() & LVS_EX_CHECKBOXES);
     Deactivate(popup);
     EXPECT_FALSE(Checked());
 }
