@@ -41,6 +41,9 @@ public:
     CString GetArchivePath() override { return m_archive ? CString(m_path.c_str()) : CString(); }
     CString GetPath() override;
     CString GetLocationText() override { return CString(m_path.c_str()); }
+    // The folder on disk; for an archive then the archive's file name.
+    int GetPartCount() override { return m_archive ? 2 : 1; }
+    HRESULT GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part) override;
 
 private:
     std::wstring m_path;
