@@ -11,8 +11,7 @@
 // The display options of the contents view; the library's class, filled in by the host.
 class CContentsViewOptions;
 
-class IContentViewDocument
-{
+class IContentViewDocument {
 public:
     virtual ~IContentViewDocument() {}
     // Grows with every change of what the view shows.

@@ -11,8 +11,7 @@ class CPageRequest;
 
 namespace INTERNAL_IFC {
 
-class IExternalHTMLDoc
-{
+class IExternalHTMLDoc {
 public:
     // CheckPage: the page file is ready, or must be extracted first.
     enum { PAGE_READY = 0x00040602, PAGE_NEEDS_EXTRACT = 0x00040603 };

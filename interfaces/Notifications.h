@@ -7,8 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include "SortOrder.h"
 
-class INotificationItem
-{
+class INotificationItem {
 public:
     virtual ~INotificationItem() {}
     // When the notice was made (an OLE date, local time).
@@ -26,8 +25,7 @@ public:
 
 namespace INTERNAL_IFC {
 
-class INotificationDoc
-{
+class INotificationDoc {
 public:
     virtual ~INotificationDoc() {}
     // The OLE date (local time) of the last change.

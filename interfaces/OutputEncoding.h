@@ -8,8 +8,7 @@
 
 namespace INTERNAL_IFC {
 
-class IOutputEncoding
-{
+class IOutputEncoding {
 public:
     virtual ~IOutputEncoding() {}
     virtual int GetKind() = 0;

@@ -7,15 +7,13 @@
 #include "SearchTerms.h"
 
 // Takes the configuration whenever the preview loads its colours.
-class IPreviewColorTarget
-{
+class IPreviewColorTarget {
 public:
     virtual ~IPreviewColorTarget() {}
     virtual void ApplyConfig(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config) = 0;
 };
 
-class IPreviewViewerApp
-{
+class IPreviewViewerApp {
 public:
     virtual ~IPreviewViewerApp() {}
     virtual boost::shared_ptr<ISearchTermMgr> GetSearchTermMgr() = 0;

@@ -10,8 +10,7 @@
 
 namespace INTERNAL_IFC {
 
-class IPublisher
-{
+class IPublisher {
 public:
     virtual ~IPublisher() {}
     // Subscribing an observer already held does nothing more. subscription (may be null) gets a handle that

@@ -5,8 +5,7 @@
 #include "ConfigDataMgr.h"
 #include "FileListDocument.h"
 
-class IReportViewerApp
-{
+class IReportViewerApp {
 public:
     virtual ~IReportViewerApp() {}
     virtual boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() = 0;

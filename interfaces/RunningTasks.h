@@ -7,8 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include "ContainerItem.h"
 
-class IRunningTask
-{
+class IRunningTask {
 public:
     virtual ~IRunningTask() {}
     virtual CString GetName() = 0;
@@ -25,8 +24,7 @@ public:
     virtual bool IsHighlighted() = 0;
 };
 
-class IRunningTasksDocument
-{
+class IRunningTasksDocument {
 public:
     virtual ~IRunningTasksDocument() {}
     // Appends the tasks running now.

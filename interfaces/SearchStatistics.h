@@ -6,27 +6,24 @@
 #include <vector>
 #include <boost/shared_ptr.hpp>
 
-class ISearchStatistics
-{
+class ISearchStatistics {
 public:
     // Count kinds (GetItemCount).
-    enum CountKind
-    {
-        COUNT_FILES = 1,            // result files
-        COUNT_FOLDERS = 2,          // result folders
+    enum CountKind {
+        COUNT_FILES = 1,   // result files
+        COUNT_FOLDERS = 2, // result folders
         COUNT_FOLDERS_SEARCHED = 3,
         COUNT_FILES_SEARCHED = 4,
         COUNT_FILES_SKIPPED = 5,
-        COUNT_SIZE_KB = 6,          // the result files' size in KB, rounded up
+        COUNT_SIZE_KB = 6, // the result files' size in KB, rounded up
         COUNT_HITS = 7,
-        COUNT_LINES = 8,            // matching lines
-        COUNT_ARCHIVES = 9,         // archives that results were found in
-        COUNT_DUPLICATES = 10,      // results delivered again under a path already found
-        COUNT_LOCATIONS = 11,       // distinct containers holding results
+        COUNT_LINES = 8,       // matching lines
+        COUNT_ARCHIVES = 9,    // archives that results were found in
+        COUNT_DUPLICATES = 10, // results delivered again under a path already found
+        COUNT_LOCATIONS = 11,  // distinct containers holding results
     };
     // Message kinds (GetMessages): 2 the warnings, the others errors.
-    enum MessageKind
-    {
+    enum MessageKind {
         MESSAGE_ACCESS = 1,
         MESSAGE_WARNING = 2,
         MESSAGE_READ = 3,
@@ -37,8 +34,7 @@ public:
         MESSAGE_TIMEOUT = 8,
     };
     // The elements of GetTotals.
-    enum TotalIndex
-    {
+    enum TotalIndex {
         TOTAL_RESULTS = 0,
         TOTAL_HITS = 1,
         TOTAL_WARNINGS = 2,
@@ -62,8 +58,7 @@ public:
 };
 
 // The host's document as the summary pane asks it.
-class ISearchStatsDocument
-{
+class ISearchStatsDocument {
 public:
     virtual ~ISearchStatsDocument() {}
     // Empty before the first search.

@@ -11,8 +11,7 @@
 
 namespace INTERNAL_IFC {
 
-class ISearchState
-{
+class ISearchState {
 public:
     virtual ~ISearchState() {}
     // True from the start of the search until it has ended.
@@ -26,8 +25,7 @@ public:
     virtual bool IsComplete() = 0;
 };
 
-class ISearchResults
-{
+class ISearchResults {
 public:
     virtual ~ISearchResults() {}
     virtual int GetItemCount() = 0;
@@ -42,8 +40,7 @@ public:
     virtual INTERNAL_RESULT_LIST::IResultList* GetResultList() = 0;
 };
 
-class ISessionSearch
-{
+class ISessionSearch {
 public:
     virtual ~ISessionSearch() {}
     // Unique within the process; the first search gets 1.
@@ -58,8 +55,7 @@ public:
     virtual void GetResults(boost::shared_ptr<ISearchResults>* results) = 0;
 };
 
-class ISearchSession
-{
+class ISearchSession {
 public:
     virtual ~ISearchSession() {}
     virtual bool IsSearchRunning() = 0;

@@ -7,8 +7,7 @@
 
 namespace {
 
-class CLimitedStream : public INTERNAL_IFC::IVNStream
-{
+class CLimitedStream : public INTERNAL_IFC::IVNStream {
 public:
     std::string bytes;
     size_t limit = std::string::npos;

@@ -8,8 +8,7 @@
 
 namespace {
 
-class CPart : public INTERNAL_IFC::IContainerPart
-{
+class CPart : public INTERNAL_IFC::IContainerPart {
 public:
     CPart(int kind, const wchar_t* text) : m_kind(kind), m_text(text) {}
     int GetKind() override { return m_kind; }
@@ -18,8 +17,7 @@ public:
     CString m_text;
 };
 
-class CPartsContainer : public INTERNAL_IFC::IContainer
-{
+class CPartsContainer : public INTERNAL_IFC::IContainer {
 public:
     boost::shared_ptr<IContainer> GetParentContainer() override { return {}; }
     int GetContainerKind() override { return archive.IsEmpty() ? 2 : 1; }
@@ -38,8 +36,7 @@ public:
     std::vector<std::pair<int, const wchar_t*>> parts;
 };
 
-class CCancelled : public INTERNAL_IFC::IWorkProgress
-{
+class CCancelled : public INTERNAL_IFC::IWorkProgress {
 public:
     bool IsCancelled() override { return true; }
     void SetProgress(int64_t, int64_t, const wchar_t*) override {}
@@ -67,8 +64,12 @@ TEST(ResolveFolderTest, FolderOfEachKindOfLocation)
         {L"drive root", {{folder, L"C:\\"}}, L"C:\\", L"", L"C:\\", 0},
         {L"long-path folder", {{folder, L"\\\\?\\C:\\deep\\"}}, L"\\\\?\\C:\\deep\\", L"", L"\\\\?\\C:\\deep", 0},
         {L"server share", {{folder, L"\\\\server\\share\\docs\\"}}, L"", L"", L"\\\\server\\share\\docs", 0},
-        {L"archive", {{folder, L"C:\\data\\"}, {archive, L"pack.zip"}}, L"C:\\data\\pack.zip\\",
-         L"C:\\data\\pack.zip", L"C:\\data", 0},
+        {L"archive",
+         {{folder, L"C:\\data\\"}, {archive, L"pack.zip"}},
+         L"C:\\data\\pack.zip\\",
+         L"C:\\data\\pack.zip",
+         L"C:\\data",
+         0},
         {L"no parts, on disk", {}, L"D:\\plain\\", L"", L"D:\\plain", -1},
         {L"no parts, archive", {}, L"D:\\z.zip\\", L"D:\\z.zip", L"D:\\", -1},
     };

@@ -9,8 +9,7 @@ namespace LINECRAFT {
 
 namespace {
 
-class COutputEncoder : public INTERNAL_IFC::IOutputEncoding
-{
+class COutputEncoder : public INTERNAL_IFC::IOutputEncoding {
 public:
     explicit COutputEncoder(int kind) : m_kind(kind) {}
 
