@@ -14,8 +14,7 @@
 
 namespace HOST {
 
-class CSearchStatistics : public ISearchStatistics
-{
+class CSearchStatistics : public ISearchStatistics {
 public:
     void Reset() override;
     void AddMessage(int kind, const CString& text) override;

@@ -42,7 +42,9 @@ HRESULT CRunningTasks::GetTasks(std::vector<boost::shared_ptr<IRunningTask>>* ta
 }
 
 CActionTask::CActionTask(const CString& name, const std::function<void()>& stop)
-    : m_name(name), m_stop(stop), m_start(::GetTickCount64())
+    : m_name(name),
+      m_stop(stop),
+      m_start(::GetTickCount64())
 {
 }
 

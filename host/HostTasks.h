@@ -10,8 +10,7 @@
 
 namespace HOST {
 
-class CRunningTasks : public IRunningTasksDocument
-{
+class CRunningTasks : public IRunningTasksDocument {
 public:
     void Add(const boost::shared_ptr<IRunningTask>& task);
     // False when the task was not listed.
@@ -30,8 +29,7 @@ private:
 
 // A long action of the host as a task: its name, a status text the action sets as it goes, and what it
 // does when the user stops it.
-class CActionTask : public IRunningTask
-{
+class CActionTask : public IRunningTask {
 public:
     CActionTask(const CString& name, const std::function<void()>& stop);
 

@@ -98,6 +98,9 @@ private:
     // The result the viewer was last told to show.
     INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
+    // The running searches and long actions, and the notices of what they could not do.
+    boost::shared_ptr<HOST::CRunningTasks> m_tasks;
+    boost::shared_ptr<HOST::CNotificationDoc> m_notices;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
     bool m_searchEndSeen = true;

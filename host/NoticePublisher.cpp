@@ -5,9 +5,7 @@
 namespace HOST {
 
 namespace {
-class CSubscription : public INTERNAL_IFC::IUnknownIfc
-{
-};
+class CSubscription : public INTERNAL_IFC::IUnknownIfc {};
 } // namespace
 
 HRESULT CNoticePublisher::Subscribe(INTERNAL_IFC::IObserver* observer,
@@ -48,8 +46,7 @@ HRESULT CNoticePublisher::Unsubscribe(INTERNAL_IFC::IObserver* observer)
     return S_OK;
 }
 
-template <class Call>
-int CNoticePublisher::PublishWith(const Call& call)
+template <class Call> int CNoticePublisher::PublishWith(const Call& call)
 {
     std::vector<boost::shared_ptr<Entry>> entries;
     {
@@ -101,7 +98,10 @@ int CNoticePublisher::GetObserverCount()
 
 CNotice::CNotice(int id, int kind, const CString& name, const CString& status, const CString& details,
                  const CString& more, DATE time)
-    : m_id(id), m_kind(kind), m_texts{name, status, details, more}, m_time(time)
+    : m_id(id),
+      m_kind(kind),
+      m_texts{name, status, details, more},
+      m_time(time)
 {
 }
 
@@ -193,19 +193,23 @@ void CNotificationDoc::SortLocked()
     const bool ascending = m_order->IsAscending();
     auto text = [key](CNotice& n) {
         switch (key) {
-        case 0: return n.GetColumnText1();
-        case 1: return n.GetColumnText2();
-        case 8: return n.GetColumnText3();
-        case 9: return n.GetColumnText4();
-        default: return CString();
+        case 0:
+            return n.GetColumnText1();
+        case 1:
+            return n.GetColumnText2();
+        case 8:
+            return n.GetColumnText3();
+        case 9:
+            return n.GetColumnText4();
+        default:
+            return CString();
         }
     };
     std::stable_sort(m_notices.begin(), m_notices.end(),
                      [&](const boost::shared_ptr<CNotice>& a, const boost::shared_ptr<CNotice>& b) {
-                         int c = key == 10 ? a->GetKind() - b->GetKind()
-                                           : (key == 0 || key == 1 || key == 8 || key == 9)
-                                                 ? text(*a).CompareNoCase(text(*b))
-                                                 : a->GetId() - b->GetId();
+                         int c = key == 10                                        ? a->GetKind() - b->GetKind()
+                                 : (key == 0 || key == 1 || key == 8 || key == 9) ? text(*a).CompareNoCase(text(*b))
+                                                                                  : a->GetId() - b->GetId();
                          return ascending ? c < 0 : c > 0;
                      });
 }

@@ -13,8 +13,7 @@
 
 namespace HOST {
 
-class CNoticePublisher : public INTERNAL_IFC::IPublisher
-{
+class CNoticePublisher : public INTERNAL_IFC::IPublisher {
 public:
     CNoticePublisher() = default;
     CNoticePublisher(const CNoticePublisher&) = delete;
@@ -38,8 +37,7 @@ private:
         std::vector<std::thread::id> callers;
         bool leaving = false;
     };
-    template <class Call>
-    int PublishWith(const Call& call);
+    template <class Call> int PublishWith(const Call& call);
 
     std::mutex m_lock;
     std::condition_variable m_idle;
@@ -47,11 +45,10 @@ private:
 };
 
 // One notice: kind 1 to 3 information, 4 a warning, 5 a message; four column texts; when it was made.
-class CNotice : public INotificationItem
-{
+class CNotice : public INotificationItem {
 public:
-    CNotice(int id, int kind, const CString& name, const CString& status, const CString& details,
-            const CString& more, DATE time);
+    CNotice(int id, int kind, const CString& name, const CString& status, const CString& details, const CString& more,
+            DATE time);
     DATE GetTime() override { return m_time; }
     int GetId() override { return m_id; }
     int GetKind() override { return m_kind; }
@@ -68,8 +65,7 @@ private:
 
 // The host's notices. Notices may be added from any thread; the list is read on the UI thread. Each change
 // is published as WM_APP_RESULTS_UPDATED with the document as sender.
-class CNotificationDoc : public INTERNAL_IFC::INotificationDoc, public CNoticePublisher
-{
+class CNotificationDoc : public INTERNAL_IFC::INotificationDoc, public CNoticePublisher {
 public:
     // Returns the notice's id.
     int AddNotice(int kind, const CString& name, const CString& status, const CString& details,

@@ -3,7 +3,8 @@
 namespace HOST {
 
 CContentsDocument::CContentsDocument(const boost::shared_ptr<CHostDocument>& document, CSearchSession* session)
-    : m_document(document), m_session(session)
+    : m_document(document),
+      m_session(session)
 {
 }
 

@@ -12,8 +12,7 @@
 
 namespace HOST {
 
-class CContentsDocument : public IContentViewDocument, public ISearchStatsDocument
-{
+class CContentsDocument : public IContentViewDocument, public ISearchStatsDocument {
 public:
     CContentsDocument(const boost::shared_ptr<CHostDocument>& document, CSearchSession* session);
 
@@ -60,11 +59,11 @@ private:
 };
 
 // The host application as the preview and the reports reach it.
-class CPaneApp : public IPreviewViewerApp, public IReportViewerApp
-{
+class CPaneApp : public IPreviewViewerApp, public IReportViewerApp {
 public:
     explicit CPaneApp(const boost::shared_ptr<CHostDocument>& document, IPreviewColorTarget* colorTarget = nullptr)
-        : m_document(document), m_colorTarget(colorTarget)
+        : m_document(document),
+          m_colorTarget(colorTarget)
     {
     }
     void SetWordWrap(bool wrap) { m_wordWrap = wrap; }

@@ -10,6 +10,7 @@
 #include "ExternalHTMLDoc.h"
 #include "FileListDocument.h"
 #include "FileStream.h"
+#include "FakeExternalHTMLDoc.h"
 #include "FileViewerApp.h"
 #include "ItemTokens.h"
 #include "Notifications.h"
@@ -303,4 +304,26 @@ TEST(InterfacePlacesTest, TasksAndNotices)
     typedef long (IObserver::*ParmsNotify)(void*, unsigned int, const boost::shared_ptr<IUnknownParms>&);
     EXPECT_EQ(1, Place(static_cast<PlainNotify>(&IObserver::Notify)));
     EXPECT_EQ(2, Place(static_cast<ParmsNotify>(&IObserver::Notify)));
+}
+
+TEST(InterfacePlacesTest, ExternalPageDocumentFakeKeepsTheProtocol)
+{
+    CFakeExternalHTMLDoc pages(3);
+    IExternalHTMLDoc& doc = pages;
+    int count = 0, page = -1;
+    ASSERT_EQ(S_OK, doc.GetPageCount(&count));
+    EXPECT_EQ(3, count);
+    std::wstring id, uri;
+    ASSERT_EQ(S_OK, doc.GetPageId(2, &id));
+    EXPECT_EQ(L"page2_content", id);
+    ASSERT_EQ(S_OK, doc.GetPageFromId(id, &page));
+    EXPECT_EQ(2, page);
+    ASSERT_EQ(S_OK, doc.GetPageUri(1, &uri));
+    ASSERT_EQ(S_OK, doc.GetPageFromUri(uri, &page));
+    EXPECT_EQ(1, page);
+    EXPECT_EQ(S_FALSE, doc.GetPageFromUri(L"about:blank", &page)) << "the placeholder is no page file";
+    EXPECT_EQ(HRESULT(IExternalHTMLDoc::PAGE_NEEDS_EXTRACT), doc.CheckPage(1));
+    pages.nextPage = 1;
+    EXPECT_EQ(S_OK, doc.ExtractPage(boost::shared_ptr<CPageRequest>(), nullptr));
+    EXPECT_EQ(HRESULT(IExternalHTMLDoc::PAGE_READY), doc.CheckPage(1));
 }
