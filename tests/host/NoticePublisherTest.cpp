@@ -15,12 +15,9 @@ using namespace HOST;
 
 namespace {
 
-class CParms : public INTERNAL_IFC::IUnknownParms
-{
-};
+class CParms : public INTERNAL_IFC::IUnknownParms {};
 
-class CCountingObserver : public INTERNAL_IFC::IObserver
-{
+class CCountingObserver : public INTERNAL_IFC::IObserver {
 public:
     std::atomic<int> plain{0}, withParms{0}, afterLeaving{0};
     std::atomic<bool> left{false};
@@ -157,8 +154,8 @@ TEST(NoticePublisherTest, TheNotificationDocumentPublishesEachChangeAndSorts)
     CNotificationDoc notices;
     CCountingObserver observer;
     boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> handle;
-    INTERNAL_IFC::IPublisher* publisher = dynamic_cast<INTERNAL_IFC::IPublisher*>(
-        static_cast<INTERNAL_IFC::INotificationDoc*>(&notices));
+    INTERNAL_IFC::IPublisher* publisher =
+        dynamic_cast<INTERNAL_IFC::IPublisher*>(static_cast<INTERNAL_IFC::INotificationDoc*>(&notices));
     ASSERT_TRUE(publisher) << "the document is reached as a publisher by a cast";
     publisher->Subscribe(&observer, &handle);
     handle.reset();
@@ -190,8 +187,11 @@ TEST(NoticePublisherTest, TheNotificationDocumentPublishesEachChangeAndSorts)
         int key;
         bool ascending;
         const wchar_t* expected;
-    } cases[] = {{0, true, L"Alpha;beta;"}, {0, false, L"beta;Alpha;"}, {10, true, L"Alpha;beta;"},
-                 {8, false, L"beta;Alpha;"}, {9, true, L"beta;Alpha;"}};
+    } cases[] = {{0, true, L"Alpha;beta;"},
+                 {0, false, L"beta;Alpha;"},
+                 {10, true, L"Alpha;beta;"},
+                 {8, false, L"beta;Alpha;"},
+                 {9, true, L"beta;Alpha;"}};
     for (const Case& c : cases) {
         notices.Sort(LINECRAFT::CreateSortOrder(static_cast<COLUMN::ColumnType>(c.key), c.ascending));
         EXPECT_EQ(CString(c.expected), names()) << "key " << c.key << (c.ascending ? " up" : " down");

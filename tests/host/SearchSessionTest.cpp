@@ -19,11 +19,11 @@ typedef IFileListDocument::ItemPtr ItemPtr;
 namespace {
 
 // A host document whose deliveries can be held, so that the search is seen while it runs.
-class CHeldDocument : public CHostDocument
-{
+class CHeldDocument : public CHostDocument {
 public:
     explicit CHeldDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config)
-        : CHostDocument(config), m_arrived(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        : CHostDocument(config),
+          m_arrived(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           m_release(::CreateEventW(nullptr, TRUE, TRUE, nullptr))
     {
     }
@@ -48,8 +48,7 @@ private:
 };
 
 // A progress that records what it was told; cancelled on request.
-class CRecordingProgress : public INTERNAL_IFC::IWorkProgress
-{
+class CRecordingProgress : public INTERNAL_IFC::IWorkProgress {
 public:
     std::atomic<bool> cancel{false};
     std::atomic<int64_t> position{-1}, total{-1};
@@ -67,8 +66,7 @@ public:
     }
 };
 
-class SearchSessionTest : public ::testing::Test
-{
+class SearchSessionTest : public ::testing::Test {
 protected:
     typedef IFileListDocument::ItemPtr ItemPtr;
 
@@ -229,7 +227,7 @@ TEST_F(SearchSessionTest, StatisticsEqualWhatTheSearchCounted)
         {ISearchStatistics::COUNT_FILES_SEARCHED, mgr->GetFileCount()},
         {ISearchStatistics::COUNT_SIZE_KB, int64_t((bytes + 1023) / 1024)},
         {ISearchStatistics::COUNT_ARCHIVES, 1},
-        {ISearchStatistics::COUNT_LOCATIONS, 3},  // the root, sub and the archive
+        {ISearchStatistics::COUNT_LOCATIONS, 3}, // the root, sub and the archive
         {ISearchStatistics::COUNT_DUPLICATES, 0},
     };
     for (const Case& c : cases)
@@ -336,9 +334,8 @@ TEST_F(SearchSessionTest, CompleteItemsOnAWorkerThreadWaitsForTheSearch)
     ASSERT_TRUE(m_document->WaitForArrival());
     CRecordingProgress cancelled;
     cancelled.cancel.store(true);
-    std::future<HRESULT> stopped = std::async(std::launch::async, [&] {
-        return m_document->CompleteItems(m_document->GetResultList(), true, &cancelled);
-    });
+    std::future<HRESULT> stopped = std::async(
+        std::launch::async, [&] { return m_document->CompleteItems(m_document->GetResultList(), true, &cancelled); });
     ASSERT_EQ(std::future_status::ready, stopped.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(S_FALSE, stopped.get());
     m_document->Release();
@@ -474,4 +471,38 @@ TEST_F(SearchSessionTest, OpenItemFileGivesTheItemsHitLinesThatKnowTheirItem)
     boost::shared_ptr<ITextLineList> preview;
     m_document->GetPreviewHits(&preview);
     EXPECT_FALSE(preview);
+}
+
+TEST(RunningTasksTest, ALongActionIsATaskUntilItEnds)
+{
+    CRunningTasks tasks;
+    int stops = 0;
+    boost::shared_ptr<CActionTask> action(new CActionTask(L"Copying", [&stops] { ++stops; }));
+    tasks.Add(action);
+    tasks.Add(action);
+    EXPECT_EQ(1, tasks.GetCount()) << "a task is listed once";
+    action->SetStatusText(L"3 of 10");
+    std::vector<boost::shared_ptr<IRunningTask>> listed;
+    ASSERT_EQ(S_OK, tasks.GetTasks(&listed));
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_EQ(CString(L"Copying"), listed[0]->GetName());
+    EXPECT_EQ(CString(L"3 of 10"), listed[0]->GetStatusText());
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> item;
+    listed[0]->GetItem(&item);
+    EXPECT_FALSE(item);
+    listed[0]->Stop();
+    EXPECT_EQ(1, stops);
+    EXPECT_TRUE(listed[0]->IsHighlighted());
+    action->End();
+    const uint64_t elapsed = action->GetElapsedMs();
+    EXPECT_FALSE(action->IsRunning());
+    EXPECT_FALSE(action->IsHighlighted());
+    action->Stop();
+    EXPECT_EQ(1, stops) << "an ended action is not stopped again";
+    listed.clear();
+    ASSERT_EQ(S_OK, tasks.GetTasks(&listed));
+    EXPECT_TRUE(listed.empty()) << "an ended task leaves the list";
+    EXPECT_EQ(0, tasks.GetCount());
+    EXPECT_EQ(elapsed, action->GetElapsedMs()) << "its time stops at its end";
+    EXPECT_EQ(E_POINTER, tasks.GetTasks(nullptr));
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include "ExternalHTMLDoc.h"
 
-class CFakeExternalHTMLDoc : public INTERNAL_IFC::IExternalHTMLDoc
-{
+class CFakeExternalHTMLDoc : public INTERNAL_IFC::IExternalHTMLDoc {
 public:
     explicit CFakeExternalHTMLDoc(int pages, const std::wstring& folder = L"C:\\pages\\")
-        : m_pages(pages), m_folder(folder)
+        : m_pages(pages),
+          m_folder(folder)
     {
     }
 
