@@ -100,6 +100,8 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     m_tasks.reset(new HOST::CRunningTasks);
     m_notices.reset(new HOST::CNotificationDoc);
     m_session.reset(new HOST::CSearchSession(m_document, m_tasks, m_notices));
+    m_contents.reset(new HOST::CContentsDocument(m_document, m_session.get()));
+    m_paneApp.reset(new HOST::CPaneApp(m_document));
     m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
     CreateSearchBar();
     CreateResultList();

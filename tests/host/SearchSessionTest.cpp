@@ -4,7 +4,6 @@
 // summary, the preview and the reports get.
 #include <gtest/gtest.h>
 #include <future>
-#include "HostDocument.h"
 #include "Linecraft.h"
 #include "PaneDocuments.h"
 #include "SearchSession.h"
