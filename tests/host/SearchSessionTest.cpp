@@ -466,6 +466,12 @@ TEST_F(SearchSessionTest, OpenItemFileGivesTheItemsHitLinesThatKnowTheirItem)
         m_document->GetPreviewHits(&preview);
         EXPECT_EQ(hits, preview);
     }
+    // Lines given to an item by anyone else learn their item too.
+    ItemPtr item = Find(L"b.txt");
+    boost::shared_ptr<ITextLineList> given = LINECRAFT::CreateTextLineList();
+    dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get())->SetHitSource(given);
+    EXPECT_EQ(item, given->GetItem());
+
     m_document->SetPreviewItem(nullptr);
     boost::shared_ptr<ITextLineList> preview;
     m_document->GetPreviewHits(&preview);

@@ -91,7 +91,13 @@ public:
     bool IsBinary() override { return false; }
     HRESULT GetResultMgr(boost::shared_ptr<INTERNAL_IFC::IResultMgr>* resultMgr) override;
     boost::shared_ptr<ITextLineList> GetHitSource() override { return m_hitLines; }
-    void SetHitSource(const boost::shared_ptr<ITextLineList>& lines) override { m_hitLines = lines; }
+    // The lines learn the item they belong to (without keeping it alive).
+    void SetHitSource(const boost::shared_ptr<ITextLineList>& lines) override
+    {
+        m_hitLines = lines;
+        if (lines)
+            lines->SetItem(m_self.lock());
+    }
     bool IsContentSearched() override { return m_contentSearched; }
     // IContainerItemCache
     IItemPropertyCache* GetCache() override { return &m_cache; }
