@@ -422,4 +422,102 @@ HRESULT CHostDocument::GetCellNumber(INTERNAL_IFC::ICustomListColumn* column, co
     }
 }
 
+HRESULT CHostDocument::CompleteItems(INTERNAL_RESULT_LIST::IResultList* items, bool waitForSearch,
+                                     INTERNAL_IFC::IWorkProgress* progress)
+{
+    if (!items)
+        return E_POINTER;
+    auto cancelled = [progress] { return progress && progress->IsCancelled(); };
+    // The search delivers from its own threads; its end is seen within one short wait.
+    while (waitForSearch && m_running.load()) {
+        if (cancelled())
+            return S_FALSE;
+        ::Sleep(20);
+    }
+    std::vector<ItemPtr> all;
+    items->GetItems(&all);
+    std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> columns;
+    GetAllColumns(&columns);
+    const int64_t count = int64_t(all.size());
+    for (int64_t i = 0; i < count; ++i) {
+        if (cancelled())
+            return S_FALSE;
+        for (const auto& column : columns) {
+            CString text;
+            GetCellData(column.get(), all[size_t(i)], INTERNAL_IFC::IFileListRowSource::VALUE_FULL, &text, nullptr);
+        }
+        if (progress)
+            progress->SetProgress(i + 1, count, nullptr);
+    }
+    return S_OK;
+}
+
+void CHostDocument::SetPreviewItem(const ItemPtr& item)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_previewItem = item;
+}
+
+void CHostDocument::GetPreviewHits(boost::shared_ptr<ITextLineList>* hits)
+{
+    if (!hits)
+        return;
+    hits->reset();
+    ItemPtr item;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        item = m_previewItem;
+    }
+    auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get());
+    if (!file)
+        return;
+    *hits = file->GetHitSource();
+    if (*hits && (*hits)->GetItem() != item)
+        (*hits)->SetItem(item);
+}
+
+HRESULT CHostDocument::OpenItemFile(const ItemPtr& item, boost::shared_ptr<ITextLineList>* hits)
+{
+    if (!hits)
+        return E_POINTER;
+    hits->reset();
+    auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get());
+    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+    if (!file || !attributes)
+        return E_NOINTERFACE;
+    boost::shared_ptr<ITextLineList> lines = file->GetHitSource();
+    if (!lines) {
+        if (attributes->IsFolder())
+            return HRESULT_FROM_WIN32(ERROR_DIRECTORY);
+        boost::shared_ptr<INTERNAL_IFC::IResultMgr> search;
+        boost::shared_ptr<INTERNAL_IFC::IResultSource> source = attributes->GetSource();
+        HRESULT hr = source ? source->GetResultMgr(&search) : E_NOINTERFACE;
+        boost::shared_ptr<INTERNAL_IFC::IContentSearcher> searcher;
+        if (SUCCEEDED(hr) && search)
+            hr = search->CreateContentSearcher(&searcher);
+        if (FAILED(hr) || !searcher)
+            return FAILED(hr) ? hr : E_FAIL;
+        // An archive entry is read from its extracted copy, which goes with the token.
+        auto* tokenizable = dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get());
+        boost::shared_ptr<INTERNAL_IFC::IItemToken> token;
+        boost::shared_ptr<IAccessToken> access;
+        hr = tokenizable ? tokenizable->CreateToken(&token, nullptr, nullptr) : E_NOINTERFACE;
+        if (SUCCEEDED(hr) && token)
+            hr = token->GetAccess(&access);
+        if (FAILED(hr) || !access)
+            return FAILED(hr) ? hr : E_FAIL;
+        CString text;
+        hr = LINECRAFT::LoadTextFile(access->GetPath(), &text, nullptr);
+        if (SUCCEEDED(hr))
+            hr = searcher->SearchText(text, &lines);
+        if (FAILED(hr) || !lines)
+            return FAILED(hr) ? hr : E_FAIL;
+        file->SetHitSource(lines);
+    }
+    if (lines->GetItem() != item)
+        lines->SetItem(item);
+    *hits = lines;
+    return S_OK;
+}
+
 } // namespace HOST

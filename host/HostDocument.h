@@ -63,6 +63,12 @@ public:
     bool IsFilterBarVisible() override { return m_filterBar; }
     void Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& order) override;
     void GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order) override;
+    // On a report's worker thread: waits (when asked) for the search to end, then reads every column's full
+    // value of each item, so that the report reads complete values.
+    HRESULT CompleteItems(INTERNAL_RESULT_LIST::IResultList* items, bool waitForSearch,
+                          INTERNAL_IFC::IWorkProgress* progress) override;
+    // A completion holds nothing after it returns.
+    void EndCompleteItems(int) override {}
 
     // IFileListContainer
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_config; }
@@ -72,6 +78,12 @@ public:
     HWND GetCommandWindow(WPARAM) override { return m_notify; }
     void GetViewerSearch(boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>* search) override;
     void SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>& search) override;
+    // The hit source of the item set by SetPreviewItem, when it has one.
+    void GetPreviewHits(boost::shared_ptr<ITextLineList>* hits) override;
+    // The item's hit lines: those it carries, else its file searched again with the search's own terms.
+    HRESULT OpenItemFile(const ItemPtr& item, boost::shared_ptr<ITextLineList>* hits) override;
+    // The item the preview is to show (the one the viewer shows); empty for the first selected.
+    void SetPreviewItem(const ItemPtr& item);
 
     // IFileListRowSource
     bool IsValueReady(INTERNAL_IFC::ICustomListColumn*, const ItemPtr&, int) override { return true; }
@@ -94,6 +106,7 @@ private:
     boost::shared_ptr<INTERNAL_IFC::ISortOrder> m_order;
     boost::shared_ptr<CSearchTermMgr> m_terms;
     boost::shared_ptr<INTERNAL_IFC::ISimpleSearch> m_viewerSearch;
+    ItemPtr m_previewItem;
     std::atomic<bool> m_running{false}, m_arrivalPosted{false};
     bool m_filterBar = false, m_filterOn = false;
 };

@@ -97,7 +97,11 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     // The document over the results, the search that fills it and the host the viewer talks to.
     m_document.reset(new HOST::CHostDocument(m_config));
     m_document->SetNotifyWindow(GetSafeHwnd());
-    m_session.reset(new HOST::CSearchSession(m_document));
+    m_tasks.reset(new HOST::CRunningTasks);
+    m_notices.reset(new HOST::CNotificationDoc);
+    m_session.reset(new HOST::CSearchSession(m_document, m_tasks, m_notices));
+    m_contents.reset(new HOST::CContentsDocument(m_document, m_session.get()));
+    m_paneApp.reset(new HOST::CPaneApp(m_document));
     m_viewerApp.reset(new HOST::CViewerApp(GetSafeHwnd(), m_config, m_document));
     CreateSearchBar();
     CreateResultList();

@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 #include "ConfigDataMgr.h"
 #include "HostOptions.h"
+#include "PaneDocuments.h"
 #include "SearchSession.h"
 #include "ViewerApp.h"
 #include <memory>
@@ -98,7 +99,13 @@ private:
     // The result the viewer was last told to show.
     INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
+    // The running searches and long actions, and the notices of what they could not do.
+    boost::shared_ptr<HOST::CRunningTasks> m_tasks;
+    boost::shared_ptr<HOST::CNotificationDoc> m_notices;
     std::unique_ptr<HOST::CSearchSession> m_session;
+    // What the contents view, the summary, the preview and the reports ask of the host.
+    std::unique_ptr<HOST::CContentsDocument> m_contents;
+    std::unique_ptr<HOST::CPaneApp> m_paneApp;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
     bool m_searchEndSeen = true;
     long long m_synthetic = -1;      // >= 0: the list shows that many generated rows

@@ -19,6 +19,7 @@ class ITextLineList;
 namespace INTERNAL_IFC {
 
 class IContainer;
+class IContainerPart;
 class IResultSource;
 class IResultMgr;
 class IItemToken;
@@ -56,6 +57,36 @@ public:
     virtual CString GetPath() = 0;
     // The text shown for the container in the location column.
     virtual CString GetLocationText() = 0;
+    // The container's location as parts: a folder of the file system (kind PART_FOLDER), then for a
+    // container inside an archive the archive's file name (PART_ARCHIVE) and the folder inside it
+    // (PART_ARCHIVE_FOLDER). A container that does not say has none.
+    virtual int GetPartCount() { return 0; }
+    // E_BOUNDS (part left empty) for an index outside the parts.
+    virtual HRESULT GetPart(int index, boost::shared_ptr<IContainerPart>* part)
+    {
+        if (part)
+            part->reset();
+        (void)index;
+        return E_BOUNDS;
+    }
+    // The host's order of containers: by their path text, case ignored.
+    virtual bool IsLessThan(const boost::shared_ptr<IContainer>& other)
+    {
+        return other && GetPath().CompareNoCase(other->GetPath()) < 0;
+    }
+};
+
+// One part of a container's location.
+class IContainerPart {
+public:
+    enum Kind {
+        PART_FOLDER = 1,         // a folder of the file system, with its trailing backslash
+        PART_ARCHIVE = 2,        // the name of the archive file the container lies in
+        PART_ARCHIVE_FOLDER = 3, // the folder inside the archive, with its trailing backslash
+    };
+    virtual ~IContainerPart() {}
+    virtual int GetKind() = 0;
+    virtual CString GetText() = 0;
 };
 
 // A container whose items may be renamed.

@@ -99,6 +99,16 @@ public:
     virtual void Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& order) = 0;
     // The last order given to Sort, or empty.
     virtual void GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order) = 0;
+    // On a worker thread: makes the items' values complete before a report reads them; with waitForSearch,
+    // first waits for the running search to end. S_FALSE when the progress was cancelled.
+    virtual HRESULT CompleteItems(INTERNAL_RESULT_LIST::IResultList* items, bool waitForSearch,
+                                  INTERNAL_IFC::IWorkProgress* progress)
+    {
+        (void)items, (void)waitForSearch, (void)progress;
+        return E_NOTIMPL;
+    }
+    // Ends a completion (its id, or -1 for every one); called right after CompleteItems.
+    virtual void EndCompleteItems(int id) { (void)id; }
 };
 
 class IFileListContainer
@@ -116,6 +126,16 @@ public:
     // The viewer search the host keeps; empty when none.
     virtual void GetViewerSearch(boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>* search) = 0;
     virtual void SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>& search) = 0;
+    // The hit source of the item the preview is to show (its GetItem), or empty.
+    virtual void GetPreviewHits(boost::shared_ptr<ITextLineList>* hits) { hits->reset(); }
+    // Opens the item's file and gives the item's hit source.
+    virtual HRESULT OpenItemFile(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item,
+                                 boost::shared_ptr<ITextLineList>* hits)
+    {
+        (void)item;
+        hits->reset();
+        return E_NOTIMPL;
+    }
 };
 
 namespace INTERNAL_IFC {

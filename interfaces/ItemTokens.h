@@ -48,13 +48,24 @@ public:
 typedef std::pair<boost::shared_ptr<IContainerItem>, boost::shared_ptr<CCP_Exception>> CTokenExtractFailure;
 typedef std::vector<CTokenExtractFailure> CTokenExtractFailures;
 
+// A folder of the file system that a container's location resolved to.
+class IResolvedFolder {
+public:
+    virtual ~IResolvedFolder() {}
+    // May carry the long-path prefix.
+    virtual HRESULT GetFolderPath(CString* path) = 0;
+};
+
 // How a search walks its containers, and how a container is opened for changes.
 class ITreewalkData
 {
 public:
     virtual ~ITreewalkData() {}
-    // The folder of the file system that holds the item (for an archive entry, the archive's folder).
-    virtual HRESULT ResolveFolder(const boost::shared_ptr<IContainerItem>& item, CString* folder) = 0;
+    // The folder of the file system that holds the container (for a container inside an archive, the
+    // archive's folder). lastPart gets the index of the container's last part that the folder stands for;
+    // the part after it, when there is one, is the entry that shows the container in that folder.
+    virtual HRESULT ResolveFolder(const boost::shared_ptr<IContainer>& container, IWorkProgress* progress,
+                                  boost::shared_ptr<IResolvedFolder>* folder, int* lastPart) = 0;
     // A token for the item, extracting a virtual item into the product's temporary folder.
     virtual HRESULT ExtractItem(const boost::shared_ptr<IContainerItem>& item,
                                 boost::shared_ptr<IItemToken>* token, IWorkProgress* progress) = 0;

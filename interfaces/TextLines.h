@@ -82,6 +82,14 @@ typedef CTextLineHitList<CTextLineHitPtr> CTextLineHits;
 namespace INTERNAL_IFC {
 
 class ITextLineSurrounding;
+class IContainerItem;
+
+// The colour a text line's hits are highlighted in.
+class ITextLineColorSource {
+public:
+    virtual ~ITextLineColorSource() {}
+    virtual COLORREF GetColor() = 0;
+};
 
 // What a text line gives for its hits.
 class ITextLineHitSource
@@ -118,6 +126,8 @@ public:
                                      const boost::shared_ptr<ITextLineList>& after) = 0;
     // Never null.
     virtual ITextLineSurrounding* GetSurrounding() = 0;
+    // Left empty when the line has no colour of its own.
+    virtual void GetColorSource(boost::shared_ptr<ITextLineColorSource>* source) = 0;
 };
 
 // The lines around a hit line and whether they are shown.
@@ -146,7 +156,8 @@ public:
     typedef boost::shared_ptr<INTERNAL_IFC::ITextLine> LinePtr;
 
     virtual ~ITextLineList() {}
-    virtual void Add(const LinePtr& line) = 0;
+    // The item whose hit lines these are; empty for a list of no item (or whose item is gone).
+    virtual boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetItem() = 0;
     virtual int GetCount() = 0;
     // E_BOUNDS (an empty line) for an index outside the list.
     virtual HRESULT GetAt(LinePtr* line, int index) = 0;
@@ -176,6 +187,9 @@ public:
     virtual void SetNameLine(const LinePtr& line) = 0;
     virtual bool HasNameLine() = 0;
     virtual void GetNameLine(LinePtr* line) = 0;
+    virtual void Add(const LinePtr& line) = 0;
+    // The list does not keep the item alive (the item holds its list).
+    virtual void SetItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) = 0;
 
     // The names the result item wrapper uses for the same operations.
     int GetLineCount() { return GetCount(); }

@@ -158,6 +158,13 @@ void CActionProgress::Cancel()
     InterlockedExchange(&m_state, Cancelled);
 }
 
+void CActionProgress::SetStatusText(const wchar_t* text)
+{
+    CVNCritSecLock lock(&m_lock);
+    m_text = text ? text : L"";
+    m_baseText = m_text;
+}
+
 int CActionProgress::GetStatus(CString* text)
 {
     CVNCritSecLock lock(&m_lock);

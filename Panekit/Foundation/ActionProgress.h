@@ -34,6 +34,9 @@ public:
                         const wchar_t* text) override;
 
     void Cancel();
+    // Replaces the status text that a watching window shows (text may be null: no text); the percent and the
+    // state stay. Safe from any thread.
+    void SetStatusText(const wchar_t* text);
     // Copies the status text (when text is given) and returns the percent.
     int GetStatus(CString* text);
     bool IsFinished();

@@ -4,15 +4,27 @@
 #include <cstdint>
 #include <cstring>
 #include "ContainerItem.h"
+#include "ContentView.h"
 #include "ContextMenuMgr.h"
 #include "CustomListColumn.h"
+#include "ExternalHTMLDoc.h"
 #include "FileListDocument.h"
 #include "FileStream.h"
+#include "FakeExternalHTMLDoc.h"
 #include "FileViewerApp.h"
 #include "ItemTokens.h"
+#include "Notifications.h"
+#include "Observer.h"
+#include "OutputEncoding.h"
+#include "PreviewViewerApp.h"
+#include "Publisher.h"
+#include "ReportViewerApp.h"
 #include "ResultList.h"
+#include "RunningTasks.h"
 #include "Search.h"
+#include "SearchStatistics.h"
 #include "SearchTerms.h"
+#include "SessionSearch.h"
 #include "TextLines.h"
 
 namespace {
@@ -65,6 +77,13 @@ TEST(InterfacePlacesTest, ResultItems)
     EXPECT_PLACE(2, IAccessToken::GetPath);
     EXPECT_PLACE(1, IResultSource::GetResultMgr);
     EXPECT_PLACE(3, ITreewalkData::OpenContainer);
+    EXPECT_PLACE(1, ITreewalkData::ResolveFolder);
+    EXPECT_PLACE(1, IResolvedFolder::GetFolderPath);
+    EXPECT_PLACE(6, IContainer::GetPartCount);
+    EXPECT_PLACE(7, IContainer::GetPart);
+    EXPECT_PLACE(8, IContainer::IsLessThan);
+    EXPECT_PLACE(1, IContainerPart::GetKind);
+    EXPECT_PLACE(2, IContainerPart::GetText);
 }
 
 TEST(InterfacePlacesTest, ResultListAndHostDocuments)
@@ -94,12 +113,16 @@ TEST(InterfacePlacesTest, ResultListAndHostDocuments)
     EXPECT_PLACE(21, IFileListDocument::IsFilterBarVisible);
     EXPECT_PLACE(22, IFileListDocument::Sort);
     EXPECT_PLACE(23, IFileListDocument::GetSortOrder);
+    EXPECT_PLACE(24, IFileListDocument::CompleteItems);
+    EXPECT_PLACE(25, IFileListDocument::EndCompleteItems);
 
     EXPECT_PLACE(1, IFileListContainer::GetConfig);
     EXPECT_PLACE(2, IFileListContainer::GetListConfig);
     EXPECT_PLACE(3, IFileListContainer::GetMenuOwner);
     EXPECT_PLACE(4, IFileListContainer::CanModifyItems);
     EXPECT_PLACE(5, IFileListContainer::GetCommandWindow);
+    EXPECT_PLACE(8, IFileListContainer::GetPreviewHits);
+    EXPECT_PLACE(9, IFileListContainer::OpenItemFile);
     EXPECT_PLACE(1, IFileListRowSource::IsValueReady);
     EXPECT_PLACE(2, IFileListRowSource::GetCellData);
 }
@@ -151,6 +174,8 @@ TEST(InterfacePlacesTest, TextLinesTermsAndViewerHost)
     EXPECT_PLACE(7, ITextLine::SetSelected);
     EXPECT_PLACE(11, ITextLine::GetTextCopy);
     EXPECT_PLACE(13, ITextLine::GetSurrounding);
+    EXPECT_PLACE(14, ITextLine::GetColorSource);
+    EXPECT_PLACE(1, ITextLineColorSource::GetColor);
     EXPECT_PLACE(2, ITextLineHitSource::GetHits);
     EXPECT_PLACE(1, ITextLineSurrounding::GetLinesBefore);
     EXPECT_PLACE(2, ITextLineSurrounding::GetLinesAfter);
@@ -160,6 +185,8 @@ TEST(InterfacePlacesTest, TextLinesTermsAndViewerHost)
     EXPECT_PLACE(6, ITextLineSurrounding::SetSelected);
     EXPECT_PLACE(7, ITextLineSurrounding::IsSelected);
 
+    // The hit source's first operation gives the item it belongs to.
+    EXPECT_PLACE(1, ITextLineList::GetItem);
     EXPECT_PLACE(2, ITextLineList::GetCount);
     EXPECT_PLACE(3, ITextLineList::GetAt);
     EXPECT_PLACE(4, ITextLineList::GetLinesAt);
@@ -194,4 +221,109 @@ TEST(InterfacePlacesTest, TextLinesTermsAndViewerHost)
     EXPECT_PLACE(8, IFileViewerApp::GetSearchTermMgr);
     EXPECT_PLACE(9, IFileViewerApp::GetWordWrap);
     EXPECT_PLACE(10, IFileViewerApp::SetWordWrap);
+}
+
+TEST(InterfacePlacesTest, ContentsSummaryAndPreviewHost)
+{
+    EXPECT_PLACE(1, IContentViewDocument::GetChangeCount);
+    EXPECT_PLACE(2, IContentViewDocument::IsLineView);
+    EXPECT_PLACE(3, IContentViewDocument::GetWordWrap);
+    EXPECT_PLACE(5, IContentViewDocument::GetViewOptions);
+    EXPECT_PLACE(6, IContentViewDocument::Zoom);
+    EXPECT_PLACE(7, IContentViewDocument::GetResultList);
+    EXPECT_PLACE(9, IContentViewDocument::IsResultListReady);
+    EXPECT_PLACE(10, IContentViewDocument::IsExpanded);
+    EXPECT_PLACE(12, IContentViewDocument::HasMessage);
+    EXPECT_PLACE(13, IContentViewDocument::GetMessageTitle);
+    EXPECT_PLACE(14, IContentViewDocument::GetMessageDetails);
+    EXPECT_PLACE(15, IContentViewDocument::GetConfig);
+    EXPECT_PLACE(16, IContentViewDocument::GetSearchTermMgr);
+    EXPECT_PLACE(17, IContentViewDocument::Notify);
+
+    EXPECT_PLACE(5, ISearchStatistics::GetMessages);
+    EXPECT_PLACE(6, ISearchStatistics::GetItemCount);
+    EXPECT_PLACE(7, ISearchStatistics::GetTotals);
+    EXPECT_PLACE(1, ISearchStatsDocument::GetStatistics);
+    EXPECT_PLACE(2, ISearchStatsDocument::GetStatisticsContext);
+    EXPECT_PLACE(3, ISearchStatsDocument::IsSummaryAvailable);
+    EXPECT_PLACE(4, ISearchStatsDocument::IsSummarySuppressed);
+
+    EXPECT_PLACE(1, IPreviewColorTarget::ApplyConfig);
+    EXPECT_PLACE(4, IPreviewViewerApp::GetColorTarget);
+
+    EXPECT_PLACE(2, IExternalHTMLDoc::ExtractPage);
+    EXPECT_PLACE(3, IExternalHTMLDoc::GetPageFromUri);
+    EXPECT_PLACE(4, IExternalHTMLDoc::GetPageFromId);
+    EXPECT_PLACE(5, IExternalHTMLDoc::GetPageId);
+    EXPECT_PLACE(6, IExternalHTMLDoc::GetPageUri);
+    EXPECT_PLACE(7, IExternalHTMLDoc::GetPageCount);
+    EXPECT_PLACE(8, IExternalHTMLDoc::CheckPage);
+}
+
+TEST(InterfacePlacesTest, ReportsSessionAndEncoder)
+{
+    EXPECT_PLACE(1, IReportViewerApp::GetConfig);
+    EXPECT_PLACE(2, IReportViewerApp::GetItemSource);
+    EXPECT_PLACE(3, IReportViewerApp::GetWordWrap);
+
+    EXPECT_PLACE(4, ISearchSession::GetCurrentSearch);
+    EXPECT_PLACE(5, ISessionSearch::GetState);
+    EXPECT_PLACE(6, ISessionSearch::GetResults);
+    EXPECT_PLACE(6, ISearchState::IsComplete);
+    EXPECT_PLACE(8, ISearchResults::GetResultList);
+
+    EXPECT_PLACE(2, IOutputEncoding::GetBOM);
+}
+
+TEST(InterfacePlacesTest, TasksAndNotices)
+{
+    EXPECT_PLACE(1, IRunningTasksDocument::GetTasks);
+    EXPECT_PLACE(2, IRunningTasksDocument::GetRefreshInterval);
+    EXPECT_PLACE(3, IRunningTasksDocument::GetEmptyListFlag);
+    EXPECT_PLACE(1, IRunningTask::GetName);
+    EXPECT_PLACE(2, IRunningTask::GetStatusText);
+    EXPECT_PLACE(3, IRunningTask::GetElapsedMs);
+    EXPECT_PLACE(5, IRunningTask::GetItem);
+    EXPECT_PLACE(6, IRunningTask::Stop);
+    EXPECT_PLACE(7, IRunningTask::IsHighlighted);
+
+    EXPECT_PLACE(1, INotificationDoc::GetLastChangeTime);
+    EXPECT_PLACE(2, INotificationDoc::GetCount);
+    EXPECT_PLACE(3, INotificationDoc::GetItem);
+    EXPECT_PLACE(4, INotificationDoc::Sort);
+    EXPECT_PLACE(5, INotificationDoc::GetSortOrder);
+    EXPECT_PLACE(3, INotificationItem::GetKind);
+    EXPECT_PLACE(4, INotificationItem::GetColumnText1);
+    EXPECT_PLACE(5, INotificationItem::GetColumnText2);
+    EXPECT_PLACE(6, INotificationItem::GetColumnText3);
+    EXPECT_PLACE(7, INotificationItem::GetColumnText4);
+    EXPECT_PLACE(1, IPublisher::Subscribe);
+
+    // Both forms of Notify, in the order they are declared.
+    typedef long (IObserver::*PlainNotify)(void*, unsigned int);
+    typedef long (IObserver::*ParmsNotify)(void*, unsigned int, const boost::shared_ptr<IUnknownParms>&);
+    EXPECT_EQ(1, Place(static_cast<PlainNotify>(&IObserver::Notify)));
+    EXPECT_EQ(2, Place(static_cast<ParmsNotify>(&IObserver::Notify)));
+}
+
+TEST(InterfacePlacesTest, ExternalPageDocumentFakeKeepsTheProtocol)
+{
+    CFakeExternalHTMLDoc pages(3);
+    IExternalHTMLDoc& doc = pages;
+    int count = 0, page = -1;
+    ASSERT_EQ(S_OK, doc.GetPageCount(&count));
+    EXPECT_EQ(3, count);
+    std::wstring id, uri;
+    ASSERT_EQ(S_OK, doc.GetPageId(2, &id));
+    EXPECT_EQ(L"page2_content", id);
+    ASSERT_EQ(S_OK, doc.GetPageFromId(id, &page));
+    EXPECT_EQ(2, page);
+    ASSERT_EQ(S_OK, doc.GetPageUri(1, &uri));
+    ASSERT_EQ(S_OK, doc.GetPageFromUri(uri, &page));
+    EXPECT_EQ(1, page);
+    EXPECT_EQ(S_FALSE, doc.GetPageFromUri(L"about:blank", &page)) << "the placeholder is no page file";
+    EXPECT_EQ(HRESULT(IExternalHTMLDoc::PAGE_NEEDS_EXTRACT), doc.CheckPage(1));
+    pages.nextPage = 1;
+    EXPECT_EQ(S_OK, doc.ExtractPage(boost::shared_ptr<CPageRequest>(), nullptr));
+    EXPECT_EQ(HRESULT(IExternalHTMLDoc::PAGE_READY), doc.CheckPage(1));
 }

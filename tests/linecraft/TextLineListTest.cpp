@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "FakeItem.h"
 #include "Linecraft.h"
 
 namespace {
@@ -124,4 +125,17 @@ TEST(TextLineListTest, CompletenessAndTheNameLine)
     EXPECT_EQ(name, line);
     // The name line is not one of the lines.
     EXPECT_EQ(0, list->GetCount());
+}
+
+TEST(TextLineListTest, TheItemItBelongsToIsNotKeptAliveByTheList)
+{
+    auto list = LINECRAFT::CreateTextLineList();
+    EXPECT_FALSE(list->GetItem());
+    auto item = MakeItem(7);
+    list->SetItem(item);
+    EXPECT_EQ(item, list->GetItem());
+    list->Add(MakeLine(1, 1));
+    EXPECT_EQ(1, list->GetCount()) << "Add keeps working at its new place";
+    item.reset();
+    EXPECT_FALSE(list->GetItem()) << "the item holds its list, not the other way round";
 }

@@ -161,3 +161,56 @@ TEST(TextLineTest, SurroundingLinesAreNeverNullAndTheGroupHasItsOwnMarks)
     EXPECT_TRUE(line->IsSelected());
     EXPECT_FALSE(surrounding->IsSelected());
 }
+
+namespace {
+class CFakeHighlight : public ISearchTermHighlight {
+public:
+    COLORREF GetTextColor() override { return 0; }
+    COLORREF GetColor() override { return color; }
+    void SetColor(COLORREF c, COLORREF) override { color = c; }
+    void SetTextColor(COLORREF) override {}
+    bool IsEnabled() override { return enabled; }
+    void SetEnabled(bool e) override { enabled = e; }
+    COLORREF color = 0x112233;
+    bool enabled = true;
+};
+
+class CFakeColour : public INTERNAL_IFC::ITextLineColorSource {
+public:
+    COLORREF GetColor() override { return 1; }
+};
+
+class CColouredTerm : public CFakeTerm {
+public:
+    explicit CColouredTerm(const boost::shared_ptr<ISearchTermHighlight>& h) : CFakeTerm(2), highlight(h) {}
+    boost::shared_ptr<ISearchTermHighlight> GetHighlight() override { return highlight; }
+    boost::shared_ptr<ISearchTermHighlight> highlight;
+};
+} // namespace
+
+TEST(TextLineTest, ColourSourceIsTheFirstEnabledHighlightOfItsHitsAndFollowsIt)
+{
+    auto off = boost::make_shared<CFakeHighlight>();
+    off->enabled = false;
+    auto on = boost::make_shared<CFakeHighlight>();
+    CTextLineHitList<CTextLineHitPtr> hits;
+    hits.push_back(MakeHit(0, 1, boost::make_shared<CFakeTerm>(1))); // a term without a highlight
+    hits.push_back(MakeHit(2, 1, boost::make_shared<CColouredTerm>(off)));
+    hits.push_back(MakeHit(4, 1, boost::make_shared<CColouredTerm>(on)));
+    auto line = LINECRAFT::CreateTextLine(3, 0, L"a b c", 0, 0, &hits);
+    boost::shared_ptr<INTERNAL_IFC::ITextLineColorSource> source;
+    line->GetColorSource(&source);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(COLORREF(0x112233), source->GetColor());
+    on->color = 0x445566;
+    EXPECT_EQ(COLORREF(0x445566), source->GetColor()) << "a colour changed later is the one given";
+
+    CTextLineHitList<CTextLineHitPtr> plain;
+    plain.push_back(MakeHit(0, 1, boost::make_shared<CColouredTerm>(off)));
+    auto uncoloured = LINECRAFT::CreateTextLine(4, 0, L"a", 0, 0, &plain);
+    source.reset(new CFakeColour);
+    uncoloured->GetColorSource(&source);
+    EXPECT_FALSE(source) << "no enabled highlight: no colour source";
+    LINECRAFT::CreateTextLine(5, 0, L"none", 0, 0, nullptr)->GetColorSource(&source);
+    EXPECT_FALSE(source);
+}

@@ -68,7 +68,11 @@ public:
 class CTraverseData : public INTERNAL_IFC::ITreewalkData
 {
 public:
-    HRESULT ResolveFolder(const ItemPtr&, CString*) override { return E_NOTIMPL; }
+    HRESULT ResolveFolder(const boost::shared_ptr<INTERNAL_IFC::IContainer>&, INTERNAL_IFC::IWorkProgress*,
+                          boost::shared_ptr<INTERNAL_IFC::IResolvedFolder>*, int*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT ExtractItem(const ItemPtr&, boost::shared_ptr<INTERNAL_IFC::IItemToken>*,
                         INTERNAL_IFC::IWorkProgress*) override
     {

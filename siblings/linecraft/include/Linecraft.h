@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include "ColumnType.h"
 #include "FileListMgr.h"
+#include "OutputEncoding.h"
 #include "ResultList.h"
 #include "SortOrder.h"
 #include "SpecialFolder.h"
@@ -42,6 +43,9 @@ enum TextFormat {
 // code page cannot hold fails TEXT_ANSI with ERROR_NO_UNICODE_TRANSLATION (nothing is written); a short
 // write fails with STG_E_MEDIUMFULL. written (may be null) gets the bytes written.
 HRESULT SaveText(INTERNAL_IFC::IVNStream* stream, const CString& text, int format, ULONGLONG* written);
+
+// An encoder of a TextFormat (3, UTF-8, is the reports'); empty for a kind that is none.
+boost::shared_ptr<INTERNAL_IFC::IOutputEncoding> CreateOutputEncoder(int kind);
 
 // Reads a whole text file: a UTF-8 or UTF-16 byte-order mark says the encoding; without one the bytes are
 // UTF-8 when they are valid UTF-8, else the system code page. detected (may be null) gets the TextFormat.

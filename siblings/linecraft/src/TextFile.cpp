@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 #include "Rivulet.h"
+#include "TextEncoding.h"
 
 namespace LINECRAFT {
 
@@ -47,7 +48,9 @@ std::string ToUtf16(const CString& text, bool bigEndian)
     return bytes;
 }
 
-HRESULT Encode(const CString& text, int format, std::string* bytes)
+} // namespace
+
+HRESULT EncodeText(const CString& text, int format, std::string* bytes)
 {
     switch (format) {
     case TEXT_ANSI:
@@ -69,6 +72,8 @@ HRESULT Encode(const CString& text, int format, std::string* bytes)
         return E_INVALIDARG;
     }
 }
+
+namespace {
 
 CString FromMultiByte(UINT codePage, DWORD flags, const char* data, size_t size, bool* ok)
 {
@@ -111,7 +116,7 @@ HRESULT SaveText(INTERNAL_IFC::IVNStream* stream, const CString& text, int forma
     if (!stream)
         return E_POINTER;
     std::string bytes;
-    HRESULT hr = Encode(text, format, &bytes);
+    HRESULT hr = EncodeText(text, format, &bytes);
     if (FAILED(hr))
         return hr;
     size_t done = 0;

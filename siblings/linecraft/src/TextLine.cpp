@@ -62,6 +62,32 @@ CTextLine::CTextLine(int lineNumber, int filePosition, const CString& text, int 
 {
 }
 
+namespace {
+class CTermColorSource : public INTERNAL_IFC::ITextLineColorSource {
+public:
+    explicit CTermColorSource(const boost::shared_ptr<ISearchTermHighlight>& highlight) : m_highlight(highlight) {}
+    COLORREF GetColor() override { return m_highlight->GetColor(); }
+
+private:
+    boost::shared_ptr<ISearchTermHighlight> m_highlight;
+};
+} // namespace
+
+void CTextLine::GetColorSource(boost::shared_ptr<INTERNAL_IFC::ITextLineColorSource>* source)
+{
+    if (!source)
+        return;
+    source->reset();
+    for (const CTextLineHitPtr& hit : m_hits->Hits()) {
+        boost::shared_ptr<ISearchTerm> term = hit.GetSearchTerm();
+        boost::shared_ptr<ISearchTermHighlight> highlight = term ? term->GetHighlight() : nullptr;
+        if (highlight && highlight->IsEnabled()) {
+            source->reset(new CTermColorSource(highlight));
+            return;
+        }
+    }
+}
+
 void CTextLine::SetSurroundingLines(const boost::shared_ptr<ITextLineList>& before,
                                     const boost::shared_ptr<ITextLineList>& after)
 {

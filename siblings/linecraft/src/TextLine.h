@@ -13,6 +13,7 @@ public:
 
     int GetHitCount() override { return static_cast<int>(m_hits.size()); }
     HRESULT GetHits(CTextLineHitList<CTextLineHitPtr>* hits) override;
+    const std::vector<CTextLineHitPtr>& Hits() const { return m_hits; }
 
 private:
     // Own copies: a caller that changes its hits afterwards changes nothing here.
@@ -68,6 +69,9 @@ public:
     void SetSurroundingLines(const boost::shared_ptr<ITextLineList>& before,
                              const boost::shared_ptr<ITextLineList>& after) override;
     INTERNAL_IFC::ITextLineSurrounding* GetSurrounding() override { return &m_surrounding; }
+    // The highlight of the first hit whose term has an enabled one; read when asked, so a colour the user
+    // changes later is the one given.
+    void GetColorSource(boost::shared_ptr<INTERNAL_IFC::ITextLineColorSource>* source) override;
 
 private:
     const int m_lineNumber;

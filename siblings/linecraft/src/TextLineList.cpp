@@ -21,6 +21,18 @@ CTextLineList::LinePtr CTextLineList::AtLocked(int index) const
     return index >= 0 && index < static_cast<int>(m_lines.size()) ? m_lines[index] : LinePtr();
 }
 
+boost::shared_ptr<INTERNAL_IFC::IContainerItem> CTextLineList::GetItem()
+{
+    Lock hold(m_lock);
+    return m_item.lock();
+}
+
+void CTextLineList::SetItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
+{
+    Lock hold(m_lock);
+    m_item = item;
+}
+
 void CTextLineList::Add(const LinePtr& line)
 {
     if (!line)

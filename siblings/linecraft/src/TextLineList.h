@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <boost/weak_ptr.hpp>
+#include "ContainerItem.h"
 #include "TextLines.h"
 
 namespace LINECRAFT {
@@ -12,6 +14,8 @@ namespace LINECRAFT {
 class CTextLineList : public ITextLineList
 {
 public:
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetItem() override;
+    void SetItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) override;
     void Add(const LinePtr& line) override;
     int GetCount() override;
     HRESULT GetAt(LinePtr* line, int index) override;
@@ -49,6 +53,7 @@ private:
     int m_hitCount = 0;
     bool m_complete = true;
     LinePtr m_nameLine;
+    boost::weak_ptr<INTERNAL_IFC::IContainerItem> m_item;
 };
 
 } // namespace LINECRAFT

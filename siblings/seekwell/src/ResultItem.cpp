@@ -94,6 +94,40 @@ CString CResultContainer::GetPath()
     return CString(p.c_str());
 }
 
+namespace {
+class CContainerPart : public INTERNAL_IFC::IContainerPart {
+public:
+    CContainerPart(int kind, const std::wstring& text) : m_kind(kind), m_text(text.c_str()) {}
+    int GetKind() override { return m_kind; }
+    CString GetText() override { return m_text; }
+
+private:
+    int m_kind;
+    CString m_text;
+};
+} // namespace
+
+HRESULT CResultContainer::GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part)
+{
+    if (!part)
+        return E_POINTER;
+    part->reset();
+    if (index < 0 || index >= GetPartCount())
+        return E_BOUNDS;
+    if (!m_archive) {
+        part->reset(new CContainerPart(INTERNAL_IFC::IContainerPart::PART_FOLDER, (LPCWSTR)GetPath()));
+        return S_OK;
+    }
+    size_t slash = m_path.find_last_of(L'\\');
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : m_path.substr(0, slash + 1);
+    std::wstring name = slash == std::wstring::npos ? m_path : m_path.substr(slash + 1);
+    if (index == 0)
+        part->reset(new CContainerPart(INTERNAL_IFC::IContainerPart::PART_FOLDER, folder));
+    else
+        part->reset(new CContainerPart(INTERNAL_IFC::IContainerPart::PART_ARCHIVE, name));
+    return S_OK;
+}
+
 CResultItem::CResultItem(const FoundItem& found, const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
                          const boost::shared_ptr<INTERNAL_IFC::IResultSource>& source, bool contentSearched)
     : m_id(g_nextId.fetch_add(1)), m_found(found), m_container(container), m_source(source),

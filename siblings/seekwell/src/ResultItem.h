@@ -41,6 +41,9 @@ public:
     CString GetArchivePath() override { return m_archive ? CString(m_path.c_str()) : CString(); }
     CString GetPath() override;
     CString GetLocationText() override { return CString(m_path.c_str()); }
+    // The folder on disk; for an archive then the archive's file name.
+    int GetPartCount() override { return m_archive ? 2 : 1; }
+    HRESULT GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part) override;
 
 private:
     std::wstring m_path;
@@ -88,7 +91,13 @@ public:
     bool IsBinary() override { return false; }
     HRESULT GetResultMgr(boost::shared_ptr<INTERNAL_IFC::IResultMgr>* resultMgr) override;
     boost::shared_ptr<ITextLineList> GetHitSource() override { return m_hitLines; }
-    void SetHitSource(const boost::shared_ptr<ITextLineList>& lines) override { m_hitLines = lines; }
+    // The lines learn the item they belong to (without keeping it alive).
+    void SetHitSource(const boost::shared_ptr<ITextLineList>& lines) override
+    {
+        m_hitLines = lines;
+        if (lines)
+            lines->SetItem(m_self.lock());
+    }
     bool IsContentSearched() override { return m_contentSearched; }
     // IContainerItemCache
     IItemPropertyCache* GetCache() override { return &m_cache; }

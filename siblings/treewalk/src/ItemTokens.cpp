@@ -1,6 +1,7 @@
 // Token lists, tokens and access objects; the traversal data that resolves folders and extracts entries.
 #include "Treewalk.h"
 #include "TempExtract.h"
+#include "WorkProgress.h"
 #include <mutex>
 
 #ifndef E_BOUNDS
@@ -103,26 +104,67 @@ bool SplitVirtualItem(const boost::shared_ptr<IContainerItem>& item, std::wstrin
     return true;
 }
 
+class CResolvedFolder : public INTERNAL_IFC::IResolvedFolder {
+public:
+    explicit CResolvedFolder(const CString& path) : m_path(path) {}
+    HRESULT GetFolderPath(CString* path) override
+    {
+        if (!path)
+            return E_POINTER;
+        *path = m_path;
+        return S_OK;
+    }
+
+private:
+    CString m_path;
+};
+
 class CTreewalkData : public INTERNAL_IFC::ITreewalkData
 {
 public:
-    HRESULT ResolveFolder(const boost::shared_ptr<IContainerItem>& item, CString* folder) override
+    HRESULT ResolveFolder(const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
+                          INTERNAL_IFC::IWorkProgress* progress,
+                          boost::shared_ptr<INTERNAL_IFC::IResolvedFolder>* folder, int* lastPart) override
     {
-        if (!item || !folder)
+        if (!folder || !lastPart)
             return E_POINTER;
-        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-        if (!attributes)
-            return E_NOINTERFACE;
+        folder->reset();
+        if (!container)
+            return E_INVALIDARG;
+        if (progress && progress->IsCancelled())
+            return E_ABORT;
+        // The leading folder parts name the folder on disk; what follows them lies inside an archive.
         std::wstring path;
-        std::wstring archive, entry;
-        if (attributes->GetItemKind() == INTERNAL_IFC::ITEM_KIND_VIRTUAL && SplitVirtualItem(item, archive, entry))
-            path = archive;
-        else
-            path = (LPCWSTR)attributes->GetFullPath();
-        size_t slash = path.find_last_of(L'\\');
-        if (slash == std::wstring::npos)
+        int last = -1;
+        const int count = container->GetPartCount();
+        for (int i = 0; i < count; ++i) {
+            boost::shared_ptr<INTERNAL_IFC::IContainerPart> part;
+            if (FAILED(container->GetPart(i, &part)) || !part ||
+                part->GetKind() != INTERNAL_IFC::IContainerPart::PART_FOLDER)
+                break;
+            path += (LPCWSTR)part->GetText();
+            last = i;
+        }
+        if (last < 0) {
+            // A container that gives no parts: its archive's folder, or its own path.
+            CString archive = container->GetArchivePath();
+            if (!archive.IsEmpty()) {
+                path = (LPCWSTR)archive;
+                size_t slash = path.find_last_of(L'\\');
+                if (slash == std::wstring::npos)
+                    return E_FAIL;
+                path.resize(slash + 1);
+            } else {
+                path = (LPCWSTR)container->GetPath();
+            }
+        }
+        if (path.empty())
             return E_FAIL;
-        *folder = path.substr(0, slash == 2 ? 3 : slash).c_str();
+        // "C:\" keeps its backslash; any other folder is named without one.
+        while (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':')
+            path.pop_back();
+        folder->reset(new CResolvedFolder(path.c_str()));
+        *lastPart = last;
         return S_OK;
     }
 

@@ -270,3 +270,19 @@ TEST(ActionProgress, WorkerThreadReportsWhileWatcherReads)
 }
 
 } // namespace
+
+TEST(ActionProgress, StatusTextSetterKeepsPercentAndStateAndIsInherited)
+{
+    auto root = MakeRoot(L"Making the report");
+    root->SetProgress(4, 10, nullptr);
+    root->SetStatusText(L"Stopping");
+    EXPECT_EQ(Text(*root), L"Stopping") << "the text replaces the status with its position suffix";
+    EXPECT_EQ(Percent(*root), 40);
+    EXPECT_FALSE(root->IsFinished());
+    EXPECT_FALSE(root->IsCancelled());
+    auto child = root->CreateItemProgress(1, 2, nullptr);
+    child->SetProgress(0, 1, nullptr);
+    EXPECT_EQ(Text(*root), L"Stopping (0 / 1)") << "a child without a text of its own carries the set text";
+    root->SetStatusText(nullptr);
+    EXPECT_EQ(Text(*root), L"");
+}
