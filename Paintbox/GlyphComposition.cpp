@@ -41,7 +41,20 @@ void CGlyphComposition::Draw(INTERNAL_IFC::IRenderer* renderer)
 void CGlyphComposition::Add(const boost::shared_ptr<IGlyph>& glyph)
 {
     m_children.push_back(glyph);
-    Invalidate();
+    // Sizes known before the child came are carried on by it, so that a composer that asks for the width
+    // after every piece it adds does not add up the whole line each time.
+    if (m_width.valid && m_height.valid && m_extent.valid) {
+        Append(m_width, *glyph, GLYPH_AXIS_X);
+        Append(m_height, *glyph, GLYPH_AXIS_Y);
+        if (glyph->ContributesTo(GLYPH_AXIS_X))
+            Accumulate(m_running, GlyphSize(*glyph, GLYPH_AXIS_X));
+        if (m_running.m_value > m_extent.value.m_value)
+            m_extent.value = m_running;
+    } else {
+        m_height.valid = m_width.valid = m_extent.valid = false;
+    }
+    if (m_parent)
+        m_parent->Invalidate();
     if (auto* composition = dynamic_cast<IComposition*>(glyph.get()))
         composition->SetParent(this);
     if (auto observer = boost::dynamic_pointer_cast<INTERNAL_IFC::IObserver>(glyph))
@@ -62,64 +75,81 @@ void CGlyphComposition::GetGlyphs(std::vector<boost::shared_ptr<IGlyph>>& glyphs
         glyphs[i] = m_children[i];
 }
 
-CMeasurement CGlyphComposition::Advance(int axis)
+void CGlyphComposition::Append(Cached& cache, IGlyph& child, int axis)
 {
-    Cached& cache = axis == GLYPH_AXIS_X ? m_width : m_height;
-    if (cache.valid)
-        return cache.value;
-    // The sum starts at the last child that places the pen itself; what comes before it cannot matter.
-    size_t start = 0;
-    for (size_t i = m_children.size(); i-- > 0;) {
-        CMeasurement::Relativity relativity = GlyphSize(*m_children[i], axis).m_relativity;
-        if (relativity == CMeasurement::Absolute || relativity == CMeasurement::Composition) {
-            start = i;
-            break;
+    const CMeasurement size = GlyphSize(child, axis);
+    if (size.m_relativity == CMeasurement::Absolute || size.m_relativity == CMeasurement::Composition) {
+        // The sum now starts at this child.
+        cache.value = child.ContributesTo(axis) ? size : CMeasurement(0, CMeasurement::Composition);
+        return;
+    }
+    if (child.ContributesTo(axis) && size.m_relativity == CMeasurement::Pen)
+        cache.value.m_value += size.m_value;
+}
+
+void CGlyphComposition::Measure()
+{
+    if (m_width.valid && m_height.valid && m_extent.valid)
+        return;
+    for (int axis : {GLYPH_AXIS_X, GLYPH_AXIS_Y}) {
+        // The sum starts at the last child that places the pen itself; what comes before it cannot matter.
+        size_t start = 0;
+        for (size_t i = m_children.size(); i-- > 0;) {
+            CMeasurement::Relativity relativity = GlyphSize(*m_children[i], axis).m_relativity;
+            if (relativity == CMeasurement::Absolute || relativity == CMeasurement::Composition) {
+                start = i;
+                break;
+            }
         }
+        CMeasurement running(0, CMeasurement::Pen);
+        for (size_t i = start; i < m_children.size(); ++i) {
+            if (m_children[i]->ContributesTo(axis))
+                Accumulate(running, GlyphSize(*m_children[i], axis));
+        }
+        if (running.m_relativity == CMeasurement::Pen)
+            running.m_relativity = CMeasurement::Composition;
+        Cached& cache = axis == GLYPH_AXIS_X ? m_width : m_height;
+        cache.value = running;
+        cache.valid = true;
     }
     CMeasurement running(0, CMeasurement::Pen);
-    for (size_t i = start; i < m_children.size(); ++i) {
-        if (m_children[i]->ContributesTo(axis))
-            Accumulate(running, GlyphSize(*m_children[i], axis));
+    CMeasurement maximum(0, CMeasurement::Pen);
+    for (const auto& child : m_children) {
+        if (child->ContributesTo(GLYPH_AXIS_X))
+            Accumulate(running, GlyphSize(*child, GLYPH_AXIS_X));
+        if (running.m_value > maximum.m_value)
+            maximum = running;
     }
-    if (running.m_relativity == CMeasurement::Pen)
-        running.m_relativity = CMeasurement::Composition;
-    cache.value = running;
-    cache.valid = true;
-    return running;
+    m_running = running;
+    m_extent.value = maximum;
+    m_extent.valid = true;
 }
 
 CMeasurement& CGlyphComposition::GetAdvanceWidth(CMeasurement& width)
 {
-    return width = Advance(GLYPH_AXIS_X);
+    Measure();
+    return width = m_width.value;
 }
 
 CMeasurement& CGlyphComposition::GetAdvanceHeight(CMeasurement& height)
 {
-    return height = Advance(GLYPH_AXIS_Y);
+    Measure();
+    return height = m_height.value;
 }
 
 CMeasurement& CGlyphComposition::GetGlyphWidth(CMeasurement& width)
 {
-    if (!m_extent.valid) {
-        CMeasurement running(0, CMeasurement::Pen);
-        CMeasurement maximum(0, CMeasurement::Pen);
-        for (const auto& child : m_children) {
-            if (child->ContributesTo(GLYPH_AXIS_X))
-                Accumulate(running, GlyphSize(*child, GLYPH_AXIS_X));
-            if (running.m_value > maximum.m_value)
-                maximum = running;
-        }
-        if (maximum.m_relativity == CMeasurement::Composition)
-            maximum.m_relativity = CMeasurement::Pen;
-        m_extent.value = maximum;
-        m_extent.valid = true;
-    }
-    return width = m_extent.value;
+    Measure();
+    width = m_extent.value;
+    if (width.m_relativity == CMeasurement::Composition)
+        width.m_relativity = CMeasurement::Pen;
+    return width;
 }
 
 CMeasurement& CGlyphComposition::GetGlyphHeight(CMeasurement& height)
 {
-    height = Advance(GLYPH_AXIS_Y);
+    Measure();
+    height = m_height.value;
     if (height.m_relativity == CMeasurement::Composition)
         height.m_relativity = CMeasurement::Pen;
     return height;

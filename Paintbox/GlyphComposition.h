@@ -37,17 +37,22 @@ protected:
     CMeasurement& GetAdvanceHeight(CMeasurement& height) override;
 
 private:
-    CMeasurement Advance(int axis);
-
     struct Cached {
         bool valid = false;
         CMeasurement value;
     };
 
+    // Makes the three sizes when one of them is not known.
+    void Measure();
+    // Carries a valid advance on over one more child.
+    static void Append(Cached& cache, INTERNAL_IFC::IGlyph& child, int axis);
+
     std::vector<boost::shared_ptr<INTERNAL_IFC::IGlyph>> m_children;
     Cached m_height;
     Cached m_width;
     Cached m_extent;
+    // The running width after the last child, kept with the extent.
+    CMeasurement m_running;
     POINT m_start{-1, -1};
     POINT m_end{-1, -1};
     INTERNAL_IFC::IComposition* m_parent = nullptr;

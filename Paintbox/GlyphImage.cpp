@@ -1,6 +1,7 @@
 #include "GlyphImage.h"
 #include <cstring>
 #include "BCGPToolBarImages.h"
+#include "ContentsViewRenderer.h"
 #include "PaintboxRenderer.h"
 
 CGlyphToolbarImage::CGlyphToolbarImage(CBCGPToolBarImages* strip, int index) : m_strip(strip), m_index(index)
@@ -15,6 +16,13 @@ void CGlyphToolbarImage::Draw(INTERNAL_IFC::IRenderer* renderer)
 {
     if (m_strip->GetCount() <= m_index)
         return;
+    // Preparing the strip makes a memory DC: not for a button outside the band that is not drawn anyway.
+    if (auto* screen = dynamic_cast<CContentsViewRenderer*>(renderer)) {
+        POINT pen;
+        screen->GetPosition(pen);
+        if (!screen->InBand(pen.y, pen.y + m_height.m_value))
+            return;
+    }
     CBCGPDrawState state;
     m_strip->PrepareDrawImage(state);
     renderer->DrawImage(m_strip, m_index);

@@ -1,4 +1,5 @@
 #include "LayoutMgrBase.h"
+#include <algorithm>
 #include <map>
 #include "GlyphFaces.h"
 #include "GlyphPositioner.h"
@@ -7,21 +8,36 @@
 
 using INTERNAL_IFC::IGlyph;
 
+namespace {
+// Selects into the DC's output and attribute contexts (as CDC::SelectObject does, without its handle map);
+// returns what the attribute context held.
+HGDIOBJ SelectInto(CDC* dc, HGDIOBJ object)
+{
+    HGDIOBJ replaced = nullptr;
+    if (dc->m_hDC && dc->m_hDC != dc->m_hAttribDC)
+        replaced = ::SelectObject(dc->m_hDC, object);
+    if (dc->m_hAttribDC)
+        replaced = ::SelectObject(dc->m_hAttribDC, object);
+    return replaced;
+}
+} // namespace
+
 void CFontSelection::Select(CFont* font)
 {
     if (!m_dc || font == m_selected)
         return;
-    if (m_selected)
-        m_dc->SelectObject(CFont::FromHandle(static_cast<HFONT>(m_replaced)));
-    CFont* replaced = m_dc->SelectObject(font);
-    m_replaced = replaced ? replaced->GetSafeHandle() : nullptr;
+    // Selecting the next font over ours leaves the DC as selecting the replaced one back first would;
+    // the font the DC had before our first one stays the one to restore.
+    HGDIOBJ replaced = SelectInto(m_dc, font->GetSafeHandle());
+    if (!m_selected)
+        m_replaced = replaced;
     m_selected = font;
 }
 
 void CFontSelection::Restore()
 {
     if (m_dc && m_selected && m_replaced)
-        m_dc->SelectObject(CFont::FromHandle(static_cast<HFONT>(m_replaced)));
+        SelectInto(m_dc, m_replaced);
     m_selected = nullptr;
     m_replaced = nullptr;
 }
@@ -71,6 +87,28 @@ CString& CLayoutMgrBase::ShortenText(CString& result, int mode, const CString& t
 int CLayoutMgrBase::GetDeviceCaps(int index)
 {
     return m_dc && m_dc->m_hAttribDC ? ::GetDeviceCaps(m_dc->m_hAttribDC, index) : 0;
+}
+
+int CLayoutMgrBase::FitCount(const wchar_t* text, int length, int width, std::vector<int>* extents)
+{
+    if (!m_dc || !m_dc->m_hAttribDC)
+        return -1;
+    HDC dc = m_dc->m_hAttribDC;
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    // Only about the characters that can fit are measured (twice as many as of the average width); when
+    // they all fit, twice as many are measured again.
+    const int narrowest = std::max(1, static_cast<int>(metrics.tmAveCharWidth) / 2);
+    for (int window = std::min(length, width / narrowest + 4);; window = std::min(length, window * 2)) {
+        int fit = 0;
+        SIZE size{0, 0};
+        if (extents)
+            extents->resize(static_cast<size_t>(std::max(window, 1)));
+        if (!::GetTextExtentExPointW(dc, text, window, width, &fit, extents ? extents->data() : nullptr, &size))
+            return -1;
+        if (fit < window || window == length)
+            return fit;
+    }
 }
 
 void CLayoutMgrBase::BuildTermFonts(const CContentsViewOptions& options, const LOGFONTW& hitFont,

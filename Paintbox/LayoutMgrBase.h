@@ -40,6 +40,9 @@ public:
     bool IsLineSeparatorEnabled() override { return m_lineSeparators; }
     CString& ShortenText(CString& result, int mode, const CString& text, int width) override;
     int GetDeviceCaps(int index) override;
+    // How many of the first length characters fit in width pixels in the selected font, in one measurement;
+    // -1 when they cannot be measured. extents (may be null) gets the width of each leading run measured.
+    int FitCount(const wchar_t* text, int length, int width, std::vector<int>* extents);
 
 protected:
     // The selection that SelectFont works on; null when there is none.

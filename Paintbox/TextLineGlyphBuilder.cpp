@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include "GlyphFaces.h"
 #include "GlyphText.h"
+#include "LayoutMgrBase.h"
 #include "SearchTerms.h"
 
 using namespace INTERNAL_IFC;
@@ -94,11 +95,21 @@ void CTextLineGlyphBuilder::AddRun(const CString& text, const boost::shared_ptr<
             m_sink->Add(font);
             x = startX;
         }
+        m_fitWidth = -1;
+        m_measured = false;
         int n = std::max(1, CharactersThatFit(text, pos, x, limit));
         CString piece = text.Mid(pos, n);
-        if (pos > 0)
-            piece.TrimLeft();
-        AddPieces(piece);
+        const int trimmed = pos > 0 ? n - piece.TrimLeft().GetLength() : 0;
+        if (m_measured && n <= static_cast<int>(m_extents.size()) && piece.GetLength() < kPieceLength) {
+            // The fitting measured every leading run: the piece's width is known (widths of GDI text add up).
+            int width = m_extents[n - 1] - (trimmed > 0 ? m_extents[trimmed - 1] : 0);
+            m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(piece, width)));
+        } else if (m_fitWidth >= 0 && n == length - pos && piece.GetLength() == n && n < kPieceLength) {
+            // The rest fitted whole: its measured width is the piece's.
+            m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(piece, m_fitWidth)));
+        } else {
+            AddPieces(piece);
+        }
         pos += n;
     }
 }
@@ -133,6 +144,15 @@ int CTextLineGlyphBuilder::CharactersThatFit(const CString& text, int pos, int x
 
 int CTextLineGlyphBuilder::EstimateFit(const wchar_t* text, int n, int width)
 {
+    // Our layout managers count what fits in one measurement of about a line's worth of characters; the
+    // estimates below serve any other.
+    if (auto* counting = dynamic_cast<CLayoutMgrBase*>(m_layout.get())) {
+        int fit = counting->FitCount(text, n, width, &m_extents);
+        if (fit >= 0) {
+            m_measured = true;
+            return fit;
+        }
+    }
     int count = n, step = n, lo = 0, loWidth = 0, hi = n;
     for (int round = 0; round < 5; ++round) {
         SIZE size{0, 0};
@@ -144,8 +164,10 @@ int CTextLineGlyphBuilder::EstimateFit(const wchar_t* text, int n, int width)
             step = std::min(count - static_cast<int>(static_cast<double>(width) / w * count), step - 1);
             count = std::max(1, count - step);
         } else {
-            if (count == n)
+            if (count == n) {
+                m_fitWidth = w;
                 return n;
+            }
             if (count > lo) {
                 lo = count;
                 loWidth = w;

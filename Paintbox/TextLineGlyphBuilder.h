@@ -41,4 +41,9 @@ private:
     boost::shared_ptr<INTERNAL_IFC::ILayoutMgr> m_layout;
     INTERNAL_IFC::IAddToComposition* m_sink;
     std::vector<boost::shared_ptr<CGlyphText>> m_made;
+    // The width of the whole rest when the last estimate found that it fits; -1 otherwise.
+    int m_fitWidth = -1;
+    // Whether the last fitting measured the widths of the leading runs into m_extents.
+    bool m_measured = false;
+    std::vector<int> m_extents;
 };
