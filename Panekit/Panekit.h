@@ -71,3 +71,6 @@ CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application);
 // The viewer in a frame of its own, a shown child of parent; null when it cannot be made.
 CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 } // namespace PANEKIT
+
+// Paintbox: the glyph model, the contents view's composer, renderer and layout managers.
+#include "PaintboxFactories.h"

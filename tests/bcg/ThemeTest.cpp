@@ -199,3 +199,27 @@ TEST(GlobalDataTest, RegisteredMessagesAreDistinctAndValid) {
 }
 
 } // namespace
+
+// A control that draws its own selection asks with its window, the focus state and a disabled flag: the
+// light theme, which follows the system colours, answers "none" so that the control takes the system's;
+// the dark theme answers its own colours, focused and not.
+TEST_F(ThemeTest, OwnDrawnSelectionColoursAreNoneInTheLightThemeAndTheThemesOwnInTheDark) {
+    const COLORREF none = (COLORREF)-1;
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+    CBCGPVisualManager* light = CBCGPVisualManager::GetInstance();
+    for (BOOL focused : {TRUE, FALSE}) {
+        EXPECT_EQ(none, light->GetHighlightFillColor(NULL, focused, FALSE));
+        EXPECT_EQ(none, light->GetHighlightTextColor(NULL, focused, FALSE));
+    }
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+    CBCGPVisualManager* dark = CBCGPVisualManager::GetInstance();
+    for (BOOL focused : {TRUE, FALSE}) {
+        EXPECT_EQ(dark->GetHighlightFillColor(focused), dark->GetHighlightFillColor(NULL, focused, FALSE));
+        EXPECT_EQ(dark->GetHighlightTextColor(focused), dark->GetHighlightTextColor(NULL, focused, FALSE));
+        EXPECT_NE(none, dark->GetHighlightFillColor(NULL, focused, FALSE));
+    }
+    EXPECT_NE(dark->GetHighlightFillColor(NULL, TRUE, FALSE), dark->GetHighlightFillColor(NULL, FALSE, FALSE));
+    // A disabled control's selection looks as when it has no focus.
+    EXPECT_EQ(dark->GetHighlightFillColor(NULL, FALSE, FALSE), dark->GetHighlightFillColor(NULL, TRUE, TRUE));
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+}

@@ -51,6 +51,11 @@ public:
     // The selected item of lists and combos.
     virtual COLORREF GetHighlightFillColor(BOOL bFocused = TRUE) const;
     virtual COLORREF GetHighlightTextColor(BOOL bFocused = TRUE) const;
+    // The same for a control that draws its own items (pWnd may be NULL); bDisabled: the control is disabled
+    // (its selection then looks unfocused). (COLORREF)-1 when the theme has no such colours of its own, as
+    // the light theme, which follows the system colours: the caller then takes the system's.
+    COLORREF GetHighlightFillColor(CWnd* pWnd, BOOL bFocused, BOOL bDisabled) const;
+    COLORREF GetHighlightTextColor(CWnd* pWnd, BOOL bFocused, BOOL bDisabled) const;
     // A list or combo item: fills it and returns its text colour.
     virtual COLORREF OnFillListBoxItem(CDC* pDC, CWnd* pWnd, int nItem, CRect rect, BOOL bIsHighlighted,
                                        BOOL bIsSelected);

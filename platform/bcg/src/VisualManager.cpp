@@ -186,6 +186,18 @@ COLORREF CBCGPVisualManager::GetHighlightTextColor(BOOL bFocused) const {
     return bFocused ? m_clrHighlightText : m_clrWindowText;
 }
 
+COLORREF CBCGPVisualManager::GetHighlightFillColor(CWnd* pWnd, BOOL bFocused, BOOL bDisabled) const {
+    UNUSED(pWnd);
+    if (!IsDarkTheme()) return (COLORREF)-1;
+    return GetHighlightFillColor(bFocused && !bDisabled);
+}
+
+COLORREF CBCGPVisualManager::GetHighlightTextColor(CWnd* pWnd, BOOL bFocused, BOOL bDisabled) const {
+    UNUSED(pWnd);
+    if (!IsDarkTheme()) return (COLORREF)-1;
+    return GetHighlightTextColor(bFocused && !bDisabled);
+}
+
 COLORREF CBCGPVisualManager::OnFillListBoxItem(CDC* pDC, CWnd* pWnd, int nItem, CRect rect, BOOL bIsHighlighted,
                                                BOOL bIsSelected) {
     UNUSED(pWnd);

@@ -1,0 +1,47 @@
+#pragma once
+// The contents view's object for one result item: its header tree and one line graphic per hit line
+// (built in parallel the first time the item's lines are ready), composed into one tree for the view, and
+// the line selection moved from line to line.
+#include <vector>
+#include "LineGraphic.h"
+
+namespace INTERNAL_IFC {
+class IContainerItemAttributesModifiable;
+class IContainerItemCache;
+} // namespace INTERNAL_IFC
+
+class CFileGraphic {
+public:
+    typedef boost::shared_ptr<CLineGraphic> LineGraphicPtr;
+
+    explicit CFileGraphic(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
+
+    // The header (recomposed when the item's attributes changed) and, withLines, the lines and the note.
+    void Compose(boost::shared_ptr<INTERNAL_IFC::IComposition>& tree, IContentsViewSite* view,
+                 const boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>& layout,
+                 const boost::shared_ptr<INTERNAL_IFC::IContentsViewComposer>& composer, bool withLines);
+    void ComposeLines(boost::shared_ptr<INTERNAL_IFC::IComposition>& tree, IContentsViewSite* view,
+                      const boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>& layout,
+                      const boost::shared_ptr<INTERNAL_IFC::IContentsViewComposer>& composer);
+    void InvalidateAll();
+    // Every group of the item, and the default of groups built later.
+    void SetExpanded(bool expanded);
+    LineGraphicPtr SelectNextLine();
+    LineGraphicPtr SelectPreviousLine();
+    LineGraphicPtr GetSelectedLineGraphic();
+    LineGraphicPtr GetLineGraphic(int index);
+    int GetLineGraphicCount() const { return static_cast<int>(m_lines.size()); }
+    CLineGraphic::LinePtr LineFromPoint(const POINT& point);
+    const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& GetItem() const { return m_item; }
+    bool HasHeader() const { return static_cast<bool>(m_header); }
+
+private:
+    int FindSelected();
+
+    std::vector<LineGraphicPtr> m_lines;
+    boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;
+    INTERNAL_IFC::IContainerItemAttributesModifiable* m_attributes;
+    INTERNAL_IFC::IContainerItemCache* m_cache;
+    boost::shared_ptr<INTERNAL_IFC::IComposition> m_header;
+    uint64_t m_headerChangeCount = 0;
+};

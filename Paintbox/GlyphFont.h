@@ -1,0 +1,49 @@
+#pragma once
+// A font in two colours: drawing it selects it into the renderer. Its GDI font is made on first use and
+// lives as long as the glyph; its metrics are read once, by the layout manager that makes it.
+#include <afxwin.h>
+#include "PaintboxGlyphs.h"
+
+class CGlyphFont : public INTERNAL_IFC::IGlyph {
+public:
+    CGlyphFont(const LOGFONTW& font, COLORREF text, COLORREF back);
+
+    void Draw(INTERNAL_IFC::IRenderer* renderer) override;
+    bool ContributesTo(int) override { return false; }
+    // The average character width and the character height.
+    CMeasurement& GetWidth(CMeasurement& width) override;
+    CMeasurement& GetHeight(CMeasurement& height) override;
+
+    CFont* GetFont();
+    // Reads the metrics with the font selected into dc's attribute context (the previous font goes back).
+    void Measure(CDC* dc);
+    bool Matches(const LOGFONTW& font, COLORREF text, COLORREF back) const;
+    const LOGFONTW& GetLogFont() const { return m_logFont; }
+    COLORREF GetTextColor() const { return m_text; }
+    COLORREF GetBackColor() const { return m_back; }
+    const TEXTMETRICW& GetMetrics() const { return m_metrics; }
+
+private:
+    boost::shared_ptr<CFont> m_font;
+    LOGFONTW m_logFont;
+    COLORREF m_text;
+    COLORREF m_back;
+    TEXTMETRICW m_metrics;
+};
+
+class CGlyphPen : public INTERNAL_IFC::IGlyph {
+public:
+    explicit CGlyphPen(const LOGPEN& pen) : m_logPen(pen) {}
+
+    void Draw(INTERNAL_IFC::IRenderer* renderer) override;
+    bool ContributesTo(int) override { return false; }
+    CMeasurement& GetWidth(CMeasurement& width) override { return width = CMeasurement(); }
+    CMeasurement& GetHeight(CMeasurement& height) override { return height = CMeasurement(); }
+
+    CPen* GetPen();
+    const LOGPEN& GetLogPen() const { return m_logPen; }
+
+private:
+    LOGPEN m_logPen;
+    boost::shared_ptr<CPen> m_pen;
+};

@@ -1,0 +1,16 @@
+// The library is loaded with the program and its resources are in MFC's chain, as in a host after
+// PANEKIT::InitializeUILib.
+#include <gtest/gtest.h>
+#include <afxwin.h>
+#include "Panekit.h"
+
+CWinApp g_testApp(L"PaintboxTests");
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+    static CDynLinkLibrary* library = nullptr;
+    PANEKIT::InitializeUILib(&library);
+    return RUN_ALL_TESTS();
+}
