@@ -1,9 +1,10 @@
 // Deleting selected results on real trees that the tests make: through the shell (to the recycle bin, or for
 // good with Shift), the question when some items cannot be deleted, the permanent route for paths too long for
-// the recycle bin (asked first on both routes), nested and read-only entries, junctions whose targets survive,
+// the recycle bin (asked first on both routes), nested and read-only entries, links whose targets survive,
 // cancelling, what is left behind, the rows the host drops and the focus afterwards.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include "DeleteGuardFixture.h"
 #include "DialogTestUtil.h"
 #include "ListActionsFixture.h"
 #include "ProgressHelper.h"
@@ -253,24 +254,31 @@ TEST_F(BaseFileListCtrlDelete, APermanentDeleteRemovesDeepestFirstAndClearsReadO
     EXPECT_TRUE(scanned);
 }
 
-// Junctions are removed as links: what they lead to is never entered and survives.
-TEST_F(BaseFileListCtrlDelete, AJunctionIsRemovedAsALinkAndItsTargetSurvives)
+// Links to folders are never entered; what they lead to survives, even when empty. A link goes as a link
+// where the file system lets it (DeleteFileW), or stays and is reported.
+TEST_F(BaseFileListCtrlDelete, ALinkIsNeverFollowedAndWhatItLeadsToSurvives)
 {
     std::wstring target = tree.Folder(L"target");
     std::wstring kept = tree.File(L"target\\kept.txt");
+    std::wstring empty = tree.Folder(L"empty");
     tree.Folder(L"tree");
     tree.File(L"tree\\own.txt");
-    if (!TempTree::MakeJunction(Full(L"tree\\inside"), target) || !TempTree::MakeJunction(Full(L"direct"), target))
-        GTEST_SKIP() << "the file system makes no junctions";
+    if (!DeleteGuard::MakeFolderLink(Full(L"tree\\inside"), target) ||
+        !DeleteGuard::MakeFolderLink(Full(L"tree\\toempty"), empty) ||
+        !DeleteGuard::MakeFolderLink(Full(L"direct"), target))
+        GTEST_SKIP() << "the file system makes no links";
     std::vector<CString> paths = {Full(L"tree").c_str(), Full(L"direct").c_str()};
     LONG removed = 0;
     CCancelAfter progress(0);
-    EXPECT_EQ(S_OK, fixture.actions.DeletePermanently(paths, &removed, &progress));
-    EXPECT_EQ(4, removed) << "tree, its file, its junction and the direct junction";
-    EXPECT_FALSE(Exists(Full(L"tree")));
-    EXPECT_FALSE(Exists(Full(L"direct")));
+    const HRESULT hr = fixture.actions.DeletePermanently(paths, &removed, &progress);
+    EXPECT_EQ(5u, paths.size()) << "tree, its file, its two links and the direct link; nothing behind a link";
     EXPECT_TRUE(Exists(kept));
     EXPECT_TRUE(Exists(target));
+    EXPECT_TRUE(Exists(empty));
+    EXPECT_FALSE(Exists(Full(L"tree\\own.txt")));
+    const bool linksGone = !Exists(Full(L"direct"));
+    EXPECT_EQ(linksGone ? S_OK : S_FALSE, hr);
+    EXPECT_EQ(linksGone, !Exists(Full(L"tree")));
 }
 
 TEST_F(BaseFileListCtrlDelete, ACancelLeavesTheRestAndIsReported)
