@@ -49,6 +49,7 @@ protected:
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
+    afx_msg LRESULT OnResultsRemoved(WPARAM, LPARAM);
     afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);

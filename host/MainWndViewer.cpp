@@ -77,6 +77,25 @@ LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CMainWnd::OnResultsRemoved(WPARAM, LPARAM)
+{
+    // The rows and the count follow at once, so that a row never stands for the result after it.
+    TellListResultsChanged();
+    UpdateStatus();
+    // The viewer leaves a result that is gone for the one that took its row.
+    INTERNAL_RESULT_LIST::IResultList* rows = m_document->GetResultList();
+    if (!m_viewer || m_synthetic >= 0 || !m_shownInViewer || rows->IndexOfItem(m_shownInViewer) >= 0)
+        return 0;
+    m_shownInViewer = nullptr;
+    const int row = std::min(m_document->LastRemovedRow(), rows->GetCount() - 1);
+    INTERNAL_RESULT_LIST::ItemPtr next = row >= 0 ? rows->GetItem(row) : nullptr;
+    if (next) {
+        m_shownInViewer = next.get();
+        static_cast<void>(m_viewerApp->ChangeOpenFile(next));
+    }
+    return 0;
+}
+
 void CMainWnd::ShowResultInViewer(int row)
 {
     if (!m_viewer || m_synthetic >= 0 || row < 0)
