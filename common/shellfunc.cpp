@@ -390,18 +390,73 @@ HRESULT GetShellItemName(IShellItem* item, CString& name)
     return hr;
 }
 
+namespace {
+
+// Whether a child's address-bar name stands for the path part: equal ignoring case, a drive's name ("C:\")
+// also without its separator.
+bool NamesPart(CString childName, const CString& part)
+{
+    if (childName.CompareNoCase(part) == 0)
+        return true;
+    if (childName.GetLength() == 3 && childName[1] == L':' && childName[2] == L'\\')
+        childName.Truncate(2);
+    return childName.CompareNoCase(part) == 0;
+}
+
+// The children of parent through its shell folder, for shells whose items have no enumeration handler: the
+// first whose name stands for part, with a reference of its own, or null.
+IShellItem* FindChildThroughFolder(IShellItem* parent, const CString& part, HRESULT& hr)
+{
+    PIDLIST_ABSOLUTE parentList = nullptr;
+    ThrowIfFailed(SHGetIDListFromObject(parent, &parentList), L"Getting id list from shell item", __LINE__);
+    CReleaser<IShellFolder> desktop, folder;
+    CReleaser<IEnumIDList> children;
+    IShellItem* found = nullptr;
+    hr = SHGetDesktopFolder(&desktop.p);
+    if (SUCCEEDED(hr))
+        hr = parentList->mkid.cb == 0
+                 ? desktop.p->QueryInterface(IID_IShellFolder, reinterpret_cast<void**>(&folder.p))
+                 : desktop.p->BindToObject(parentList, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder.p));
+    if (SUCCEEDED(hr))
+        hr = folder.p->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &children.p);
+    if (FAILED(hr) || !children.p) {
+        CoTaskMemFree(parentList);
+        ThrowIfFailed(FAILED(hr) ? hr : E_FAIL, L"Binding to enumeration ifc", __LINE__);
+    }
+    PITEMID_CHILD childList = nullptr;
+    ULONG fetched = 0;
+    while (!found && (hr = children.p->Next(1, &childList, &fetched)) == S_OK && fetched == 1) {
+        IShellItem* item = nullptr;
+        if (SUCCEEDED(SHCreateShellItem(parentList, folder.p, childList, &item)) && item) {
+            CString childName;
+            if (SUCCEEDED(GetShellItemName(item, childName)) && NamesPart(childName, part))
+                found = item;
+            else
+                item->Release();
+        }
+        CoTaskMemFree(childList);
+        childList = nullptr;
+    }
+    CoTaskMemFree(parentList);
+    return found;
+}
+
+} // namespace
+
 HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem** child)
 {
     HRESULT hr = S_OK;
     CReleaser<IEnumShellItems> items;
     try
     {
-        ThrowIfFailed(parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems,
-                                            reinterpret_cast<void**>(&items.p)),
-                      L"Binding to enumeration ifc", __LINE__);
         IShellItem* found = nullptr;
-        while (!found)
-        {
+        const HRESULT bound =
+            parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(&items.p));
+        if (bound == MK_E_NOOBJECT || bound == E_NOTIMPL || bound == E_NOINTERFACE)
+            found = FindChildThroughFolder(parent, name, hr);
+        else
+            ThrowIfFailed(bound, L"Binding to enumeration ifc", __LINE__);
+        while (!found && items.p) {
             IShellItem* batch[10] = {};
             ULONG fetched = 0;
             hr = items.p->Next(10, batch, &fetched);
@@ -410,8 +465,7 @@ HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem**
             for (ULONG i = 0; i < fetched; ++i)
             {
                 CString childName;
-                if (!found && SUCCEEDED(GetShellItemName(batch[i], childName)) && childName.CompareNoCase(name) == 0)
-                {
+                if (!found && SUCCEEDED(GetShellItemName(batch[i], childName)) && NamesPart(childName, name)) {
                     found = batch[i];
                     found->AddRef();
                 }
