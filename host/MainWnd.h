@@ -98,6 +98,8 @@ private:
     CWnd* m_viewer = nullptr;
     // The result the viewer was last told to show.
     INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
+    // Its path when it was shown: a rename makes the viewer show it again.
+    CString m_shownPath;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;
