@@ -20,39 +20,23 @@ inline bool MakeFolderLink(const std::wstring& link, const std::wstring& target)
         return true;
     if (TempTree::MakeJunction(link, target) && exists())
         return true;
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName)
+    const std::string from = TempTree::HostNameOf(link);
+    const std::string to = TempTree::HostNameOf(target);
+    if (from.empty() || to.empty() || (from + to).find_first_of(" \t\"'") != std::string::npos)
         return false;
-    const size_t slash = link.rfind(L'\\');
-    char* linkParent = unixName(link.substr(0, slash).c_str());
-    char* to = unixName(target.c_str());
-    bool made = false;
-    if (linkParent && to) {
-        std::string from = std::string(linkParent) + "/";
-        for (wchar_t c : link.substr(slash + 1))
-            from += static_cast<char>(c);
-        std::string command = std::string("ln -s -- ") + to + " " + from;
-        std::wstring wide(command.begin(), command.end());
-        STARTUPINFOW startup = {sizeof(startup)};
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessW(L"Z:\\bin\\ln", &wide[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                           &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-            // The host's process gives no handle to wait on: the link is there when ln is done.
-            for (int i = 0; i < 250 && !exists(); ++i)
-                Sleep(20);
-            made = exists();
-        }
-    }
-    HeapFree(GetProcessHeap(), 0, linkParent);
-    HeapFree(GetProcessHeap(), 0, to);
-    return made;
+    return TempTree::RunHostProgram(L"Z:\\bin\\ln", "ln -s -- " + to + " " + from, exists);
 }
 
 enum class Holds { Plain, LongPath, Link };
+
+// A folder on another file system than the recycle bin's, where the bin cannot take what it is given and
+// falls back to deleting for good (after asking twice); empty where there is none.
+inline std::wstring OtherFileSystem()
+{
+    const wchar_t* shared = L"Z:\\dev\\shm";
+    const DWORD attributes = GetFileAttributesW(shared);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? shared : L"";
+}
 
 inline const char* NameOf(Holds holds)
 {
@@ -62,7 +46,8 @@ inline const char* NameOf(Holds holds)
 // The tree of one case; the current folder is the tree's own while it lives.
 class CScene {
 public:
-    explicit CScene(Holds holds, const std::wstring& prefix = L"guard") : tree(prefix)
+    explicit CScene(Holds holds, const std::wstring& prefix = L"guard", const std::wstring& base = std::wstring())
+        : tree(prefix, base)
     {
         cwd = tree.Folder(L"cwd");
         for (const wchar_t* name : {L"canary.txt", L"a.txt", L"b.txt"})

@@ -181,6 +181,7 @@ TEST(ShellDeleteCancel, AMissingEntryIsRefusedAndLogged)
 struct GuardCase {
     bool toRecycleBin;
     DeleteGuard::Holds holds;
+    bool elsewhere = false; // on another file system than the recycle bin
 };
 
 std::string GuardCaseName(const testing::TestParamInfo<GuardCase>& info)
@@ -189,7 +190,7 @@ std::string GuardCaseName(const testing::TestParamInfo<GuardCase>& info)
     name += info.param.holds == DeleteGuard::Holds::Plain      ? "Plain"
             : info.param.holds == DeleteGuard::Holds::LongPath ? "LongPath"
                                                                : "Link";
-    return name;
+    return name + (info.param.elsewhere ? "_OtherFileSystem" : "");
 }
 
 class ShellDeleteSpellings : public testing::TestWithParam<GuardCase> {};
@@ -200,12 +201,15 @@ class ShellDeleteSpellings : public testing::TestWithParam<GuardCase> {};
 TEST_P(ShellDeleteSpellings, NothingOutsideTheTargetIsEverDeleted)
 {
     const GuardCase param = GetParam();
-    const std::vector<DeleteGuard::Spelling> spellings = [] {
-        DeleteGuard::CScene probe(DeleteGuard::Holds::Plain);
+    const std::wstring base = param.elsewhere ? DeleteGuard::OtherFileSystem() : std::wstring();
+    if (param.elsewhere && base.empty())
+        GTEST_SKIP() << "no other file system here";
+    const std::vector<DeleteGuard::Spelling> spellings = [&] {
+        DeleteGuard::CScene probe(DeleteGuard::Holds::Plain, L"guard", base);
         return DeleteGuard::Spellings(probe.parent);
     }();
     for (size_t i = 0; i < spellings.size(); ++i) {
-        DeleteGuard::CScene scene(param.holds);
+        DeleteGuard::CScene scene(param.holds, L"guard", base);
         if (param.holds == DeleteGuard::Holds::Link && !scene.linked)
             GTEST_SKIP() << "the file system makes no links";
         // Each scene has a folder of its own: the spellings are made again for it.
@@ -244,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
     BothRoutes, ShellDeleteSpellings,
     testing::Values(GuardCase{false, DeleteGuard::Holds::Plain}, GuardCase{true, DeleteGuard::Holds::Plain},
                     GuardCase{false, DeleteGuard::Holds::LongPath}, GuardCase{true, DeleteGuard::Holds::LongPath},
-                    GuardCase{false, DeleteGuard::Holds::Link}, GuardCase{true, DeleteGuard::Holds::Link}),
+                    GuardCase{false, DeleteGuard::Holds::Link}, GuardCase{true, DeleteGuard::Holds::Link},
+                    GuardCase{true, DeleteGuard::Holds::Plain, true},
+                    GuardCase{true, DeleteGuard::Holds::LongPath, true},
+                    GuardCase{true, DeleteGuard::Holds::Link, true}),
     GuardCaseName);
 
 // The normalised form that every delete works on; roots and what cannot be a whole path are never taken.
