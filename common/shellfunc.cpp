@@ -59,51 +59,133 @@ private:
     HWND m_window;
 };
 
-// A full path: a drive letter with its root, or a share. The shell takes anything else against the current folder.
-bool IsFullPath(const std::wstring& path)
+// A whole path: a drive letter with its root, or a share with its server and share name. Anything else the
+// file functions and the shell take against the current folder or drive.
+bool IsWholePath(const CString& path)
 {
-    if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\')
+    auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const int length = path.GetLength();
+    if (length >= 3 && iswalpha(path[0]) && path[1] == L':' && separator(path[2]))
         return true;
-    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+    if (length < 5 || !separator(path[0]) || !separator(path[1]))
+        return false;
+    int server = 2;
+    while (server < length && !separator(path[server]))
+        ++server;
+    // "\\.\" and "\\?\" lead to devices and to the object namespace, not to a share.
+    const CString name = path.Mid(2, server - 2);
+    return server > 2 && name != L"." && name != L"?" && server + 1 < length && !separator(path[server + 1]);
 }
 
-// Whether anything below folder (not behind a link) has a path of MAX_PATH characters or more.
-bool TreeReachesMaxPath(const std::wstring& folder)
+CString FullPathOf(const CString& path)
 {
+    DWORD size = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (size == 0)
+        return CString();
+    std::vector<wchar_t> full(size + 1);
+    size = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0 || size >= full.size())
+        return CString();
+    return CString(full.data(), static_cast<int>(size));
+}
+
+CString WithoutTrailingSeparators(CString path)
+{
+    const int root = static_cast<int>(GetPathRoot(path).size());
+    while (path.GetLength() > root && (path.Right(1) == L"\\" || path.Right(1) == L"/"))
+        path.Truncate(path.GetLength() - 1);
+    return path;
+}
+
+// Where what a path opens really is, links followed: its volume and its path on that volume. False when
+// that cannot be read.
+bool ResolvedLocationOf(const std::wstring& longForm, DWORD& volume, CString& name)
+{
+    HANDLE handle = CreateFileW(longForm.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    std::vector<BYTE> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    auto text = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    const bool read = GetFileInformationByHandle(handle, &information) &&
+                      GetFileInformationByHandleEx(handle, FileNameInfo, text, static_cast<DWORD>(buffer.size()));
+    CloseHandle(handle);
+    if (!read)
+        return false;
+    volume = information.dwVolumeSerialNumber;
+    name = CString(text->FileName, static_cast<int>(text->FileNameLength / sizeof(wchar_t)));
+    return true;
+}
+
+// Longest paths the shell's deletion handles: its walk joins a folder with "\*" in a MAX_PATH buffer, and a
+// path that does not fit makes it delete names in the current folder instead.
+bool FitsShellBuffers(const CString& path, bool folder)
+{
+    return path.GetLength() + (folder ? 2 : 0) < MAX_PATH;
+}
+
+// Whether the shell may be given the tree at folder (normalised): every path in it fits the shell's buffers,
+// no folder in it is a link, and every folder in it can be listed.
+bool ShellMayWalk(const CString& folder)
+{
+    if (!FitsShellBuffers(folder, true) || IsFolderLink(folder))
+        return false;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((kLongPrefix + folder + L"\\*").c_str(), &data);
+    HANDLE find = FindFirstFileW((LongFormOf(folder) + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return false;
-    bool reached = false;
+    bool safe = true;
+    std::vector<CString> subfolders;
     do {
-        std::wstring name = data.cFileName;
+        const CString name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        std::wstring path = folder + L"\\" + name;
-        reached = path.size() >= MAX_PATH ||
-                  ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-                       FILE_ATTRIBUTE_DIRECTORY &&
-                   TreeReachesMaxPath(path));
-    } while (!reached && FindNextFileW(find, &data));
+        const CString path = folder + L"\\" + name;
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!FitsShellBuffers(path, isFolder) || (isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)))
+            safe = false;
+        else if (isFolder)
+            subfolders.push_back(path);
+    } while (safe && FindNextFileW(find, &data));
+    if (safe && GetLastError() != ERROR_NO_MORE_FILES)
+        safe = false;
     FindClose(find);
-    return reached;
+    for (size_t i = 0; safe && i < subfolders.size(); ++i)
+        safe = ShellMayWalk(subfolders[i]);
+    return safe;
 }
 
-// What the shell's permanent deletion may be given. Under Wine it walks folders with fixed-size path buffers, and
-// a path that outgrows them ends up deleting in the current folder; a relative or empty entry would too.
-HRESULT CheckShellDeleteList(const std::vector<BYTE>& doubleNulList, bool allowUndo)
+// What the shell's deletion may be given, on either route: the entries normalised, each an existing item
+// whose whole tree the shell walks safely. Fails closed: whatever cannot be checked is refused.
+HRESULT CheckShellDeleteList(const std::vector<BYTE>& doubleNulList, std::vector<CString>& entries)
 {
-    const wchar_t* entry = reinterpret_cast<const wchar_t*>(doubleNulList.data());
-    const wchar_t* end = entry + doubleNulList.size() / sizeof(wchar_t);
-    if (doubleNulList.size() < 2 * sizeof(wchar_t) || end[-1] != 0 || end[-2] != 0 || *entry == 0)
+    const size_t chars = doubleNulList.size() / sizeof(wchar_t);
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(doubleNulList.data());
+    if (chars < 2 || text[chars - 1] != 0 || text[chars - 2] != 0 || text[0] == 0)
         return E_INVALIDARG;
-    for (; entry < end && *entry; entry += wcslen(entry) + 1) {
-        if (!IsFullPath(entry))
+    // Every entry is checked before any tree is walked: a list with one bad entry is refused as a whole.
+    std::vector<CString> normalised;
+    for (const wchar_t* entry = text; entry < text + chars && *entry; entry += wcslen(entry) + 1) {
+        CString path;
+        if (!NormaliseDeletePath(CString(entry), path) ||
+            GetFileAttributesW(LongFormOf(path).c_str()) == INVALID_FILE_ATTRIBUTES)
             return E_INVALIDARG;
-        std::wstring path = StripLongPathPrefix(CString(entry)).GetString();
-        if (!allowUndo && (path.size() >= MAX_PATH || TreeReachesMaxPath(path)))
-            return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+        // One spelling more of an entry already listed would be a second deletion of it, and a failure.
+        bool listed = false;
+        for (const CString& earlier : normalised)
+            listed = listed || earlier.CompareNoCase(path) == 0;
+        if (!listed)
+            normalised.push_back(path);
     }
+    for (const CString& path : normalised) {
+        const DWORD attributes = GetFileAttributesW(LongFormOf(path).c_str());
+        const bool folder = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!FitsShellBuffers(path, folder) ||
+            (folder && ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !ShellMayWalk(path))))
+            return E_SHELL_DELETE_TREE;
+    }
+    entries.swap(normalised);
     return S_OK;
 }
 
@@ -150,26 +232,83 @@ HRESULT ShellDeleteFiles(const std::vector<BYTE>& doubleNulList, bool allowUndo)
     CDisabledWindow disabled(owner);
     try
     {
-        HRESULT checked = CheckShellDeleteList(doubleNulList, allowUndo);
+        std::vector<CString> entries;
+        HRESULT checked = CheckShellDeleteList(doubleNulList, entries);
         if (FAILED(checked))
-            throw CCP_Exception(checked == E_INVALIDARG ? E_INVALIDARG : E_FAIL, L"Delete File Operation",
-                                ERROR_FILENAME_EXCED_RANGE, false, __LINE__);
+            throw CCP_Exception(checked, L"Delete File Operation", 0, false, __LINE__);
+        // The shell gets the entries as they were checked, never the caller's own spelling.
+        std::vector<BYTE> list;
+        MakeDoubleNulList(entries, list);
         SHFILEOPSTRUCTW operation = {};
         operation.hwnd = owner;
         operation.wFunc = FO_DELETE;
-        operation.pFrom = reinterpret_cast<const wchar_t*>(doubleNulList.data());
+        operation.pFrom = reinterpret_cast<const wchar_t*>(list.data());
         operation.pTo = nullptr;
         operation.fFlags = allowUndo ? (FOF_SIMPLEPROGRESS | FOF_ALLOWUNDO) : FOF_SIMPLEPROGRESS;
         int result = SHFileOperationW(&operation);
-        if (result == 0x75 || result == ERROR_CANCELLED)
-            hr = S_FALSE;
-        else if (result != 0)
+        // Cancelling the shell's dialog is not a failure.
+        if (result != 0 && result != 0x75 && result != ERROR_CANCELLED)
             throw CCP_Exception(E_FAIL, L"Delete File Operation", GetLastError(), false, __LINE__);
-        else if (operation.fAnyOperationsAborted)
-            hr = S_FALSE;
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
     return hr;
+}
+
+bool NormaliseDeletePath(const CString& entry, CString& normalised)
+{
+    const CString text = StripLongPathPrefix(entry);
+    const bool literal = text != entry;
+    if (text.IsEmpty() || text.FindOneOf(L"*?\"<>|") >= 0 || !IsWholePath(text))
+        return false;
+    CString full = WithoutTrailingSeparators(FullPathOf(text));
+    if (full.IsEmpty() || !IsWholePath(full) || full.GetLength() <= static_cast<int>(GetPathRoot(full).size()))
+        return false;
+    // "\\?\" names the text as it stands; one that the plain spelling would read otherwise is not guessed at.
+    if (literal && full != WithoutTrailingSeparators(text))
+        return false;
+    normalised = full;
+    return true;
+}
+
+std::wstring LongFormOf(const CString& normalised)
+{
+    if (normalised.Left(2) == L"\\\\")
+        return kLongUncPrefix + std::wstring(normalised.Mid(2));
+    return kLongPrefix + std::wstring(normalised);
+}
+
+bool IsFolderLink(const CString& normalised)
+{
+    const std::wstring longForm = LongFormOf(normalised);
+    const DWORD attributes = GetFileAttributesW(longForm.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    HANDLE handle = CreateFileW(longForm.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    const BOOL tagged = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof(tag));
+    CloseHandle(handle);
+    if (tagged && ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || tag.ReparseTag != 0))
+        return true;
+    // Some file systems report a link as a plain folder: it is one when it resolves somewhere else than
+    // beneath its parent.
+    const int slash = normalised.ReverseFind(L'\\');
+    if (slash < 0)
+        return true;
+    const int root = static_cast<int>(GetPathRoot(normalised).size());
+    const CString parent = slash < root ? normalised.Left(root) : normalised.Left(slash);
+    DWORD volume = 0, parentVolume = 0;
+    CString resolved, resolvedParent;
+    if (!ResolvedLocationOf(longForm, volume, resolved) ||
+        !ResolvedLocationOf(LongFormOf(parent), parentVolume, resolvedParent))
+        return true;
+    CString expected = resolvedParent;
+    if (expected.Right(1) != L"\\")
+        expected += L"\\";
+    expected += normalised.Mid(slash + 1);
+    return volume != parentVolume || resolved.CompareNoCase(expected) != 0;
 }
 
 bool IsWindowsVersionOrLater(DWORD major, DWORD minor)
@@ -251,18 +390,73 @@ HRESULT GetShellItemName(IShellItem* item, CString& name)
     return hr;
 }
 
+namespace {
+
+// Whether a child's address-bar name stands for the path part: equal ignoring case, a drive's name ("C:\")
+// also without its separator.
+bool NamesPart(CString childName, const CString& part)
+{
+    if (childName.CompareNoCase(part) == 0)
+        return true;
+    if (childName.GetLength() == 3 && childName[1] == L':' && childName[2] == L'\\')
+        childName.Truncate(2);
+    return childName.CompareNoCase(part) == 0;
+}
+
+// The children of parent through its shell folder, for shells whose items have no enumeration handler: the
+// first whose name stands for part, with a reference of its own, or null.
+IShellItem* FindChildThroughFolder(IShellItem* parent, const CString& part, HRESULT& hr)
+{
+    PIDLIST_ABSOLUTE parentList = nullptr;
+    ThrowIfFailed(SHGetIDListFromObject(parent, &parentList), L"Getting id list from shell item", __LINE__);
+    CReleaser<IShellFolder> desktop, folder;
+    CReleaser<IEnumIDList> children;
+    IShellItem* found = nullptr;
+    hr = SHGetDesktopFolder(&desktop.p);
+    if (SUCCEEDED(hr))
+        hr = parentList->mkid.cb == 0
+                 ? desktop.p->QueryInterface(IID_IShellFolder, reinterpret_cast<void**>(&folder.p))
+                 : desktop.p->BindToObject(parentList, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder.p));
+    if (SUCCEEDED(hr))
+        hr = folder.p->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &children.p);
+    if (FAILED(hr) || !children.p) {
+        CoTaskMemFree(parentList);
+        ThrowIfFailed(FAILED(hr) ? hr : E_FAIL, L"Binding to enumeration ifc", __LINE__);
+    }
+    PITEMID_CHILD childList = nullptr;
+    ULONG fetched = 0;
+    while (!found && (hr = children.p->Next(1, &childList, &fetched)) == S_OK && fetched == 1) {
+        IShellItem* item = nullptr;
+        if (SUCCEEDED(SHCreateShellItem(parentList, folder.p, childList, &item)) && item) {
+            CString childName;
+            if (SUCCEEDED(GetShellItemName(item, childName)) && NamesPart(childName, part))
+                found = item;
+            else
+                item->Release();
+        }
+        CoTaskMemFree(childList);
+        childList = nullptr;
+    }
+    CoTaskMemFree(parentList);
+    return found;
+}
+
+} // namespace
+
 HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem** child)
 {
     HRESULT hr = S_OK;
     CReleaser<IEnumShellItems> items;
     try
     {
-        ThrowIfFailed(parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems,
-                                            reinterpret_cast<void**>(&items.p)),
-                      L"Binding to enumeration ifc", __LINE__);
         IShellItem* found = nullptr;
-        while (!found)
-        {
+        const HRESULT bound =
+            parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(&items.p));
+        if (bound == MK_E_NOOBJECT || bound == E_NOTIMPL || bound == E_NOINTERFACE)
+            found = FindChildThroughFolder(parent, name, hr);
+        else
+            ThrowIfFailed(bound, L"Binding to enumeration ifc", __LINE__);
+        while (!found && items.p) {
             IShellItem* batch[10] = {};
             ULONG fetched = 0;
             hr = items.p->Next(10, batch, &fetched);
@@ -271,8 +465,7 @@ HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem**
             for (ULONG i = 0; i < fetched; ++i)
             {
                 CString childName;
-                if (!found && SUCCEEDED(GetShellItemName(batch[i], childName)) && childName.CompareNoCase(name) == 0)
-                {
+                if (!found && SUCCEEDED(GetShellItemName(batch[i], childName)) && NamesPart(childName, name)) {
                     found = batch[i];
                     found->AddRef();
                 }

@@ -12,8 +12,25 @@ CString StripLongPathPrefix(const CString& path);
 // The paths one after another, each closed by a zero character, and one more zero character at the end.
 void MakeDoubleNulList(const std::vector<CString>& paths, std::vector<BYTE>& out);
 // Deletes the listed paths with the shell's own confirmation and progress, to the recycle bin with
-// allowUndo. S_OK when done, S_FALSE when the user cancelled (both succeed), E_FAIL when the shell failed.
+// allowUndo. S_OK when done or cancelled by the user, E_FAIL when the shell failed. Before the shell sees
+// anything every entry is normalised and checked: E_INVALIDARG (nothing deleted) for an entry that is not a
+// whole path of an existing item (relative, empty, a root, wildcards, a "\\?\" form that names something
+// else than its plain spelling), E_SHELL_DELETE_TREE for a tree the shell cannot delete safely. Each refusal
+// is logged as a failed deletion.
 [[nodiscard]] HRESULT ShellDeleteFiles(const std::vector<BYTE>& doubleNulList, bool allowUndo);
+// A tree the shell would not delete safely, on either route (its recycle bin falls back to deleting for good):
+// a path too long for its buffers, a link to a folder, or a folder that cannot be listed. Nothing was deleted;
+// the caller may remove the tree itself without following links.
+const HRESULT E_SHELL_DELETE_TREE = static_cast<HRESULT>(0x80040622);
+// entry as the file functions resolve it (GetFullPathNameW, no prefix, no trailing separator). False, with
+// normalised untouched, for an entry that no delete may take: empty, relative, a root, wildcards, a device
+// path, or a "\\?\" form whose literal text differs from its normalised one.
+bool NormaliseDeletePath(const CString& entry, CString& normalised);
+// The "\\?\" or "\\?\UNC\" form of a normalised path, for the file functions at any length.
+std::wstring LongFormOf(const CString& normalised);
+// Whether the folder at a normalised path is a link (symbolic link, junction, mount point) rather than a folder
+// of its parent, as its attributes, its reparse tag or its resolved path tell; true when that cannot be read.
+bool IsFolderLink(const CString& normalised);
 // Opens each path with its default verb, as Explorer would; a path that fails is logged and skipped.
 void ShellExecuteItems(const std::vector<CString>& paths);
 void ShellExecutePath(HWND owner, const wchar_t* path);

@@ -159,6 +159,7 @@ void CHostDocument::BeginSearch(const boost::shared_ptr<INTERNAL_IFC::IResultMgr
     }
     m_running.store(true);
     ClearItems();
+    m_removed.store(0);
     m_terms->Clear();
     for (const std::wstring& t : terms)
         m_terms->AddTerm(t.c_str(), caseSensitive, type);
@@ -234,6 +235,14 @@ bool IsGone(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
         path = (LPCWSTR)attributes->GetFullPath();
     else if (boost::shared_ptr<INTERNAL_IFC::IContainer> container = item->GetContainer())
         path = (LPCWSTR)container->GetPath();
+    // The folder is judged as the file functions read the path ("." and ".." resolved, trailing dots gone).
+    if (path.size() > 2 && (path[1] == L':' || path.compare(0, 2, L"\\\\") == 0) &&
+        path.compare(0, 4, L"\\\\?\\") != 0) {
+        std::vector<wchar_t> full(path.size() + MAX_PATH);
+        const DWORD length = ::GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+        if (length > 0 && length < full.size())
+            path.assign(full.data(), length);
+    }
     while (!path.empty() && path.back() == L'\\')
         path.pop_back();
     const size_t slash = path.find_last_of(L'\\');
@@ -253,8 +262,18 @@ void CHostDocument::RemoveItems(const std::vector<ItemPtr>& items)
             gone.push_back(item);
     if (gone.empty())
         return;
+    m_lastRemovedRow = -1;
+    for (const ItemPtr& item : gone) {
+        const int row = m_shown->IndexOfItem(item.get());
+        if (row >= 0 && (m_lastRemovedRow < 0 || row < m_lastRemovedRow))
+            m_lastRemovedRow = row;
+    }
     m_shown->RemoveItems(gone);
     m_selected->RemoveItems(gone);
+    m_removed += gone.size();
+    // Sent, not posted: the list's rows must stand for the remaining results before it places its focus.
+    if (m_notify)
+        ::SendMessageW(m_notify, WM_APP_RESULTS_REMOVED, 0, 0);
 }
 
 HRESULT CHostDocument::ExtractTokens(const std::vector<ItemPtr>& items, INTERNAL_IFC::IItemTokenList* tokens,

@@ -15,6 +15,9 @@ namespace HOST {
 const UINT WM_APP_RESULTS_ARRIVED = WM_APP + 42;
 // Posted to the notify window when the list told the document a new selection.
 const UINT WM_APP_SELECTION_PUBLISHED = WM_APP + 43;
+// Sent to the notify window when results left the list (their files are gone): the rows, the count and the
+// viewer follow at once, before the list acts on a row again.
+const UINT WM_APP_RESULTS_REMOVED = WM_APP + 44;
 
 class CHostDocument : public IFileListDocument,
                       public IFileListContainer,
@@ -32,6 +35,10 @@ public:
     boost::shared_ptr<INTERNAL_IFC::IResultMgr> Search() const;
     // Called by the window when it handles the posted message.
     void AcknowledgeArrival() { m_arrivalPosted.store(false); }
+    // How many of this search's results left the list because their files went.
+    uint64_t RemovedCount() const { return m_removed.load(); }
+    // The first row that the last removal emptied (the row the results after it moved up to), or -1.
+    int LastRemovedRow() const { return m_lastRemovedRow; }
 
     // IResultSink (search threads)
     void OnResults(const std::vector<ItemPtr>& items) override;
@@ -108,6 +115,8 @@ private:
     boost::shared_ptr<INTERNAL_IFC::ISimpleSearch> m_viewerSearch;
     ItemPtr m_previewItem;
     std::atomic<bool> m_running{false}, m_arrivalPosted{false};
+    std::atomic<uint64_t> m_removed{0};
+    int m_lastRemovedRow = -1;
     bool m_filterBar = false, m_filterOn = false;
 };
 

@@ -50,6 +50,7 @@ protected:
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
+    afx_msg LRESULT OnResultsRemoved(WPARAM, LPARAM);
     afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
@@ -98,6 +99,8 @@ private:
     CWnd* m_viewer = nullptr;
     // The result the viewer was last told to show.
     INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
+    // Its path when it was shown: a rename makes the viewer show it again.
+    CString m_shownPath;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     // The running searches and long actions, and the notices of what they could not do.
     boost::shared_ptr<HOST::CRunningTasks> m_tasks;

@@ -336,7 +336,9 @@ std::wstring CMainWnd::StatusText() const
         return WithValue(Text(635, L"%s items in total"), Grouped(uint64_t(m_synthetic))) + L" (generated)";
     }
     HOST::SearchTotals t = m_session->Totals();
-    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found));
+    // Results whose files went are no longer counted.
+    const uint64_t removed = std::min<uint64_t>(m_document->RemovedCount(), t.found);
+    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found - removed));
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);

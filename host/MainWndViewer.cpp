@@ -65,15 +65,45 @@ void CMainWnd::CreateViewer()
     };
 }
 
+namespace {
+
+CString PathOf(const INTERNAL_RESULT_LIST::ItemPtr& item)
+{
+    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+    return attributes ? attributes->GetFullPath() : CString();
+}
+
+} // namespace
+
 LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
 {
     // The list told the document its selection: the viewer shows the first selected result.
     INTERNAL_RESULT_LIST::IResultList* selected = m_document->GetSelectedResultList();
     INTERNAL_RESULT_LIST::ItemPtr item = selected && selected->GetCount() > 0 ? selected->GetItem(0) : nullptr;
-    if (!item || item.get() == m_shownInViewer)
+    if (!item || (item.get() == m_shownInViewer && PathOf(item) == m_shownPath))
         return 0;
     const int row = m_document->GetResultList()->IndexOfItem(item.get());
     ShowResultInViewer(row);
+    return 0;
+}
+
+LRESULT CMainWnd::OnResultsRemoved(WPARAM, LPARAM)
+{
+    // The rows and the count follow at once, so that a row never stands for the result after it.
+    TellListResultsChanged();
+    UpdateStatus();
+    // The viewer leaves a result that is gone for the one that took its row.
+    INTERNAL_RESULT_LIST::IResultList* rows = m_document->GetResultList();
+    if (!m_viewer || m_synthetic >= 0 || !m_shownInViewer || rows->IndexOfItem(m_shownInViewer) >= 0)
+        return 0;
+    m_shownInViewer = nullptr;
+    const int row = std::min(m_document->LastRemovedRow(), rows->GetCount() - 1);
+    INTERNAL_RESULT_LIST::ItemPtr next = row >= 0 ? rows->GetItem(row) : nullptr;
+    if (next) {
+        m_shownInViewer = next.get();
+        m_shownPath = PathOf(next);
+        static_cast<void>(m_viewerApp->ChangeOpenFile(next));
+    }
     return 0;
 }
 
@@ -85,6 +115,7 @@ void CMainWnd::ShowResultInViewer(int row)
     if (!item)
         return;
     m_shownInViewer = item.get();
+    m_shownPath = PathOf(item);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
     static_cast<void>(m_viewerApp->ChangeOpenFile(item));

@@ -24,29 +24,38 @@ int ItemKind(INTERNAL_IFC::IContainerItem* item)
     return attributes ? attributes->GetItemKind() : 0;
 }
 
-// The file functions take paths of any length in their "\\?\" form.
+// The file functions take paths of any length in their "\\?\" form; a path given as no delete may take it
+// (relative, a root, wildcards, a "\\?\" form that names something else) has none, and nothing is done with it.
 std::wstring SystemPath(const CString& path)
 {
-    return RIVULET::MakeLongPath(std::wstring(path));
+    CString normalised;
+    return NormaliseDeletePath(path, normalised) ? LongFormOf(normalised) : std::wstring();
 }
 
-bool IsPlainFolder(DWORD attributes)
+bool IsPlainFolder(const CString& path, DWORD attributes)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY;
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    CString normalised;
+    return NormaliseDeletePath(path, normalised) && !IsFolderLink(normalised);
 }
 
-// Removes one entry, never what a link leads to: a junction or a symbolic link to a folder is itself a
-// directory entry and goes with RemoveDirectoryW.
+// Removes one entry, never what a link leads to. A link to a folder goes with DeleteFileW only: removing the
+// folder would, on some file systems, take the folder it leads to when that is empty.
 bool RemoveEntry(const CString& path)
 {
     const std::wstring system = SystemPath(path);
+    if (system.empty())
+        return false;
     DWORD attributes = GetFileAttributesW(system.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return !PathExists(system.c_str());
     BOOL removed = FALSE;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (IsPlainFolder(path, attributes))
         removed = RemoveDirectoryW(system.c_str());
     else {
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        if (attributes & FILE_ATTRIBUTE_READONLY)
             SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
         removed = DeleteFileW(system.c_str());
     }
@@ -81,16 +90,19 @@ void CBaseFileListCtrl::DeleteItems(bool toRecycleBin)
         go = ShowAppMessageBox(PANEKIT::GetLanguageText(358), MB_YESNO) == IDYES;
     if (go && !deletable.empty()) {
         std::vector<CString> paths;
-        if (CollectDeletePaths(deletable, false, &paths) == S_OK) {
+        HRESULT shell = CollectDeletePaths(deletable, false, &paths);
+        if (shell == S_OK) {
             std::vector<BYTE> list;
             MakeDoubleNulList(paths, list);
-            if (FAILED(ShellDeleteFiles(list, toRecycleBin)))
+            shell = ShellDeleteFiles(list, toRecycleBin);
+            if (FAILED(shell) && shell != E_SHELL_DELETE_TREE)
                 ShowAppMessageBox(PANEKIT::GetLanguageText(359));
         }
-        // Too long for the shell: removed here for good, which is asked first on either route, as the shell
-        // asks before its own deletion.
-        else if (ShowAppMessageBox(PANEKIT::GetLanguageText(799), MB_YESNO) == IDYES &&
-                 SUCCEEDED(CollectDeletePaths(deletable, true, &paths)) && !paths.empty()) {
+        // Too long for the shell, or a tree it would not delete safely (nothing was deleted): removed here for
+        // good, which is asked first on either route, as the shell asks before its own deletion.
+        if ((shell == E_PATH_TOO_LONG_FOR_RECYCLE_BIN || shell == E_SHELL_DELETE_TREE) &&
+            ShowAppMessageBox(PANEKIT::GetLanguageText(799), MB_YESNO) == IDYES &&
+            SUCCEEDED(CollectDeletePaths(deletable, true, &paths)) && !paths.empty()) {
             if (RunPermanentDelete(paths) != S_OK)
                 ShowAppMessageBox(PANEKIT::GetLanguageText(359));
         }
@@ -133,9 +145,15 @@ HRESULT CBaseFileListCtrl::DeletePermanently(std::vector<CString>& paths, LONG* 
                                              INTERNAL_IFC::IWorkProgress* progress)
 {
     boost::shared_ptr<INTERNAL_IFC::IWorkProgress> scan = progress->CreateItemProgress(0, 2, nullptr);
+    // What is walked and removed is the normalised path, whatever spelling the caller gave.
+    for (CString& path : paths) {
+        CString normalised;
+        if (NormaliseDeletePath(path, normalised))
+            path = normalised;
+    }
     std::vector<CString> found;
     for (size_t i = 0; i < paths.size() && !progress->IsCancelled(); ++i)
-        if (IsPlainFolder(GetFileAttributesW(SystemPath(paths[i]).c_str())))
+        if (IsPlainFolder(paths[i], GetFileAttributesW(SystemPath(paths[i]).c_str())))
             CollectFolderTree(paths[i], &found, progress);
     paths.insert(paths.end(), found.begin(), found.end());
     // Longest first: what a folder holds goes before the folder.
@@ -156,10 +174,13 @@ HRESULT CBaseFileListCtrl::DeletePermanently(std::vector<CString>& paths, LONG* 
 void CBaseFileListCtrl::CollectFolderTree(const CString& folder, std::vector<CString>* found,
                                           INTERNAL_IFC::IWorkProgress* progress)
 {
-    const CString pattern = AppendToPath(folder, L"*.*");
+    const std::wstring system = SystemPath(folder);
+    if (system.empty())
+        return;
+    const std::wstring pattern = system + L"\\*.*";
     const bool win7 = IsWindowsVersionOrLater(6, 1);
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW(SystemPath(pattern).c_str(), win7 ? FindExInfoBasic : FindExInfoStandard, &data,
+    HANDLE find = FindFirstFileExW(pattern.c_str(), win7 ? FindExInfoBasic : FindExInfoStandard, &data,
                                    FindExSearchNameMatch, nullptr, win7 ? FIND_FIRST_EX_LARGE_FETCH : 0);
     if (find == INVALID_HANDLE_VALUE)
         return;
@@ -173,7 +194,7 @@ void CBaseFileListCtrl::CollectFolderTree(const CString& folder, std::vector<CSt
         const CString path = AppendToPath(folder, name);
         found->push_back(path);
         // A junction or link to a folder is listed but never entered.
-        if (IsPlainFolder(data.dwFileAttributes))
+        if (IsPlainFolder(path, data.dwFileAttributes))
             subfolders.push_back(path);
     } while (FindNextFileW(find, &data) && !progress->IsCancelled());
     FindClose(find);

@@ -1,26 +1,85 @@
 #pragma once
 // A folder tree that a test makes under the temporary folder and removes again, and directory junctions in it.
-// Nothing outside the folder the tree made is ever removed: junctions are removed as links, never followed.
+// Nothing outside the folder the tree made is ever removed: links are removed as links, never followed.
 #include <windows.h>
 #include <winioctl.h>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace TempTree {
 
+// Under Wine, the host file system's name of a Windows path; empty elsewhere.
+inline std::string HostNameOf(const std::wstring& path)
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    std::string text = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return text;
+}
+
+// Runs a program of the host system (under Wine), then waits until done() holds; the host's process gives
+// no handle to wait on. False when it could not run or done() did not come within five seconds.
+inline bool RunHostProgram(const wchar_t* program, const std::string& commandLine, const std::function<bool()>& done)
+{
+    std::wstring wide(commandLine.begin(), commandLine.end());
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program, &wide[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 250 && !done(); ++i)
+        Sleep(20);
+    return done();
+}
+
+// Whether the directory entry at path (a link or not) is still listed in its folder.
+inline bool Listed(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+// Removes a link to a folder itself, never what it leads to. Wine's RemoveDirectoryW would remove the folder
+// it leads to when that is empty: there the host's own rm removes the link.
+inline bool RemoveLink(const std::wstring& link)
+{
+    const std::string name = HostNameOf(link);
+    if (name.empty())
+        return RemoveDirectoryW(link.c_str()) || DeleteFileW(link.c_str());
+    if (name.find_first_of(" \t\"'") != std::string::npos)
+        return false;
+    return RunHostProgram(L"Z:\\bin\\rm", "rm -f -- " + name, [&] { return !Listed(link); });
+}
+
 class CTree {
 public:
-    explicit CTree(const std::wstring& prefix = L"shelldelete")
+    // Under base when given (a folder that exists), else under the temporary folder.
+    explicit CTree(const std::wstring& prefix = L"shelldelete", const std::wstring& base = std::wstring())
     {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        root = std::wstring(temp) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++Serial());
+        root = (base.empty() ? std::wstring(temp) : base + L"\\") + prefix + L"-" +
+               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) + L"-" +
+               std::to_wstring(++Serial());
         CreateDirectoryW(root.c_str(), nullptr);
     }
     // Removes whatever is left below the folder this test made, and nothing outside it; a junction is
     // removed as a link, never followed.
-    ~CTree() { RemoveBelow(L"\\\\?\\" + root); }
+    ~CTree()
+    {
+        // Links first, while what they lead to is there to tell them by.
+        RemoveLinksBelow(L"\\\\?\\" + root);
+        RemoveBelow(L"\\\\?\\" + root);
+    }
 
     std::wstring Folder(const std::wstring& relative)
     {
@@ -51,12 +110,38 @@ private:
         static int serial = 0;
         return serial;
     }
+    static void RemoveLinksBelow(const std::wstring& folder)
+    {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        std::vector<std::wstring> links, folders;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                links.push_back(folder + L"\\" + name);
+            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                folders.push_back(folder + L"\\" + name);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        for (const std::wstring& link : links)
+            RemoveLink(link);
+        for (const std::wstring& below : folders)
+            RemoveLinksBelow(below);
+    }
     static void RemoveBelow(const std::wstring& folder)
     {
         DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return;
-        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            RemoveLink(folder);
+            return;
+        }
+        {
             WIN32_FIND_DATAW data;
             HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
             if (find != INVALID_HANDLE_VALUE) {
@@ -65,6 +150,10 @@ private:
                     if (name == L"." || name == L"..")
                         continue;
                     std::wstring path = folder + L"\\" + name;
+                    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                        RemoveLink(path);
+                        continue;
+                    }
                     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                         RemoveBelow(path);

@@ -1,10 +1,12 @@
 // Deleting selected results on real trees that the tests make: through the shell (to the recycle bin, or for
 // good with Shift), the question when some items cannot be deleted, the permanent route for paths too long for
-// the recycle bin (asked first on both routes), nested and read-only entries, junctions whose targets survive,
+// the recycle bin (asked first on both routes), nested and read-only entries, links whose targets survive,
 // cancelling, what is left behind, the rows the host drops and the focus afterwards.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include "DeleteGuardFixture.h"
 #include "DialogTestUtil.h"
+#include "HostDocument.h"
 #include "ListActionsFixture.h"
 #include "ProgressHelper.h"
 #include "TempTreeUtil.h"
@@ -253,24 +255,31 @@ TEST_F(BaseFileListCtrlDelete, APermanentDeleteRemovesDeepestFirstAndClearsReadO
     EXPECT_TRUE(scanned);
 }
 
-// Junctions are removed as links: what they lead to is never entered and survives.
-TEST_F(BaseFileListCtrlDelete, AJunctionIsRemovedAsALinkAndItsTargetSurvives)
+// Links to folders are never entered; what they lead to survives, even when empty. A link goes as a link
+// where the file system lets it (DeleteFileW), or stays and is reported.
+TEST_F(BaseFileListCtrlDelete, ALinkIsNeverFollowedAndWhatItLeadsToSurvives)
 {
     std::wstring target = tree.Folder(L"target");
     std::wstring kept = tree.File(L"target\\kept.txt");
+    std::wstring empty = tree.Folder(L"empty");
     tree.Folder(L"tree");
     tree.File(L"tree\\own.txt");
-    if (!TempTree::MakeJunction(Full(L"tree\\inside"), target) || !TempTree::MakeJunction(Full(L"direct"), target))
-        GTEST_SKIP() << "the file system makes no junctions";
+    if (!DeleteGuard::MakeFolderLink(Full(L"tree\\inside"), target) ||
+        !DeleteGuard::MakeFolderLink(Full(L"tree\\toempty"), empty) ||
+        !DeleteGuard::MakeFolderLink(Full(L"direct"), target))
+        GTEST_SKIP() << "the file system makes no links";
     std::vector<CString> paths = {Full(L"tree").c_str(), Full(L"direct").c_str()};
     LONG removed = 0;
     CCancelAfter progress(0);
-    EXPECT_EQ(S_OK, fixture.actions.DeletePermanently(paths, &removed, &progress));
-    EXPECT_EQ(4, removed) << "tree, its file, its junction and the direct junction";
-    EXPECT_FALSE(Exists(Full(L"tree")));
-    EXPECT_FALSE(Exists(Full(L"direct")));
+    const HRESULT hr = fixture.actions.DeletePermanently(paths, &removed, &progress);
+    EXPECT_EQ(5u, paths.size()) << "tree, its file, its two links and the direct link; nothing behind a link";
     EXPECT_TRUE(Exists(kept));
     EXPECT_TRUE(Exists(target));
+    EXPECT_TRUE(Exists(empty));
+    EXPECT_FALSE(Exists(Full(L"tree\\own.txt")));
+    const bool linksGone = !Exists(Full(L"direct"));
+    EXPECT_EQ(linksGone ? S_OK : S_FALSE, hr);
+    EXPECT_EQ(linksGone, !Exists(Full(L"tree")));
 }
 
 TEST_F(BaseFileListCtrlDelete, ACancelLeavesTheRestAndIsReported)
@@ -332,5 +341,109 @@ TEST_F(BaseFileListCtrlDelete, OnlyPathsShorterThan260CharactersGoToTheRecycleBi
     EXPECT_EQ(S_OK, fixture.actions.CollectDeletePaths(items, true, &paths));
     EXPECT_EQ((std::vector<CString>{L"D:\\shown\\a.txt", L"D:\\shown\\a.txt"}), paths);
 }
+
+// Yes to every question, OK to every notice.
+ModalDriver::Action YesOrOk()
+{
+    return [](const TestSupport::SeenWindow& window) {
+        ModalDriver::Press(GetDlgItem(window.hwnd, IDYES) ? IDYES : IDOK)(window);
+    };
+}
+
+bool Shows(const ModalDriver& driver, const wchar_t* text)
+{
+    for (const TestSupport::SeenWindow& window : driver.Seen())
+        if (window.AllText().find(text) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+class BaseFileListCtrlDeleteSpellings : public testing::TestWithParam<DeleteGuard::Holds> {};
+
+// Every spelling of the target as the path of a result of the host's own document, deleted with the list's
+// Delete and Shift+Delete: the target goes (through the shell, or after the question for a tree the shell
+// may not take), or nothing goes and the notice says so; the current folder, the folder beside, what a link
+// leads to and the result beside stay, and the rows follow what is on disk.
+TEST_P(BaseFileListCtrlDeleteSpellings, NothingOutsideTheTargetIsEverDeleted)
+{
+    const DeleteGuard::Holds holds = GetParam();
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
+    ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
+    const size_t count = [] {
+        DeleteGuard::CScene probe(DeleteGuard::Holds::Plain, L"listguard");
+        return DeleteGuard::Spellings(probe.parent).size();
+    }();
+    for (bool toRecycleBin : {true, false}) {
+        for (size_t i = 0; i < count; ++i) {
+            DeleteGuard::CScene scene(holds, L"listguard");
+            if (holds == DeleteGuard::Holds::Link && !scene.linked)
+                GTEST_SKIP() << "the file system makes no links";
+            const DeleteGuard::Spelling spelling = DeleteGuard::Spellings(scene.parent)[i];
+            SCOPED_TRACE(std::string(spelling.name) + (toRecycleBin ? ", Delete" : ", Shift+Delete"));
+            HOST::CHostDocument host(config);
+            auto anywhere = boost::make_shared<ResultFixture::CContainer>(L"", L"");
+            std::vector<ItemPtr> items;
+            for (const std::wstring& entry : spelling.entries)
+                items.push_back(boost::make_shared<ResultFixture::CItem>(anywhere, entry.c_str()));
+            auto parent = boost::make_shared<CDiskContainer>(scene.parent);
+            items.push_back(boost::make_shared<ResultFixture::CItem>(parent, L"sibling.txt"));
+            host.AddItems(items);
+            CFakeList list(&host, &host);
+            CBaseFileListCtrl actions(&list);
+            list.actions = &actions;
+            std::vector<int> rows;
+            for (size_t row = 0; row + 1 < items.size(); ++row)
+                rows.push_back(static_cast<int>(row));
+            list.Select(rows);
+            DialogTest::CLogCapture log;
+            ModalDriver driver(3000);
+            for (int n = 0; n < 6; ++n)
+                driver.Expect(L"", YesOrOk());
+            {
+                std::unique_ptr<CShiftDown> shift(toRecycleBin ? nullptr : new CShiftDown);
+                actions.DeleteSelectedItems();
+            }
+
+            EXPECT_EQ(std::vector<std::wstring>(), scene.LostCanaries());
+            const bool noticed = Shows(driver, L"Not all of the items could be deleted.");
+            switch (spelling.taken) {
+            case DeleteGuard::Taken::Target:
+                if (holds == DeleteGuard::Holds::Link) {
+                    // Removed as far as the link lets it, or told.
+                    EXPECT_TRUE(scene.TargetGone() || noticed);
+                    break;
+                }
+                EXPECT_TRUE(scene.TargetGone());
+                EXPECT_FALSE(noticed);
+                EXPECT_EQ(holds == DeleteGuard::Holds::LongPath,
+                          Shows(driver, L"Some paths are too long for the recycle bin."));
+                break;
+            case DeleteGuard::Taken::Refused:
+                EXPECT_TRUE(scene.TargetWhole());
+                EXPECT_TRUE(noticed);
+                break;
+            case DeleteGuard::Taken::Either:
+                EXPECT_TRUE(scene.TargetGone() || scene.TargetWhole());
+                break;
+            }
+            // The result beside stays, last; the rows of a target that went go with it.
+            const int left = host.GetResultList()->GetCount();
+            ASSERT_GE(left, 1);
+            EXPECT_EQ(items.back(), host.GetResultList()->GetItem(left - 1));
+            if (spelling.taken == DeleteGuard::Taken::Target && scene.TargetGone()) {
+                EXPECT_EQ(1, left);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTree, BaseFileListCtrlDeleteSpellings,
+                         testing::Values(DeleteGuard::Holds::Plain, DeleteGuard::Holds::LongPath,
+                                         DeleteGuard::Holds::Link),
+                         [](const testing::TestParamInfo<DeleteGuard::Holds>& info) {
+                             return std::string(info.param == DeleteGuard::Holds::Plain      ? "Plain"
+                                                : info.param == DeleteGuard::Holds::LongPath ? "LongPath"
+                                                                                             : "Link");
+                         });
 
 } // namespace

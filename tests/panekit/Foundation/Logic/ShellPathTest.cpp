@@ -224,15 +224,17 @@ TEST(ShellPath, ShellItemsForPathsWalkTheNamespace)
         for (wchar_t& c : forward)
             if (c == L'\\')
                 c = L'/';
-        for (const std::wstring& path : {target, forward})
-        {
+        IShellItem* computer = nullptr;
+        CString computerName;
+        ASSERT_EQ(S_OK, SHGetKnownFolderItem(FOLDERID_ComputerFolder, static_cast<KNOWN_FOLDER_FLAG>(0x4000), nullptr,
+                                             IID_IShellItem, reinterpret_cast<void**>(&computer)));
+        ASSERT_EQ(S_OK, GetShellItemName(computer, computerName));
+        computer->Release();
+        const std::wstring led = std::wstring(computerName.GetString()) + L"\\" + target;
+        for (const std::wstring& path : {target, forward, led, target + L"\\"}) {
             IShellItem* item = nullptr;
+            // Under this machine's shell the items have no enumeration handler and a drive is named C:\ there.
             HRESULT hr = GetShellItemForPath(path.c_str(), &item);
-            if (FAILED(hr) && path == target)
-            {
-                CoUninitialize();
-                GTEST_SKIP() << "this shell cannot walk its namespace from the Computer folder: " << std::hex << hr;
-            }
             ASSERT_EQ(S_OK, SUCCEEDED(hr) ? S_OK : hr) << path.c_str();
             ASSERT_NE(nullptr, item);
             EXPECT_EQ(0, FileSystemPath(item).CompareNoCase(target.c_str()));
