@@ -60,6 +60,10 @@ public:
         m_line->SetSurroundingLines(before, after);
     }
     INTERNAL_IFC::ITextLineSurrounding* GetSurrounding() override { return &m_surroundingFace; }
+    void GetColorSource(boost::shared_ptr<INTERNAL_IFC::ITextLineColorSource>* source) override
+    {
+        m_line->GetColorSource(source);
+    }
 
     long Notify(void* sender, unsigned int code) override;
     long Notify(void* sender, unsigned int code, const boost::shared_ptr<INTERNAL_IFC::IUnknownParms>& parms) override;
