@@ -77,6 +77,9 @@ private:
     // The file viewer beside the result list: made once, shows the result selected in the list.
     void CreateViewer();
     void ShowResultInViewer(int row);
+    // The viewer shows the first selected result, or says why it shows none.
+    void UpdateViewerForSelection();
+    std::wstring WhyViewerShowsNothing() const;
     // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
     bool TakeViewerScreenshots();
     void SavePlacement();
@@ -95,8 +98,6 @@ private:
     bool m_listPaneSized = false;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
-    // The result the viewer was last told to show.
-    INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     std::unique_ptr<HOST::CSearchSession> m_session;
     boost::shared_ptr<HOST::CViewerApp> m_viewerApp;

@@ -68,13 +68,30 @@ void CMainWnd::CreateViewer()
 LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
 {
     // The list told the document its selection: the viewer shows the first selected result.
-    INTERNAL_RESULT_LIST::IResultList* selected = m_document->GetSelectedResultList();
-    INTERNAL_RESULT_LIST::ItemPtr item = selected && selected->GetCount() > 0 ? selected->GetItem(0) : nullptr;
-    if (!item || item.get() == m_shownInViewer)
-        return 0;
-    const int row = m_document->GetResultList()->IndexOfItem(item.get());
-    ShowResultInViewer(row);
+    UpdateViewerForSelection();
     return 0;
+}
+
+std::wstring CMainWnd::WhyViewerShowsNothing() const
+{
+    if (!m_lastError.empty())
+        return L"The search could not run: " + m_lastError;
+    if (m_synthetic >= 0)
+        return L"Generated results have no file to show.";
+    const HOST::SearchTotals t = m_session->Totals();
+    if (!t.running && m_document->GetResultList()->GetCount() == 0)
+        return t.cancelled ? L"The search was stopped before it found anything." : L"The search found nothing.";
+    if (t.cancelled)
+        return L"The search was stopped. Select a result to show it.";
+    return L"No result is selected.";
+}
+
+void CMainWnd::UpdateViewerForSelection()
+{
+    if (!m_viewer || !m_viewerApp)
+        return;
+    INTERNAL_RESULT_LIST::IResultList* selected = m_synthetic >= 0 ? nullptr : m_document->GetSelectedResultList();
+    m_viewerApp->ShowSelection(selected, WhyViewerShowsNothing().c_str());
 }
 
 void CMainWnd::ShowResultInViewer(int row)
@@ -84,7 +101,6 @@ void CMainWnd::ShowResultInViewer(int row)
     INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
     if (!item)
         return;
-    m_shownInViewer = item.get();
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
     static_cast<void>(m_viewerApp->ChangeOpenFile(item));
