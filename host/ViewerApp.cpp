@@ -56,6 +56,52 @@ boost::shared_ptr<ITextLineList> FindHitLines(const boost::shared_ptr<INTERNAL_I
     return lines;
 }
 
+// UTF-8 to UTF-16, eight ASCII bytes at a time where it can. Bytes that are not UTF-8 give some units (never
+// more than one a byte) and are found by the layout check, which drops the text.
+void DecodeUtf8(const char* data, size_t size, CString& text)
+{
+    // As many units as bytes at most; the length is set to what the bytes gave.
+    wchar_t* out = text.GetBufferSetLength(int(size));
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* end = p + size;
+    wchar_t* o = out;
+    while (p < end) {
+        if (end - p >= 8) {
+            uint64_t eight;
+            memcpy(&eight, p, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    o[i] = wchar_t(p[i]);
+                o += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned b = *p;
+        const ptrdiff_t left = end - p;
+        if (b < 0x80) {
+            *o++ = wchar_t(b);
+            ++p;
+        } else if (b < 0xE0 && left >= 2) {
+            *o++ = wchar_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b < 0xF0 && left >= 3) {
+            *o++ = wchar_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (left >= 4) {
+            const unsigned c = ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            const unsigned v = c >= 0x10000 ? c - 0x10000 : 0;
+            *o++ = wchar_t(0xD800 + ((v >> 10) & 0x3FF));
+            *o++ = wchar_t(0xDC00 + (v & 0x3FF));
+            p += 4;
+        } else {
+            *o++ = wchar_t(0xFFFD);
+            ++p;
+        }
+    }
+    text.ReleaseBufferSetLength(int(o - out));
+}
+
 bool FileStamp(const CString& path, uint64_t& size, FILETIME& written)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -131,40 +177,53 @@ CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& 
         m_size = size;
         m_written = written;
     }
-    std::wstring text;
-    {
-        std::vector<uint8_t> bytes;
-        if (Cancelled(cancelled) || !SEEKWELL::ReadWholeFile((LPCWSTR)m_path, bytes, kSizeLimit)) {
-            SetNotice(L"The file could not be read.");
-            return;
-        }
-        if (Cancelled(cancelled)) {
-            SetNotice(L"");
-            return;
-        }
-        if (!SEEKWELL::DecodeFileText(bytes.data(), bytes.size(), text)) {
+    std::vector<uint8_t> bytes;
+    if (Cancelled(cancelled) || !SEEKWELL::ReadWholeFile((LPCWSTR)m_path, bytes, kSizeLimit)) {
+        SetNotice(L"The file could not be read.");
+        return;
+    }
+    // Most texts are UTF-8: their UTF-16 text and its hits are made on one thread while this one checks the
+    // bytes and makes the editor's text and the line count; the guess is dropped when the bytes are not UTF-8.
+    const bool bom = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    const char* utf8Bytes = reinterpret_cast<const char*>(bytes.data()) + (bom ? 3 : 0);
+    const size_t utf8Size = bytes.size() - (bom ? 3 : 0);
+    volatile LONG notUtf8 = 0;
+    std::thread decode([&]() {
+        DecodeUtf8(utf8Bytes, utf8Size, m_text);
+        if (!Cancelled(cancelled) && !notUtf8)
+            m_hitLines = FindHitLines(item, m_text);
+    });
+    const SEEKWELL::TextLayout layout = SEEKWELL::DetectTextLayout(bytes.data(), bytes.size());
+    const bool utf8 =
+        layout.encoding == SEEKWELL::TextEncoding::Utf8 || layout.encoding == SEEKWELL::TextEncoding::Utf8Bom;
+    if (utf8) {
+        m_display = VIEWER_TEXT::MakeDisplayTextUtf8(utf8Bytes, utf8Size, cancelled, &m_lines);
+        decode.join();
+    } else {
+        InterlockedExchange(&notUtf8, 1);
+        decode.join();
+        m_text.Empty();
+        m_hitLines.reset();
+        if (layout.encoding == SEEKWELL::TextEncoding::Binary) {
             SetNotice(L"The file is binary: it holds no text to show.");
             return;
         }
+        const std::wstring text = SEEKWELL::DecodeText(bytes.data(), bytes.size(), layout);
+        m_text = CString(text.c_str(), int(text.size()));
+        std::thread hits([&]() { m_hitLines = FindHitLines(item, m_text); });
+        m_display = VIEWER_TEXT::MakeDisplayText(m_text.GetString(), size_t(m_text.GetLength()), cancelled);
+        const wchar_t* chars = m_text.GetString();
+        const int length = m_text.GetLength();
+        m_lines = 1;
+        for (int i = 0; i < length; ++i)
+            if (chars[i] == L'\n' || (chars[i] == L'\r' && (i + 1 >= length || chars[i + 1] != L'\n')))
+                ++m_lines;
+        hits.join();
     }
     if (Cancelled(cancelled)) {
         SetNotice(L"");
         return;
     }
-    m_text = CString(text.c_str(), int(text.size()));
-    std::wstring().swap(text);
-    m_hitLines = FindHitLines(item, m_text);
-    if (Cancelled(cancelled)) {
-        SetNotice(L"");
-        return;
-    }
-    m_display = VIEWER_TEXT::MakeDisplayText(m_text.GetString(), size_t(m_text.GetLength()), cancelled);
-    const wchar_t* chars = m_text.GetString();
-    const int length = m_text.GetLength();
-    m_lines = 1;
-    for (int i = 0; i < length; ++i)
-        if (chars[i] == L'\n' || (chars[i] == L'\r' && (i + 1 >= length || chars[i + 1] != L'\n')))
-            ++m_lines;
     if (!cancelled)
         GiveHitLines();
 }

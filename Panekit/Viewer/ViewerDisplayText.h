@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace VIEWER_TEXT {
 
@@ -66,6 +67,85 @@ inline CStringA MakeDisplayText(const wchar_t* text, size_t length, const volati
     } else if (runStart < length) {
         AppendUtf8(out, text + runStart, length - runStart);
     }
+    return out;
+}
+
+// UTF-16 units of the well-formed UTF-8 bytes (a four-byte sequence is two).
+inline size_t Utf16Length(const char* data, size_t size)
+{
+    size_t units = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        units += size_t((bytes[i] & 0xC0) != 0x80) + size_t(bytes[i] >= 0xF0);
+    return units;
+}
+
+// Byte offset in the well-formed UTF-8 bytes after units UTF-16 units; a pair is not split.
+inline size_t Utf8OffsetOfUnits(const char* data, size_t size, size_t units)
+{
+    size_t i = 0, counted = 0;
+    while (i < size) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        const size_t width = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        const size_t take = b >= 0xF0 ? 2 : 1;
+        if (counted + take > units)
+            break;
+        counted += take;
+        i += width;
+    }
+    return i < size ? i : size;
+}
+
+// The display text of well-formed UTF-8 bytes, as MakeDisplayText makes it of the same text in UTF-16; lines
+// (when given) gets the number of lines (CR LF, LF and a lone CR each end one).
+inline CStringA MakeDisplayTextUtf8(const char* data, size_t size, const volatile LONG* cancelled = nullptr,
+                                    int* lines = nullptr)
+{
+    CStringA out;
+    size_t runStart = 0, pos = 0;
+    int count = 1;
+    bool cut = false;
+    // One line [start, end): cut when it has more units than are shown.
+    auto line = [&](size_t start, size_t end) {
+        if (end - start <= MAX_SHOWN_LINE)
+            return;
+        const size_t units = Utf16Length(data + start, end - start);
+        if (units <= MAX_SHOWN_LINE)
+            return;
+        const size_t shown = start + Utf8OffsetOfUnits(data + start, end - start, MAX_SHOWN_LINE);
+        out.Append(data + runStart, int(shown - runStart));
+        out += CutMark(units);
+        runStart = end;
+        cut = true;
+    };
+    for (;;) {
+        const char* lf = static_cast<const char*>(memchr(data + pos, '\n', size - pos));
+        const size_t segmentEnd = lf ? size_t(lf - data) : size;
+        size_t start = pos;
+        for (;;) {
+            const char* cr = static_cast<const char*>(memchr(data + start, '\r', segmentEnd - start));
+            const size_t end = cr ? size_t(cr - data) : segmentEnd;
+            line(start, end);
+            if (!cr)
+                break;
+            if (lf && end + 1 == segmentEnd)
+                break; // CR LF: one line end, counted with the LF
+            ++count;
+            start = end + 1;
+        }
+        if (cancelled && *cancelled)
+            return CStringA();
+        if (!lf)
+            break;
+        ++count;
+        pos = segmentEnd + 1;
+    }
+    if (lines)
+        *lines = count;
+    if (!cut)
+        return CStringA(data, int(size));
+    if (runStart < size)
+        out.Append(data + runStart, int(size - runStart));
     return out;
 }
 

@@ -13,6 +13,7 @@ class FileViewerLoadTest : public ViewerCtrlFixture {
 protected:
     void TearDown() override
     {
+        CFileViewerView::BackgroundLoadSize() = m_backgroundLoadSize;
         if (m_gate)
             CloseHandle(m_gate);
         ViewerCtrlFixture::TearDown();
@@ -48,7 +49,11 @@ protected:
     }
     int64_t EditorLineLength(int line) { return Text()->SendEditor(SCI_LINELENGTH, WPARAM(line)); }
     bool Shows(const std::string& part) { return EditorText().find(part) != std::string::npos; }
-    bool WaitLoaded() { return TestSupport::PumpUntil([&] { return !m_historyApp->IsLoading(); }, 20000); }
+    // Until the host has read the file and the editor has taken its text.
+    bool WaitLoaded()
+    {
+        return TestSupport::PumpUntil([&] { return !m_historyApp->IsLoading() && !Text()->IsLoadingText(); }, 20000);
+    }
     // Loads above this many bytes go to a worker held until Release.
     void HoldLoads(uint64_t readAtOnce)
     {
@@ -80,6 +85,7 @@ protected:
     }
 
     HANDLE m_gate = nullptr;
+    const size_t m_backgroundLoadSize = CFileViewerView::BackgroundLoadSize();
 };
 
 TEST_F(FileViewerLoadTest, ALargeFileLoadsOffTheUiThreadBehindASignThatEscapeAnswers)
@@ -111,12 +117,30 @@ TEST_F(FileViewerLoadTest, ALargeFileLoadsOffTheUiThreadBehindASignThatEscapeAns
     TestSupport::PumpFor(300);
     EXPECT_TRUE(Shows("was stopped"));
 
-    // Picked again, it is shown whole with its hit.
+    // Picked again, it is shown whole with its hit, the editor taking the text from a worker too.
     m_historyApp->HoldLoadsUntil(nullptr);
+    CFileViewerView::BackgroundLoadSize() = 1u << 20;
     ASSERT_EQ(S_OK, m_historyApp->ChangeOpenFile(Result(L"big.log")));
+    // One message at a time: right after the host's read ends, the editor is taking the text from its worker.
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    MSG msg;
+    while (m_historyApp->IsLoading() && GetTickCount64() < deadline) {
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    EXPECT_TRUE(Text()->IsLoadingText());
+    EXPECT_EQ("Loading the text...", EditorText());
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(int64_t(log.size()), Text()->SendEditor(SCI_GETLENGTH));
+    EXPECT_EQ(log.substr(0, 200), EditorText().substr(0, 200));
     EXPECT_EQ(1, Doc()->GetPrimaryHitCount());
+    // The new document is read-only UTF-8, and the first hit (the last line) is in view.
+    EXPECT_EQ(SC_CP_UTF8, Text()->SendEditor(SCI_GETCODEPAGE));
+    EXPECT_EQ(1, Text()->SendEditor(SCI_GETREADONLY));
+    const int64_t lastLine = Text()->SendEditor(SCI_GETLINECOUNT) - 2;
+    EXPECT_EQ(lastLine, Text()->SendEditor(SCI_LINEFROMPOSITION, Text()->SendEditor(SCI_GETCURRENTPOS)));
     EXPECT_EQ(CString(L"big.log"), Doc()->GetName().Right(7));
 }
 
@@ -186,7 +210,7 @@ TEST_F(FileViewerLoadTest, TheViewerShowsTheSelectedResultOrSaysWhyItCannot)
     MakeHostControl();
     ASSERT_TRUE(Shows("green apple pie"));
     const struct {
-        const wchar_t* name;  // null: nothing selected
+        const wchar_t* name; // null: nothing selected
         const char* said;
     } cases[] = {
         {L"report.pdf", "The viewer cannot show PDF files yet."},
@@ -234,7 +258,7 @@ TEST_F(FileViewerLoadTest, AReloadNoticesAFileDeletedOrRewrittenSinceItWasShown)
     const struct {
         const wchar_t* name;
         const char* before;
-        const char* after;  // null: deleted
+        const char* after; // null: deleted
         const char* said;
     } cases[] = {
         {L"gone.txt", "an apple that goes\n", nullptr, "The file is no longer there: it was deleted or moved."},
@@ -253,8 +277,8 @@ TEST_F(FileViewerLoadTest, AReloadNoticesAFileDeletedOrRewrittenSinceItWasShown)
         if (c.after) {
             // A later write time, as a rewrite within the same tick of the clock would not show one.
             m_tree->Write(c.name, c.after);
-            HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
+            HANDLE file =
+                CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, file);
             FILETIME now;
             GetSystemTimeAsFileTime(&now);
