@@ -23,8 +23,8 @@ std::string Utf8(const std::wstring& text)
 
 TEST(ViewerItem, EveryEncodingGivesTheSameTextDisplayAndLines)
 {
-    const std::wstring longLine = std::wstring(VIEWER_TEXT::MAX_SHOWN_LINE - 1, L'\u00E4') + L"\U0001F600" +
-                                  std::wstring(50, L'\u20AC');
+    const std::wstring longLine =
+        std::wstring(VIEWER_TEXT::MAX_SHOWN_LINE - 1, L'\u00E4') + L"\U0001F600" + std::wstring(50, L'\u20AC');
     const struct {
         const wchar_t* name;
         std::string bytes;
