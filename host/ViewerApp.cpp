@@ -1,4 +1,7 @@
 #include "ViewerApp.h"
+#include <algorithm>
+#include <boost/make_shared.hpp>
+#include <cstring>
 #include "Seekwell.h"
 #include "TextDecoding.h"
 #include "FileSearch.h"
@@ -58,10 +61,9 @@ boost::shared_ptr<ITextLineList> FindHitLines(const boost::shared_ptr<INTERNAL_I
 
 // UTF-8 to UTF-16, eight ASCII bytes at a time where it can. Bytes that are not UTF-8 give some units (never
 // more than one a byte) and are found by the layout check, which drops the text.
-void DecodeUtf8(const char* data, size_t size, CString& text)
+// Returns the end of what was written at out.
+wchar_t* DecodeUtf8Part(const char* data, size_t size, wchar_t* out)
 {
-    // As many units as bytes at most; the length is set to what the bytes gave.
-    wchar_t* out = text.GetBufferSetLength(int(size));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
     wchar_t* o = out;
@@ -99,7 +101,41 @@ void DecodeUtf8(const char* data, size_t size, CString& text)
             ++p;
         }
     }
-    text.ReleaseBufferSetLength(int(o - out));
+    return o;
+}
+
+// Large texts are decoded in parts on several threads, each into its own place (a part gives no more units
+// than it has bytes), then the parts are moved together.
+void DecodeUtf8(const char* data, size_t size, CString& text)
+{
+    wchar_t* out = text.GetBufferSetLength(int(size));
+    const size_t parts =
+        size < (16u << 20) ? 1 : std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<size_t> starts(parts + 1, size);
+    starts[0] = 0;
+    for (size_t k = 1; k < parts; ++k) {
+        size_t at = size / parts * k;
+        // A part starts at the start of a character.
+        while (at < size && (static_cast<unsigned char>(data[at]) & 0xC0) == 0x80)
+            ++at;
+        starts[k] = std::max(at, starts[k - 1]);
+    }
+    std::vector<wchar_t*> ends(parts);
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < parts; ++k)
+        workers.emplace_back(
+            [&, k]() { ends[k] = DecodeUtf8Part(data + starts[k], starts[k + 1] - starts[k], out + starts[k]); });
+    ends[0] = DecodeUtf8Part(data, starts[1], out);
+    for (auto& worker : workers)
+        worker.join();
+    wchar_t* end = ends[0];
+    for (size_t k = 1; k < parts; ++k) {
+        const size_t units = size_t(ends[k] - (out + starts[k]));
+        if (end != out + starts[k])
+            memmove(end, out + starts[k], units * sizeof(wchar_t));
+        end += units;
+    }
+    text.ReleaseBufferSetLength(int(end - out));
 }
 
 bool FileStamp(const CString& path, uint64_t& size, FILETIME& written)
@@ -272,6 +308,8 @@ CViewerApp::CViewerApp(HWND mainWindow, const boost::shared_ptr<INTERNAL_IFC::IC
 CViewerApp::~CViewerApp()
 {
     RetireJob();
+    for (auto& releaser : m_releasers)
+        releaser.worker.join();
     for (auto& job : m_retired)
         if (job->worker.joinable())
             job->worker.join();
@@ -327,6 +365,36 @@ void CViewerApp::SetWordWrap(bool wrap)
         m_config->SetBool(L"Options", L"ViewerWordWrap", wrap);
 }
 
+void CViewerApp::Show(const boost::shared_ptr<IFileViewerItem>& item)
+{
+    // The viewer lets go of the last item while it reloads; this reference keeps it until a thread frees it.
+    boost::shared_ptr<IFileViewerItem> previous = m_current;
+    m_current = item;
+    Reload();
+    ReleaseLater(previous);
+}
+
+void CViewerApp::ReleaseLater(boost::shared_ptr<IFileViewerItem> item)
+{
+    for (auto it = m_releasers.begin(); it != m_releasers.end();)
+        if (it->done->load()) {
+            it->worker.join();
+            it = m_releasers.erase(it);
+        } else {
+            ++it;
+        }
+    // Only a large text is worth a thread: freeing a hundred megabytes takes tens of milliseconds.
+    if (!item || item.use_count() > 1 || item->GetText().GetLength() < (1 << 20))
+        return;
+    CReleaser releaser;
+    releaser.done = std::make_shared<std::atomic<bool>>(false);
+    releaser.worker = std::thread([held = std::move(item), done = releaser.done]() mutable {
+        held.reset();
+        *done = true;
+    });
+    m_releasers.push_back(std::move(releaser));
+}
+
 void CViewerApp::Reload()
 {
     if (onReload)
@@ -350,8 +418,7 @@ HRESULT CViewerApp::ChangeOpenFile(const boost::shared_ptr<INTERNAL_IFC::IContai
         size = entry && attributes ? attributes->GetSize() : 0;
     }
     if (size <= m_readAtOnce || size > CViewerItem::kSizeLimit) {
-        m_current.reset(new CViewerItem(item));
-        Reload();
+        Show(boost::make_shared<CViewerItem>(item));
         return S_OK;
     }
     StartLoad(item, size);
@@ -362,7 +429,7 @@ void CViewerApp::StartLoad(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>
 {
     CString text;
     text.Format(L"Loading %s (%s)...\r\n\r\nPress Escape to stop.", (LPCWSTR)ItemName(item), (LPCWSTR)SizeText(size));
-    m_current = CViewerItem::MakeNotice(text, item);
+    const boost::shared_ptr<CViewerItem> notice = CViewerItem::MakeNotice(text, item);
     m_job.reset(new CLoadJob());
     m_job->item = item;
     CLoadJob* job = m_job.get();
@@ -377,7 +444,7 @@ void CViewerApp::StartLoad(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>
     g_loadingApp = this;
     if (!m_hook)
         m_hook = SetWindowsHookExW(WH_KEYBOARD, KeyboardHook, nullptr, GetCurrentThreadId());
-    Reload();
+    Show(notice);
 }
 
 void CViewerApp::RetireJob()
@@ -402,6 +469,7 @@ void CViewerApp::OnLoaded(CLoadJob* job)
         // A stopped load: its thread is done, so it goes.
         for (auto it = m_retired.begin(); it != m_retired.end(); ++it)
             if (it->get() == job) {
+                ReleaseLater(job->result);
                 m_retired.erase(it);
                 break;
             }
@@ -411,8 +479,7 @@ void CViewerApp::OnLoaded(CLoadJob* job)
     RetireJob();
     m_retired.pop_back();
     loaded->GiveHitLines();
-    m_current = loaded;
-    Reload();
+    Show(loaded);
 }
 
 bool CViewerApp::CancelLoad()
@@ -422,9 +489,8 @@ bool CViewerApp::CancelLoad()
     const auto item = m_job->item;
     RetireJob();
     m_shownResult.reset();
-    m_current = CViewerItem::MakeNotice(
-        L"Showing " + ItemName(item) + L" was stopped.\r\n\r\nSelect the result again to show it.", item);
-    Reload();
+    Show(CViewerItem::MakeNotice(
+        L"Showing " + ItemName(item) + L" was stopped.\r\n\r\nSelect the result again to show it.", item));
     return true;
 }
 
@@ -433,8 +499,7 @@ void CViewerApp::ShowNotice(const CString& text)
     RetireJob();
     m_shownResult.reset();
     m_noticeText = text;
-    m_current = CViewerItem::MakeNotice(text);
-    Reload();
+    Show(CViewerItem::MakeNotice(text));
 }
 
 void CViewerApp::ShowSelection(INTERNAL_RESULT_LIST::IResultList* selected, const CString& whyNone)

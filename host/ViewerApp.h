@@ -1,6 +1,7 @@
 #pragma once
 // The host as the file viewer sees it: the current result item with its decoded text, the settings, the
 // search terms, and what the viewer tells the host.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -100,6 +101,9 @@ private:
     void RetireJob();
     void OnLoaded(CLoadJob* job);
     void Reload();
+    // Makes item current and tells the viewer; the last item is freed on a thread of its own.
+    void Show(const boost::shared_ptr<IFileViewerItem>& item);
+    void ReleaseLater(boost::shared_ptr<IFileViewerItem> item);
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam);
 
@@ -115,6 +119,12 @@ private:
     // The load under way, and stopped loads whose threads have not been joined yet.
     std::unique_ptr<CLoadJob> m_job;
     std::vector<std::unique_ptr<CLoadJob>> m_retired;
+    // Threads that free large items the viewer no longer shows.
+    struct CReleaser {
+        std::thread worker;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<CReleaser> m_releasers;
     // Receives the workers' posted completions.
     HWND m_window = nullptr;
     HHOOK m_hook = nullptr;

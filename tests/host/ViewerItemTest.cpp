@@ -25,6 +25,10 @@ TEST(ViewerItem, EveryEncodingGivesTheSameTextDisplayAndLines)
 {
     const std::wstring longLine =
         std::wstring(VIEWER_TEXT::MAX_SHOWN_LINE - 1, L'\u00E4') + L"\U0001F600" + std::wstring(50, L'\u20AC');
+    // Large enough to be decoded in parts; letters of every UTF-8 length fall on the parts' edges.
+    std::wstring mixed;
+    while (mixed.size() < (17u << 20))
+        mixed += L"a\u00E4\u20AC\U0001F600 line\r\n";
     const struct {
         const wchar_t* name;
         std::string bytes;
@@ -38,6 +42,7 @@ TEST(ViewerItem, EveryEncodingGivesTheSameTextDisplayAndLines)
         {L"ansi.txt", "\xE4pfel\r\nend", L"\u00E4pfel\r\nend", 2},
         {L"long.txt", Utf8(longLine + L"\nnext"), longLine + L"\nnext", 2},
         {L"crlf-end.txt", "a\r", L"a\r", 2},
+        {L"large-mixed.txt", Utf8(mixed), mixed, int(mixed.size() / 12) + 1},
     };
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
     ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
