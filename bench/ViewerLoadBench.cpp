@@ -16,6 +16,7 @@
 #include "HostDocument.h"
 #include "Panekit.h"
 #include "SearchSession.h"
+#include "Seekwell.h"
 #include "Settler.h"
 #include "ViewerApp.h"
 #include "WindowTiming.h"
@@ -179,10 +180,25 @@ int main()
     const COpenTimes logTimes = TimeOpen(app, control, frame, bigLog, logLength);
     const COpenTimes lineTimes = TimeOpen(app, control, frame, oneLine, 20000);
 
+    // The floor of the 200 MB line: the search's own pass for the hits over its text, timed alone.
+    double hitSearchMs = -1;
+    auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(oneLine.get());
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> resultMgr;
+    boost::shared_ptr<INTERNAL_IFC::IContentSearcher> searcher;
+    if (file && SUCCEEDED(file->GetResultMgr(&resultMgr)) && resultMgr &&
+        SUCCEEDED(resultMgr->CreateContentSearcher(&searcher)) && searcher) {
+        const CString text = app.GetCurrentItem()->GetText();
+        boost::shared_ptr<ITextLineList> lines;
+        const double start = NowMs();
+        searcher->SearchText(text, &lines);
+        hitSearchMs = NowMs() - start;
+    }
+
     std::printf("RESULT host.open_50mb_first_page_ms %.0f ms\n", logTimes.firstPageMs);
     std::printf("RESULT host.ui_stall_max_ms %.0f ms\n", logTimes.stallMs);
     std::printf("RESULT viewer.open_200mb_line_ms %.0f ms\n", lineTimes.firstPageMs);
     std::printf("RESULT viewer.open_200mb_line_ui_stall_max_ms %.0f ms\n", lineTimes.stallMs);
+    std::printf("RESULT viewer.open_200mb_line_hit_search_ms %.0f ms\n", hitSearchMs);
 
     control->DestroyWindow();
     frame.DestroyWindow();
