@@ -212,12 +212,13 @@ TEST_F(FileViewerLoadTest, TheViewerShowsTheSelectedResultOrSaysWhyItCannot)
     const struct {
         const wchar_t* name; // null: nothing selected
         const char* said;
+        const wchar_t* picture;
     } cases[] = {
-        {L"report.pdf", "The viewer cannot show PDF files yet."},
-        {L"tool.bin", "The file is binary: it holds no text to show."},
-        {nullptr, "No result is selected."},
-        {nullptr, "The search was stopped. Select a result to show it."},
-        {nullptr, "The search could not run: the expression is not valid."},
+        {L"report.pdf", "The viewer cannot show PDF files yet.", L"viewer_says_pdf.png"},
+        {L"tool.bin", "The file is binary: it holds no text to show.", L"viewer_says_binary.png"},
+        {nullptr, "No result is selected.", nullptr},
+        {nullptr, "The search was stopped. Select a result to show it.", nullptr},
+        {nullptr, "The search could not run: the expression is not valid.", L"viewer_says_search_failed.png"},
     };
     for (const auto& c : cases) {
         // Each case follows a shown text file with its hits.
@@ -233,9 +234,11 @@ TEST_F(FileViewerLoadTest, TheViewerShowsTheSelectedResultOrSaysWhyItCannot)
         EXPECT_FALSE(Shows("two pears"));
         EXPECT_EQ(0, Doc()->GetPrimaryHitCount());
         EXPECT_EQ(0, m_historyApp->LastHitStatus(1));
+        if (c.picture) {
+            Paint();
+            TestSupport::SaveWindowPng(m_frame->GetSafeHwnd(), TestSupport::PngPath(c.picture));
+        }
     }
-    Paint();
-    TestSupport::SaveWindowPng(m_frame->GetSafeHwnd(), TestSupport::PngPath(L"viewer_cannot_show.png"));
 
     // Results cleared for a new search: the viewer clears too; a row of the new search is shown when picked,
     // though it is the same file as before.
