@@ -79,6 +79,9 @@ private:
     // The file viewer beside the result list: made once, shows the result selected in the list.
     void CreateViewer();
     void ShowResultInViewer(int row);
+    // The viewer shows the first selected result, or says why it shows none.
+    void UpdateViewerForSelection();
+    std::wstring WhyViewerShowsNothing() const;
     // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
     bool TakeViewerScreenshots();
     void SavePlacement();
@@ -97,10 +100,6 @@ private:
     bool m_listPaneSized = false;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
-    // The result the viewer was last told to show.
-    INTERNAL_IFC::IContainerItem* m_shownInViewer = nullptr;
-    // Its path when it was shown: a rename makes the viewer show it again.
-    CString m_shownPath;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     // The running searches and long actions, and the notices of what they could not do.
     boost::shared_ptr<HOST::CRunningTasks> m_tasks;

@@ -287,6 +287,7 @@ void CMainWnd::StartSearch()
     }
     UpdateStatus();
     UpdateButtons();
+    UpdateViewerForSelection();
 }
 
 void CMainWnd::StopSearch()
@@ -322,6 +323,7 @@ void CMainWnd::OnSearchEnded()
     TellListResultsChanged();
     UpdateStatus();
     UpdateButtons();
+    UpdateViewerForSelection();
     LogMessage((L"Search done: " + StatusText()).c_str());
     // The tour pictures the window once the search has ended.
     if (!m_screenshotFolder.empty())
@@ -390,4 +392,5 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_document->AddItems(HOST::MakeSyntheticItems(0, uint64_t(std::max(0LL, count))));
     TellListResultsChanged();
     UpdateStatus();
+    UpdateViewerForSelection();
 }

@@ -65,46 +65,43 @@ void CMainWnd::CreateViewer()
     };
 }
 
-namespace {
-
-CString PathOf(const INTERNAL_RESULT_LIST::ItemPtr& item)
-{
-    auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-    return attributes ? attributes->GetFullPath() : CString();
-}
-
-} // namespace
-
 LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
 {
     // The list told the document its selection: the viewer shows the first selected result.
-    INTERNAL_RESULT_LIST::IResultList* selected = m_document->GetSelectedResultList();
-    INTERNAL_RESULT_LIST::ItemPtr item = selected && selected->GetCount() > 0 ? selected->GetItem(0) : nullptr;
-    if (!item || (item.get() == m_shownInViewer && PathOf(item) == m_shownPath))
-        return 0;
-    const int row = m_document->GetResultList()->IndexOfItem(item.get());
-    ShowResultInViewer(row);
+    UpdateViewerForSelection();
     return 0;
 }
 
 LRESULT CMainWnd::OnResultsRemoved(WPARAM, LPARAM)
 {
-    // The rows and the count follow at once, so that a row never stands for the result after it.
+    // The rows and the count follow at once, so that a row never stands for the result after it; the viewer
+    // follows the selection the list publishes next.
     TellListResultsChanged();
     UpdateStatus();
-    // The viewer leaves a result that is gone for the one that took its row.
-    INTERNAL_RESULT_LIST::IResultList* rows = m_document->GetResultList();
-    if (!m_viewer || m_synthetic >= 0 || !m_shownInViewer || rows->IndexOfItem(m_shownInViewer) >= 0)
-        return 0;
-    m_shownInViewer = nullptr;
-    const int row = std::min(m_document->LastRemovedRow(), rows->GetCount() - 1);
-    INTERNAL_RESULT_LIST::ItemPtr next = row >= 0 ? rows->GetItem(row) : nullptr;
-    if (next) {
-        m_shownInViewer = next.get();
-        m_shownPath = PathOf(next);
-        static_cast<void>(m_viewerApp->ChangeOpenFile(next));
-    }
+    UpdateViewerForSelection();
     return 0;
+}
+
+std::wstring CMainWnd::WhyViewerShowsNothing() const
+{
+    if (!m_lastError.empty())
+        return L"The search could not run: " + m_lastError;
+    if (m_synthetic >= 0)
+        return L"Generated results have no file to show.";
+    const HOST::SearchTotals t = m_session->Totals();
+    if (!t.running && m_document->GetResultList()->GetCount() == 0)
+        return t.cancelled ? L"The search was stopped before it found anything." : L"The search found nothing.";
+    if (t.cancelled)
+        return L"The search was stopped. Select a result to show it.";
+    return L"No result is selected.";
+}
+
+void CMainWnd::UpdateViewerForSelection()
+{
+    if (!m_viewer || !m_viewerApp)
+        return;
+    INTERNAL_RESULT_LIST::IResultList* selected = m_synthetic >= 0 ? nullptr : m_document->GetSelectedResultList();
+    m_viewerApp->ShowSelection(selected, WhyViewerShowsNothing().c_str());
 }
 
 void CMainWnd::ShowResultInViewer(int row)
@@ -114,8 +111,6 @@ void CMainWnd::ShowResultInViewer(int row)
     INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
     if (!item)
         return;
-    m_shownInViewer = item.get();
-    m_shownPath = PathOf(item);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
     static_cast<void>(m_viewerApp->ChangeOpenFile(item));

@@ -22,6 +22,14 @@ public:
     virtual bool IsNotice() = 0;
 };
 
+// Offered by items that prepared their text for the viewer away from the UI thread: UTF-8, with the lines too
+// long to lay out cut for display (the whole text stays in GetText, which is what is searched).
+class IFileViewerItemDisplay {
+public:
+    virtual ~IFileViewerItemDisplay() {}
+    virtual CStringA GetDisplayText() = 0;
+};
+
 class IFileViewerApp
 {
 public:

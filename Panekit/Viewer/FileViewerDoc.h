@@ -137,6 +137,8 @@ private:
     bool IsWrapped();
     void SettingsChanged();
     void ClearHits();
+    // The item's text for the editor: as the item prepared it, or converted here.
+    static CStringA DisplayText(const boost::shared_ptr<IFileViewerItem>& item);
     void BuildHitLines(const boost::shared_ptr<ITextLineList>& hits, boost::shared_ptr<std::vector<int>>& cache,
                        boost::shared_ptr<std::vector<int>>* lines);
     void GetNeighbourResultItem(bool next, ItemPtr* item);

@@ -9,6 +9,7 @@
 #include "FontSetting.h"
 #include "LibraryGlobals.h"
 #include "resultitemwrapper.h"
+#include "ViewerDisplayText.h"
 #include "ViewerMessages.h"
 
 namespace {
@@ -22,6 +23,14 @@ void CFileViewerDoc::ClearHits()
     m_secondaryHits.reset();
     m_primaryHitLines.reset();
     m_secondaryHitLines.reset();
+}
+
+CStringA CFileViewerDoc::DisplayText(const boost::shared_ptr<IFileViewerItem>& item)
+{
+    if (auto* prepared = dynamic_cast<IFileViewerItemDisplay*>(item.get()))
+        return prepared->GetDisplayText();
+    const CString text = item->GetText();
+    return VIEWER_TEXT::MakeDisplayText(text.GetString(), size_t(text.GetLength()));
 }
 
 HRESULT CFileViewerDoc::OpenCurrentItem(bool force)
@@ -61,7 +70,7 @@ HRESULT CFileViewerDoc::OpenCurrentItem(bool force)
         if (m_item) {
             CResultItemWrapper wrapper(m_item->GetResultItem());
             m_primaryHits = wrapper.GetTextLines();
-            m_text = ConvertToMultiByte(CP_UTF8, m_item->GetText());
+            m_text = DisplayText(m_item);
             m_name = wrapper.GetDisplayName();
             (void)m_searchMgr->RepeatLastSearch();
             ApplySearchResult(m_searchMgr->GetCurrentSearchId());

@@ -9,6 +9,8 @@
 #include "LibraryGlobals.h"
 #include "resultitemwrapper.h"
 #include "Settler.h"
+#include <ILoader.h>
+#include <thread>
 
 IMPLEMENT_DYNCREATE(CFileViewerView, CView)
 
@@ -22,6 +24,8 @@ BEGIN_MESSAGE_MAP(CFileViewerView, CView)
     ON_MESSAGE(WM_APP_SETTINGS_CHANGED, OnSettingsChanged)
     ON_MESSAGE(WM_APP_POST_INIT, OnPostInit)
     ON_MESSAGE(WM_APP_REFRESH, OnRefresh)
+    ON_MESSAGE(WM_APP_VIEWER_TEXT_LOADED, OnTextLoaded)
+    ON_WM_DESTROY()
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
     ON_MESSAGE(WM_DRAWITEM, OnMenuMessage)
@@ -36,8 +40,23 @@ CFileViewerView::CFileViewerView()
 {
 }
 
+struct CFileViewerView::CTextLoad {
+    CStringA text;
+    Scintilla::ILoader* loader = nullptr;
+    volatile LONG stopped = 0;
+    int status = SC_STATUS_OK;
+    std::thread worker;
+};
+
+size_t& CFileViewerView::BackgroundLoadSize()
+{
+    static size_t bytes = 4u << 20;
+    return bytes;
+}
+
 CFileViewerView::~CFileViewerView()
 {
+    StopTextLoad(true);
     if (m_editor && ::IsWindow(m_editor))
         ::DestroyWindow(m_editor);
     if (m_module)
@@ -180,10 +199,14 @@ void CFileViewerView::ReloadText()
         doc->GetConfigDataMgr(&config);
     if (!config)
         (void)SETTLER::CreateBlankConfigDataMgr(config);
+    StopTextLoad(false);
     m_styler.Request(SCI_SETREADONLY, 0);
     static const CStringA empty;
     const CStringA& text = doc ? doc->GetText() : empty;
-    m_styler.Request(SCI_SETTEXT, 0, reinterpret_cast<intptr_t>(text.GetString()));
+    if (size_t(text.GetLength()) > BackgroundLoadSize() && m_direct)
+        StartTextLoad(text);
+    else
+        m_styler.Request(SCI_SETTEXT, 0, reinterpret_cast<intptr_t>(text.GetString()));
     m_styler.Request(SCI_SETREADONLY, 1);
     m_freshText = true;
     RestyleAll(true);
@@ -196,6 +219,101 @@ void CFileViewerView::ReloadText()
         int64_t width = m_styler.Request(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<intptr_t>(xs.c_str()));
         m_styler.Request(SCI_SETXCARETPOLICY, CARET_SLOP | CARET_STRICT | CARET_EVEN, width);
     }
+}
+
+void CFileViewerView::StartTextLoad(const CStringA& text)
+{
+    // Taking tens of megabytes would keep the window from answering: the editor's loader fills a document of
+    // its own on a worker, and the view swaps it in when it is full.
+    m_styler.Request(SCI_SETTEXT, 0, reinterpret_cast<intptr_t>("Loading the text..."));
+    // Made empty: a loader made for the whole size would clear that memory here, on the window's thread.
+    auto* loader = reinterpret_cast<Scintilla::ILoader*>(m_styler.Request(SCI_CREATELOADER, 0, 0));
+    if (!loader) {
+        m_styler.Request(SCI_SETTEXT, 0, reinterpret_cast<intptr_t>(text.GetString()));
+        return;
+    }
+    m_textLoad.reset(new CTextLoad());
+    CTextLoad* load = m_textLoad.get();
+    load->text = text;
+    load->loader = loader;
+    const HWND view = GetSafeHwnd();
+    load->worker = std::thread([load, view]() {
+        // In one piece: the document then grows once, not step by step.
+        if (!load->stopped)
+            load->status = load->loader->AddData(load->text.GetString(), Sci_Position(load->text.GetLength()));
+        ::PostMessageW(view, WM_APP_VIEWER_TEXT_LOADED, 0, reinterpret_cast<LPARAM>(load));
+    });
+}
+
+void CFileViewerView::StopTextLoad(bool wait)
+{
+    if (m_textLoad) {
+        InterlockedExchange(&m_textLoad->stopped, 1);
+        m_stoppedLoads.push_back(std::move(m_textLoad));
+    }
+    if (!wait)
+        return;
+    for (auto& load : m_stoppedLoads) {
+        if (load->worker.joinable())
+            load->worker.join();
+        load->loader->Release();
+    }
+    m_stoppedLoads.clear();
+}
+
+LRESULT CFileViewerView::OnTextLoaded(WPARAM, LPARAM lParam)
+{
+    auto* load = reinterpret_cast<CTextLoad*>(lParam);
+    if (load->worker.joinable())
+        load->worker.join();
+    if (load != m_textLoad.get()) {
+        for (auto it = m_stoppedLoads.begin(); it != m_stoppedLoads.end(); ++it)
+            if (it->get() == load) {
+                load->loader->Release();
+                m_stoppedLoads.erase(it);
+                break;
+            }
+        return 0;
+    }
+    std::unique_ptr<CTextLoad> done(std::move(m_textLoad));
+    if (done->status != SC_STATUS_OK) {
+        // The editor could not take the text whole (out of memory): it says so instead.
+        done->loader->Release();
+        m_styler.Request(SCI_SETREADONLY, 0);
+        m_styler.Request(SCI_SETTEXT, 0,
+                         reinterpret_cast<intptr_t>("The text is too large for the memory the editor can have."));
+        m_styler.Request(SCI_SETREADONLY, 1);
+        return 0;
+    }
+    void* document = done->loader->ConvertToDocument();
+    SendMessage(WM_SETREDRAW, FALSE, 0);
+    m_styler.Request(SCI_SETDOCPOINTER, 0, reinterpret_cast<intptr_t>(document));
+    m_styler.Request(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<intptr_t>(document));
+    // Code page, read-only state and lexer belong to the document: the new one gets them as the old one had.
+    m_styler.Request(SCI_SETCODEPAGE, SC_CP_UTF8);
+    m_styler.Request(SCI_SETILEXER, 0, 0);
+    m_styler.Request(SCI_SETREADONLY, 1);
+    m_styledTo = 0;
+    m_visibleLinesPending = true;
+    m_pendingTop = -1;
+    m_styler.ResetLineCache();
+    m_freshText = true;
+    RestyleAll(true);
+    m_lineHeight = static_cast<int>(m_styler.Request(SCI_TEXTHEIGHT, 0));
+    SendMessage(WM_SETREDRAW, TRUE, 0);
+    CFileViewerDoc* doc = ViewerDoc();
+    if (!doc || !doc->RestoreViewState()) {
+        GoToLine(0);
+        GoToNextHit(true);
+    }
+    ::InvalidateRect(m_editor, nullptr, TRUE);
+    return 0;
+}
+
+void CFileViewerView::OnDestroy()
+{
+    StopTextLoad(true);
+    CView::OnDestroy();
 }
 
 void CFileViewerView::RestyleAll(bool withSettings)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <boost/shared_ptr.hpp>
 #include <Scintilla.h>
 #include "ContextMenuMgr.h"
@@ -22,6 +23,8 @@
 #define WM_APP_REFRESH (WM_APP + 139)
 // Sent to every view when the text view's visible range moved; wParam 1 when text, hits or settings changed.
 #define WM_APP_VISIBLE_LINES_CHANGED (WM_APP + 163)
+// Posted to the text view by the worker that filled an editor document with a large text; lParam the job.
+#define WM_APP_VIEWER_TEXT_LOADED (WM_APP + 221)
 
 class CFileViewerDoc;
 class IFileViewerItem;
@@ -45,6 +48,11 @@ public:
 
     CFileViewerView();
     ~CFileViewerView() override;
+
+    // Texts longer than this many bytes go into the editor from a worker thread (tests make it smaller).
+    static size_t& BackgroundLoadSize();
+    // A large text is going into the editor.
+    bool IsLoadingText() const { return m_textLoad != nullptr; }
 
     // The editor module's file name under the install folder; tests name a missing one.
     static std::wstring& EditorModuleName();
@@ -92,6 +100,8 @@ protected:
     afx_msg LRESULT OnSettingsChanged(WPARAM, LPARAM);
     afx_msg LRESULT OnPostInit(WPARAM, LPARAM);
     afx_msg LRESULT OnRefresh(WPARAM, LPARAM);
+    afx_msg LRESULT OnTextLoaded(WPARAM, LPARAM);
+    afx_msg void OnDestroy();
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuMessage(WPARAM wParam, LPARAM lParam);
@@ -100,6 +110,11 @@ protected:
 private:
     CFileViewerDoc* ViewerDoc();
     void CreateEditor();
+    struct CTextLoad;
+    // Starts filling an editor document with text on a worker; the editor shows a sign meanwhile.
+    void StartTextLoad(const CStringA& text);
+    // Stops the load under way (its document is dropped when its worker ends); with wait, waits for every worker.
+    void StopTextLoad(bool wait);
     void UpdateMargin();
     void StyleRange(int64_t start, int64_t end);
     void PrimaryAndSecondary(boost::shared_ptr<ITextLineList>* primary, boost::shared_ptr<ITextLineList>* secondary);
@@ -135,4 +150,6 @@ private:
     CString m_menuText;
     boost::shared_ptr<ITextLineList> m_primaryHits;
     VIEWER_STYLE::CHitStyler m_styler;
+    std::unique_ptr<CTextLoad> m_textLoad;
+    std::vector<std::unique_ptr<CTextLoad>> m_stoppedLoads;
 };

@@ -2,6 +2,7 @@
 // next time; accepted, the item is shown.
 #include "ViewerTestFixture.h"
 #include <commctrl.h>
+#include <map>
 #include "TestSupport.h"
 
 using TestSupport::ModalDriver;
@@ -61,4 +62,56 @@ TEST_F(FileViewerDocWarningTest, DeclinedShowsTheRefusalAndAsksAgainNextTime)
     EXPECT_TRUE(doc->GetShownItem());
     EXPECT_EQ(4, doc->GetLineCount());
     EXPECT_EQ(2, doc->GetPrimaryHitCount());
+}
+
+// Room each text button of the dialog lacks for its text in its font (0 when it fits); named by its text.
+std::map<std::wstring, int> MissingRoom(HWND dialog)
+{
+    std::map<std::wstring, int> missing;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[128] = {}, cls[32] = {};
+        ::GetWindowTextW(child, text, 128);
+        ::GetClassNameW(child, cls, 32);
+        const std::wstring name = text;
+        if (std::wstring(cls) != L"Button" ||
+            (name != L"See details" && name != L"Hide details" && name != L"Do not ask me again"))
+            continue;
+        HDC dc = ::GetDC(child);
+        HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessageW(child, WM_GETFONT, 0, 0));
+        CRect need(0, 0, 0, 0);
+        ::DrawTextW(dc, text, -1, &need, DT_SINGLELINE | DT_CALCRECT);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(child, dc);
+        CRect rect;
+        ::GetWindowRect(child, &rect);
+        // The arrow or the box stands before the text.
+        const int glyph = ::GetSystemMetrics(SM_CXMENUCHECK);
+        missing[name] = std::max(0, need.Width() + glyph - rect.Width()) + std::max(0, need.Height() - rect.Height());
+    }
+    return missing;
+}
+
+TEST_F(FileViewerDocWarningTest, TheWarningsDetailsButtonAndCheckBoxShowTheirWholeTexts)
+{
+    auto doc = MakeDoc();
+    ModalDriver driver(5000);
+    std::map<std::wstring, int> closed, open;
+    driver.ExpectDialog([&](const SeenWindow& window) {
+        TestSupport::PumpFor(100);
+        TestSupport::SaveWindowPng(window.hwnd, TestSupport::PngPath(L"viewer_size_warning.png"));
+        closed = MissingRoom(window.hwnd);
+        for (HWND child = ::GetWindow(window.hwnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t text[64] = {};
+            ::GetWindowTextW(child, text, 64);
+            if (std::wstring(text) == L"See details")
+                ::SendMessageW(child, BM_CLICK, 0, 0);
+        }
+        TestSupport::PumpFor(150);
+        TestSupport::SaveWindowPng(window.hwnd, TestSupport::PngPath(L"viewer_size_warning_details.png"));
+        open = MissingRoom(window.hwnd);
+        SendMessageW(window.hwnd, TDM_CLICK_BUTTON, IDOK, 0);
+    });
+    EXPECT_EQ(S_OK, doc->OpenCurrentItem(false));
+    EXPECT_EQ((std::map<std::wstring, int>{{L"See details", 0}, {L"Do not ask me again", 0}}), closed);
+    EXPECT_EQ((std::map<std::wstring, int>{{L"Hide details", 0}, {L"Do not ask me again", 0}}), open);
 }

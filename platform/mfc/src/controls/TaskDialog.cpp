@@ -1,5 +1,7 @@
 // CTaskDialog over TaskDialogIndirect.
 #include <afxdlgs.h>
+#include <algorithm>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CTaskDialog, CObject)
 
@@ -19,6 +21,53 @@ int CommonButtonFlag(int nId) {
     }
 }
 const int kCommonIds[] = {IDOK, IDYES, IDNO, IDCANCEL, IDRETRY, IDCLOSE};
+
+// The dialog lays out its details button and its check box narrower or lower than their texts: each is widened
+// (and heightened) to its text in its own font, within the dialog's client area.
+void FitTextButtons(HWND dialog) {
+    RECT client;
+    ::GetClientRect(dialog, &client);
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[16] = {};
+        ::GetClassNameW(child, cls, 16);
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        const LONG kind = style & BS_TYPEMASK;
+        if (lstrcmpiW(cls, L"Button") != 0 || !(style & WS_VISIBLE) ||
+            (kind != BS_OWNERDRAW && kind != BS_AUTOCHECKBOX && kind != BS_CHECKBOX))
+            continue;
+        const int length = ::GetWindowTextLengthW(child);
+        if (length == 0) continue;
+        std::wstring text(size_t(length) + 1, L'\0');
+        ::GetWindowTextW(child, &text[0], length + 1);
+        text.resize(size_t(length));
+        HDC dc = ::GetDC(child);
+        HFONT font = (HFONT)::SendMessageW(child, WM_GETFONT, 0, 0);
+        HGDIOBJ old = font ? ::SelectObject(dc, font) : NULL;
+        RECT need = {0, 0, 0, 0};
+        ::DrawTextW(dc, text.c_str(), length, &need, DT_SINGLELINE | DT_CALCRECT);
+        if (old) ::SelectObject(dc, old);
+        ::ReleaseDC(child, dc);
+        // Room for the arrow or the box before the text, and a little after it.
+        const int glyph =
+            kind == BS_OWNERDRAW ? ::GetSystemMetrics(SM_CXSMICON) + 8 : ::GetSystemMetrics(SM_CXMENUCHECK) + 8;
+        RECT rect;
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(NULL, dialog, (POINT*)&rect, 2);
+        const int width = std::min<int>(need.right + glyph, client.right - rect.left);
+        const int height = std::max<int>(need.bottom + 4, rect.bottom - rect.top);
+        if (width > rect.right - rect.left || height > rect.bottom - rect.top)
+            ::SetWindowPos(child, NULL, 0, 0, std::max<int>(width, rect.right - rect.left), height,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// After the dialog's own layout has run (it runs again when the details open or close).
+void CALLBACK FitTextButtonsLater(HWND dialog, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(dialog, id);
+    FitTextButtons(dialog);
+    ::InvalidateRect(dialog, NULL, TRUE);
+}
+const UINT_PTR kFitTimer = 0x7A51;
 } // namespace
 
 CTaskDialog::CTaskDialog(const CString& strContent, const CString& strMainInstruction, const CString& strTitle,
@@ -245,6 +294,7 @@ HRESULT CTaskDialog::OnNotification(HWND hwnd, UINT uNotification, WPARAM wParam
     switch (uNotification) {
     case TDN_CREATED:
         m_hWnd = hwnd;
+        FitTextButtons(hwnd);
         ApplyButtonStates();
         return OnCreate();
     case TDN_DIALOG_CONSTRUCTED:
@@ -265,6 +315,7 @@ HRESULT CTaskDialog::OnNotification(HWND hwnd, UINT uNotification, WPARAM wParam
         m_bVerified = (BOOL)wParam;
         return OnVerificationCheckboxClick((BOOL)wParam);
     case TDN_EXPANDO_BUTTON_CLICKED:
+        ::SetTimer(hwnd, kFitTimer, 0, FitTextButtonsLater);
         return OnExpandButtonClick(wParam != 0);
     case TDN_HYPERLINK_CLICKED:
         return OnHyperlinkClick(CString((LPCWSTR)lParam));
