@@ -30,6 +30,8 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_ACTIVATE()
+    ON_WM_SETFOCUS()
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
@@ -78,7 +80,8 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
-    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"&Tools");
+    // Alt+T belongs to "Containing text".
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"T&ools");
     ::SetMenu(GetSafeHwnd(), bar);
     if (maximized)
         AfxGetApp()->m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -129,7 +132,9 @@ void CMainWnd::StartScreenshotTour(const std::wstring& folder)
 {
     m_screenshotFolder = folder;
     std::wstring app;
-    SETTLER::GetAppPath(app);
+    // Without the program's folder the search finds nothing and the tour pictures what it has.
+    if (FAILED(SETTLER::GetAppPath(app)))
+        app.clear();
     SetSearchFields(app + L"\\samples", L"", L"invoice", 0, false);
     StartSearch();
     // Without a search (no samples folder), the pictures are taken after a moment for the display.
@@ -204,6 +209,25 @@ void CMainWnd::OnClose()
 {
     SavePlacement();
     CWnd::OnClose();
+}
+
+void CMainWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    HWND focus = ::GetFocus();
+    if (state == WA_INACTIVE && focus && ::IsChild(GetSafeHwnd(), focus))
+        m_lastFocus = focus;
+    CWnd::OnActivate(state, other, minimized);
+}
+
+void CMainWnd::OnSetFocus(CWnd*)
+{
+    // As a dialog does: the focus goes back into the window, where it was, or to the text to search for.
+    HWND target = m_lastFocus && ::IsWindow(m_lastFocus) && ::IsChild(GetSafeHwnd(), m_lastFocus) &&
+                          ::IsWindowEnabled(m_lastFocus) && ::IsWindowVisible(m_lastFocus)
+                      ? m_lastFocus
+                      : ::GetDlgItem(GetSafeHwnd(), kTextId);
+    if (target && ::GetFocus() != target && !::IsChild(target, ::GetFocus()))
+        ::SetFocus(target);
 }
 
 void CMainWnd::OnDestroy()

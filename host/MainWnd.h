@@ -15,6 +15,20 @@
 class CMainWnd : public CWnd
 {
 public:
+    // The search bar's controls (Search is IDOK, Stop IDCANCEL), the splitter and the status line.
+    enum {
+        kLookInLabelId = 1001,
+        kNamesLabelId,
+        kTextLabelId,
+        kTypeLabelId,
+        kLookInId = 1010,
+        kNamesId,
+        kTextId,
+        kTypeId,
+        kMatchCaseId,
+        kResultsId = 1100,
+        kStatusId
+    };
     // Creates the window at the place its configuration holds; a screenshot run stores no placement.
     BOOL CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement);
     // Fills the search bar from the command line; starts the search or shows the generated results.
@@ -34,6 +48,9 @@ public:
     void ShowSyntheticResults(long long count);
     // The list's own commands (filter row, zoom, the item commands) after the window's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The search bar's keys as a dialog's: Tab and Shift+Tab, the labels' mnemonics, Enter searches, Escape stops;
+    // F2 renames in the list.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void PostNcDestroy() override;
@@ -42,6 +59,8 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnCountFiles();
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
@@ -65,6 +84,11 @@ private:
     void LayoutChildren(int cx, int cy);
     void UpdateStatus();
     void UpdateButtons();
+    // The controls that Tab visits, in order: the search bar's enabled ones, then the list.
+    std::vector<HWND> TabOrder() const;
+    // Moves the focus to the control whose label has this mnemonic letter; false when none has it.
+    bool GoToMnemonic(wchar_t letter);
+    bool IsInSearchBar(HWND window) const;
     std::wstring FieldText(int id) const;
     int SelectedType() const;
     // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
@@ -103,4 +127,6 @@ private:
     bool m_searchEndSeen = true;
     long long m_synthetic = -1;      // >= 0: the list shows that many generated rows
     std::wstring m_lastError;
+    // The control that had the focus when the window was last deactivated; it gets it back.
+    HWND m_lastFocus = nullptr;
 };

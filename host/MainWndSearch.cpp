@@ -6,14 +6,16 @@
 #include "SyntheticResults.h"
 #include "AppMessages.h"
 #include "SplitterSizeWnd.h"
+#include "CustomListWnd.h"
+#include "FileListCtrl.h"
+#include "WindowPlacement.h"
 #include <BCGCBProInc.h>
 
 namespace {
-enum {
-    IDC_LOOK_IN_LABEL = 1001, IDC_NAMES_LABEL, IDC_TEXT_LABEL,
-    IDC_LOOK_IN = 1010, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE,
-    IDC_RESULTS = 1100, IDC_STATUS
-};
+const int IDC_LOOK_IN_LABEL = CMainWnd::kLookInLabelId, IDC_NAMES_LABEL = CMainWnd::kNamesLabelId,
+          IDC_TEXT_LABEL = CMainWnd::kTextLabelId, IDC_LOOK_IN = CMainWnd::kLookInId, IDC_NAMES = CMainWnd::kNamesId,
+          IDC_TEXT = CMainWnd::kTextId, IDC_TYPE = CMainWnd::kTypeId, IDC_MATCH_CASE = CMainWnd::kMatchCaseId,
+          IDC_RESULTS = CMainWnd::kResultsId, IDC_STATUS = CMainWnd::kStatusId;
 const int kBarHeight = 68;
 const wchar_t kPaneSection[] = L"Window Settings";
 const wchar_t kListPaneKey[] = L"ResultListWidth";
@@ -44,6 +46,8 @@ std::wstring WithValue(const std::wstring& text, const std::wstring& value)
         out.replace(at, 2, value);
     return out;
 }
+
+const UINT ID_ITEM_RENAME_COMMAND = CFileListCtrl::kRenameCommand;
 
 std::wstring Grouped(uint64_t n)
 {
@@ -83,7 +87,7 @@ void CMainWnd::CreateSearchBar()
     ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
     make(L"BUTTON", L"&Match case", WS_TABSTOP | BS_AUTOCHECKBOX, 0, IDC_MATCH_CASE);
     make(L"BUTTON", L"&Search", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK);
-    make(L"BUTTON", L"St&op", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
+    make(L"BUTTON", L"Sto&p", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
     ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, BST_CHECKED);
     // The toolkit's skins draw the fields and buttons in the current theme's colours.
     auto skin = [this](CWnd* control, int id) {
@@ -279,8 +283,12 @@ void CMainWnd::StartSearch()
     m_lastError.clear();
     if (!m_session->Start(o, m_config, m_lastError)) {
         LogMessage((L"Search refused: " + m_lastError).c_str());
+        // Back to idle: the list says there is nothing, the status line says why.
+        TellListResultsChanged();
+        UpdateStatus();
+        UpdateButtons();
         if (m_screenshotFolder.empty())
-            ::MessageBoxW(GetSafeHwnd(), m_lastError.c_str(), L"Vantrel", MB_OK | MB_ICONEXCLAMATION);
+            HOST::CenteredMessageBox(GetSafeHwnd(), m_lastError, MB_OK | MB_ICONEXCLAMATION);
     } else {
         m_searchEndSeen = false;
         SetTimer(kStatusTimer, 250, nullptr);
@@ -319,6 +327,18 @@ void CMainWnd::OnSearchEnded()
     m_searchEndSeen = true;
     m_session->Wait();
     KillTimer(kStatusTimer);
+    const HRESULT result = m_session->Result();
+    if (FAILED(result)) {
+        wchar_t* text = nullptr;
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, DWORD(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring reason = text ? text : L"";
+        if (text)
+            ::LocalFree(text);
+        while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+            reason.pop_back();
+        m_lastError = L"The search failed." + (reason.empty() ? std::wstring() : L" " + reason);
+    }
     TellListResultsChanged();
     UpdateStatus();
     UpdateButtons();
@@ -363,9 +383,14 @@ void CMainWnd::UpdateStatus()
 
 void CMainWnd::UpdateButtons()
 {
-    bool running = m_session->IsRunning();
-    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDOK), !running);
-    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), running);
+    const bool running = m_session->IsRunning();
+    HWND search = ::GetDlgItem(GetSafeHwnd(), IDOK), stop = ::GetDlgItem(GetSafeHwnd(), IDCANCEL);
+    HWND on = running ? stop : search, off = running ? search : stop;
+    ::EnableWindow(on, TRUE);
+    // The focus never stays on a button that goes grey: the window would be left with no focus at all.
+    if (::GetFocus() == off)
+        ::SetFocus(on);
+    ::EnableWindow(off, FALSE);
 }
 
 void CMainWnd::TellListResultsChanged()
@@ -388,4 +413,128 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_document->AddItems(HOST::MakeSyntheticItems(0, uint64_t(std::max(0LL, count))));
     TellListResultsChanged();
     UpdateStatus();
+}
+
+bool CMainWnd::IsInSearchBar(HWND window) const
+{
+    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE, int(IDOK), int(IDCANCEL)}) {
+        HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+        if (control && window && (window == control || ::IsChild(control, window)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<HWND> CMainWnd::TabOrder() const
+{
+    std::vector<HWND> order;
+    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE, int(IDOK), int(IDCANCEL)}) {
+        HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+        if (control && ::IsWindowEnabled(control) && ::IsWindowVisible(control))
+            order.push_back(control);
+    }
+    if (m_fileList)
+        if (CWnd* grid = static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl())
+            if (grid->IsWindowVisible())
+                order.push_back(grid->GetSafeHwnd());
+    return order;
+}
+
+bool CMainWnd::GoToMnemonic(wchar_t letter)
+{
+    letter = wchar_t(towlower(letter));
+    // A label's mnemonic goes to the field after it; a button's presses it.
+    const struct {
+        int labelOrControl, target;
+    } marks[] = {{IDC_LOOK_IN_LABEL, IDC_LOOK_IN},
+                 {IDC_NAMES_LABEL, IDC_NAMES},
+                 {IDC_TEXT_LABEL, IDC_TEXT},
+                 {IDC_MATCH_CASE, IDC_MATCH_CASE},
+                 {IDOK, IDOK},
+                 {IDCANCEL, IDCANCEL}};
+    for (const auto& mark : marks) {
+        const std::wstring text = FieldText(mark.labelOrControl);
+        const size_t amp = text.find(L'&');
+        if (amp == std::wstring::npos || amp + 1 >= text.size() || wchar_t(towlower(text[amp + 1])) != letter)
+            continue;
+        HWND target = ::GetDlgItem(GetSafeHwnd(), mark.target);
+        if (!target || !::IsWindowEnabled(target))
+            return true;
+        ::SetFocus(target);
+        if (mark.target == IDC_MATCH_CASE)
+            ::SendMessageW(target, BM_CLICK, 0, 0);
+        else if (mark.target == IDOK || mark.target == IDCANCEL)
+            ::SendMessageW(target, BM_CLICK, 0, 0);
+        else
+            ::SendMessageW(target, EM_SETSEL, 0, -1);
+        return true;
+    }
+    return false;
+}
+
+BOOL CMainWnd::PreTranslateMessage(MSG* msg)
+{
+    if (CWnd::PreTranslateMessage(msg))
+        return TRUE;
+    HWND self = GetSafeHwnd();
+    if (!msg->hwnd || (msg->hwnd != self && !::IsChild(self, msg->hwnd)))
+        return FALSE;
+    HWND focus = ::GetFocus();
+    CWnd* grid = m_fileList ? static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl() : nullptr;
+    const HWND gridWindow = grid ? grid->GetSafeHwnd() : nullptr;
+    const bool inBar = IsInSearchBar(focus);
+    const bool onGrid = focus && focus == gridWindow;
+    const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (msg->message == WM_SYSCHAR && !ctrl) {
+        // The labels' letters come before the menu bar's.
+        return GoToMnemonic(wchar_t(msg->wParam)) ? TRUE : FALSE;
+    }
+    if (msg->message != WM_KEYDOWN || ctrl || alt)
+        return FALSE;
+    const HWND combo = ::GetDlgItem(self, IDC_TYPE);
+    const bool comboOpen = combo && ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    switch (msg->wParam) {
+    case VK_TAB: {
+        if (!inBar && !onGrid)
+            return FALSE;
+        const std::vector<HWND> order = TabOrder();
+        if (order.empty())
+            return FALSE;
+        size_t at = 0;
+        while (at < order.size() && order[at] != focus && !::IsChild(order[at], focus))
+            ++at;
+        const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        const size_t next = at >= order.size() ? 0
+                            : back             ? (at + order.size() - 1) % order.size()
+                                               : (at + 1) % order.size();
+        ::SetFocus(order[next]);
+        if (::SendMessageW(order[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            ::SendMessageW(order[next], EM_SETSEL, 0, -1);
+        return TRUE;
+    }
+    case VK_RETURN: {
+        if (!inBar || comboOpen)
+            return FALSE;
+        HWND search = ::GetDlgItem(self, IDOK), stop = ::GetDlgItem(self, IDCANCEL);
+        // A focused button does what it says; anywhere else Enter is the Search button.
+        HWND button = focus == stop ? stop : search;
+        // The button's command without its click: the focus stays in the field the user typed in.
+        if (::IsWindowEnabled(button))
+            SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
+    case VK_ESCAPE:
+        if (comboOpen || !m_session->IsRunning())
+            return FALSE;
+        StopSearch();
+        return TRUE;
+    case VK_F2:
+        if (!onGrid)
+            return FALSE;
+        SendMessage(WM_COMMAND, ID_ITEM_RENAME_COMMAND, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

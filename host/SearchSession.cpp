@@ -16,6 +16,9 @@ bool CSearchSession::Start(const SEEKWELL::SearchOptions& options,
 {
     Stop();
     Wait();
+    // A refused search leaves no totals of the one before behind.
+    m_search.reset();
+    m_result.store(S_OK);
     boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
     boost::shared_ptr<INTERNAL_IFC::IResultMgr> search;
     boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
@@ -48,9 +51,10 @@ bool CSearchSession::Start(const SEEKWELL::SearchOptions& options,
             terms.push_back(e->TermText(i));
     m_document->BeginSearch(search, terms, !options.ignoreCase, options.type);
     m_search = search;
+    m_result.store(S_OK);
     m_running.store(true);
     m_thread = std::thread([this, search] {
-        search->Search(nullptr);
+        m_result.store(search->Search(nullptr));
         m_running.store(false);
     });
     return true;

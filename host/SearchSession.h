@@ -30,6 +30,8 @@ public:
     // Waits for the search thread to end.
     void Wait();
     bool IsRunning() const { return m_running.load(); }
+    // What the last search's run answered: a failure when it could not search at all (S_OK before any run).
+    HRESULT Result() const { return m_result.load(); }
     SearchTotals Totals() const;
 
 private:
@@ -37,6 +39,7 @@ private:
     boost::shared_ptr<INTERNAL_IFC::IResultMgr> m_search;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<HRESULT> m_result{S_OK};
 };
 
 // Runs a search to its end on the calling thread; the results sorted by their printed path.

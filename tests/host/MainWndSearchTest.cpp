@@ -1,0 +1,87 @@
+// The search bar driven as a user drives it: a refused search goes back to idle with its reason.
+#include "MainWndFixture.h"
+#include "TestTree.h"
+#include "WindowPlacement.h"
+
+using namespace HostWindow;
+
+namespace {
+
+struct RefusedCase {
+    const wchar_t* name;
+    bool withFolder;
+    const wchar_t* text;
+    int type;
+    const wchar_t* reason;  // part of the message box's and the status line's text
+};
+
+class MainWndSearchTest : public CMainWndFixture
+{
+};
+
+} // namespace
+
+TEST_F(MainWndSearchTest, ARefusedSearchReturnsToIdleWithItsReasonInTheStatusLine)
+{
+    TESTTREE::CTempTree tree(L"host-refused");
+    tree.Write(L"notes.txt", "an invoice\n");
+    const RefusedCase cases[] = {
+        {L"bad regular expression", true, L"inv(", 4, L"is not valid"},
+        {L"no folder", false, L"invoice", 0, L"No folder to look in is given."},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << CStringA(c.name).GetString());
+        // A search that ran first: its totals must not stand beside the refusal.
+        wnd->SetSearchFields(tree.Root(), L"", L"invoice", 0, false);
+        ClickCentre(Item(IDOK));
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_NE(std::wstring::npos, Status().find(L"1 items")) << CStringA(Status().c_str()).GetString();
+        wnd->SetSearchFields(c.withFolder ? tree.Root() : L"", L"", c.text, c.type, false);
+        TestSupport::ModalDriver driver;
+        RECT boxRect = {};
+        std::wstring boxText;
+        driver.ExpectDialog([&](const TestSupport::SeenWindow& seen) {
+            ::GetWindowRect(seen.hwnd, &boxRect);
+            boxText = seen.AllText();
+            ::PostMessageW(seen.hwnd, WM_COMMAND, IDOK, 0);
+        });
+        ClickCentre(Item(IDOK));
+        ASSERT_TRUE(driver.WaitAllHandled(8000)) << CStringA(Status().c_str()).GetString();
+        PumpFor(100);
+        EXPECT_NE(std::wstring::npos, boxText.find(c.reason)) << CStringA(boxText.c_str()).GetString();
+        // Centred over the window, not in a corner of the screen.
+        RECT frame;
+        ::GetWindowRect(hwnd, &frame);
+        EXPECT_NEAR((frame.left + frame.right) / 2, (boxRect.left + boxRect.right) / 2, 2);
+        EXPECT_NEAR((frame.top + frame.bottom) / 2, (boxRect.top + boxRect.bottom) / 2, 2);
+        // Idle: Search can be pressed, Stop cannot, nothing says "Searching...".
+        EXPECT_TRUE(Enabled(IDOK));
+        EXPECT_FALSE(Enabled(IDCANCEL));
+        ASSERT_TRUE(Grid());
+        EXPECT_EQ(-1, Grid()->GetEmptyText().Find(L"Searching"));
+        EXPECT_EQ(0, Grid()->GetRowCount());
+        const std::wstring status = Status();
+        EXPECT_NE(std::wstring::npos, status.find(c.reason)) << CStringA(status.c_str()).GetString();
+        EXPECT_EQ(std::wstring::npos, status.find(L"Searching")) << CStringA(status.c_str()).GetString();
+    }
+}
+
+TEST(CenteredMessageBox, StandsOverItsOwnerInsideTheWorkArea)
+{
+    const RECT work = {0, 0, 1000, 700};
+    struct {
+        RECT owner;
+        int cx, cy;
+        POINT expected;
+    } cases[] = {
+        {{100, 100, 500, 400}, 200, 100, {200, 200}},
+        {{-300, 10, 100, 300}, 300, 120, {0, 95}},     // owner partly off the left edge
+        {{800, 600, 1200, 900}, 300, 200, {700, 500}}, // owner past the bottom right
+        {{0, 0, 100, 80}, 400, 300, {0, 0}},           // box larger than its owner
+    };
+    for (const auto& c : cases) {
+        const POINT at = HOST::CenterOver(c.owner, c.cx, c.cy, work);
+        EXPECT_EQ(c.expected.x, at.x);
+        EXPECT_EQ(c.expected.y, at.y);
+    }
+}
