@@ -27,6 +27,7 @@ const wchar_t kPlacementKey[] = L"MainWindow";
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
@@ -162,6 +163,20 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
+    // The search bar at a small window and at a large one; the window goes back to its size after.
+    CRect normal;
+    GetWindowRect(&normal);
+    for (SIZE size : {SIZE{500, 330}, SIZE{1600, 1000}}) {
+        // At the screen's corner, so that the large size is on the screen whole.
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER);
+        PumpFor(200);
+        UpdateWindow();
+        const std::wstring sizedPath = m_screenshotFolder + L"\\search-bar-" + std::to_wstring(size.cx) + L"x" +
+                                       std::to_wstring(size.cy) + L".png";
+        saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), sizedPath), sizedPath) && saved;
+    }
+    SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(), SWP_NOZORDER);
+    PumpFor(200);
     TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;

@@ -29,6 +29,9 @@ public:
         kResultsId = 1100,
         kStatusId
     };
+    // The smallest window the user can drag it to.
+    static const int kMinWindowWidth = 460;
+    static const int kMinWindowHeight = 320;
     // Creates the window at the place its configuration holds; a screenshot run stores no placement.
     BOOL CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement);
     // Fills the search bar from the command line; starts the search or shows the generated results.
@@ -56,6 +59,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
@@ -82,6 +86,8 @@ private:
     void CreateSearchBar();
     void CreateResultList();
     void LayoutChildren(int cx, int cy);
+    // The width of a control's text in the window's font.
+    int TextWidth(int id) const;
     void UpdateStatus();
     void UpdateButtons();
     // The controls that Tab visits, in order: the search bar's enabled ones, then the list.
@@ -115,8 +121,10 @@ private:
     // The search bar's fields and buttons in the toolkit's skins, so they follow the light and dark themes.
     std::vector<std::unique_ptr<CWnd>> m_skins;
     CWnd* m_splitter = nullptr;
-    // The list's stored width has been given to the splitter (at the first layout with a size).
-    bool m_listPaneSized = false;
+    // The list's width as stored or last dragged; 0 until the first layout with a size.
+    int m_listPaneWidth = 0;
+    // The search bar's height at the current width (it takes a third row when narrow).
+    int m_barHeight = 68;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
     // The result the viewer was last told to show.

@@ -16,7 +16,6 @@ const int IDC_LOOK_IN_LABEL = CMainWnd::kLookInLabelId, IDC_NAMES_LABEL = CMainW
           IDC_TEXT_LABEL = CMainWnd::kTextLabelId, IDC_LOOK_IN = CMainWnd::kLookInId, IDC_NAMES = CMainWnd::kNamesId,
           IDC_TEXT = CMainWnd::kTextId, IDC_TYPE = CMainWnd::kTypeId, IDC_MATCH_CASE = CMainWnd::kMatchCaseId,
           IDC_RESULTS = CMainWnd::kResultsId, IDC_STATUS = CMainWnd::kStatusId;
-const int kBarHeight = 68;
 const wchar_t kPaneSection[] = L"Window Settings";
 const wchar_t kListPaneKey[] = L"ResultListWidth";
 const int kMinListPaneWidth = 120;
@@ -169,57 +168,104 @@ void CMainWnd::CreateResultList()
     ::SendMessageW(m_status, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 }
 
+int CMainWnd::TextWidth(int id) const
+{
+    HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, m_font);
+    std::wstring text = FieldText(id);
+    RECT r = {0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return r.right - r.left;
+}
+
 void CMainWnd::LayoutChildren(int cx, int cy)
 {
     if (!m_status)
         return;
+    // Moved with their repaint, so nothing of an earlier layout stays painted.
+    HDWP moves = ::BeginDeferWindowPos(12);
     auto place = [&](int id, int x, int y, int w, int h) {
-        ::MoveWindow(::GetDlgItem(GetSafeHwnd(), id), x, y, std::max(w, 0), h, FALSE);
+        if (moves)
+            moves = ::DeferWindowPos(moves, ::GetDlgItem(GetSafeHwnd(), id), nullptr, x, y, std::max(w, 0), h,
+                                     SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    const int m = 8, labelW = 100, rowH = 23, y1 = 8, y2 = 38;
-    int right = cx - m;
-    // Row 1: look in (three fifths) and file names.
-    int namesW = std::max(160, (right - m - labelW) * 2 / 5 - labelW);
-    int lookW = right - m - labelW - 8 - 80 - namesW;
-    place(IDC_LOOK_IN_LABEL, m, y1, labelW, rowH);
-    place(IDC_LOOK_IN, m + labelW, y1, lookW, rowH);
-    place(IDC_NAMES_LABEL, m + labelW + lookW + 8, y1, 80, rowH);
-    place(IDC_NAMES, right - namesW, y1, namesW, rowH);
-    // Row 2: containing text, expression type, match case, Search, Stop.
-    const int buttonW = 80, typeW = 210, caseW = 100;
-    int textW = right - (m + labelW) - typeW - caseW - 2 * buttonW - 4 * 6;
+    const int m = 8, gap = 6, rowH = 23, rowStep = 30;
+    const int labelW = std::max({TextWidth(IDC_LOOK_IN_LABEL), TextWidth(IDC_TEXT_LABEL)}) + 8;
+    const int namesLabelW = TextWidth(IDC_NAMES_LABEL) + 8;
+    const int caseW = TextWidth(IDC_MATCH_CASE) + 24;
+    const int buttonW = std::max({72, TextWidth(IDOK) + 24, TextWidth(IDCANCEL) + 24});
+    const int right = std::max(cx - m, m + labelW + 100);
+    // Row 1: look in (three fifths of the room) and file names.
+    const int room1 = right - (m + labelW) - gap - namesLabelW;
+    const int lookW = room1 * 3 / 5, namesW = room1 - lookW;
+    int y = m;
+    place(IDC_LOOK_IN_LABEL, m, y, labelW, rowH);
+    place(IDC_LOOK_IN, m + labelW, y, lookW, rowH);
+    place(IDC_NAMES_LABEL, m + labelW + lookW + gap, y, namesLabelW, rowH);
+    place(IDC_NAMES, right - namesW, y, namesW, rowH);
+    // Then containing text, expression type, match case, Search and Stop: on one row when the text keeps
+    // room for a few words, else the type, case and buttons go to a row of their own below.
+    const int tail = 2 * buttonW + caseW + 3 * gap;
+    const int oneRowTypeW = std::min(210, std::max(130, (right - m - labelW) / 4));
+    const int oneRowTextW = right - (m + labelW) - gap - oneRowTypeW - gap - tail;
+    y += rowStep;
     int x = m;
-    place(IDC_TEXT_LABEL, x, y2, labelW, rowH);
-    x += labelW;
-    place(IDC_TEXT, x, y2, textW, rowH);
-    x += textW + 6;
-    place(IDC_TYPE, x, y2, typeW, 300);
-    x += typeW + 6;
-    place(IDC_MATCH_CASE, x, y2, caseW, rowH);
-    x += caseW + 6;
-    place(IDOK, x, y2 - 1, buttonW, rowH + 2);
-    x += buttonW + 6;
-    place(IDCANCEL, x, y2 - 1, buttonW, rowH + 2);
+    int typeW = oneRowTypeW;
+    if (oneRowTextW >= 160) {
+        place(IDC_TEXT_LABEL, x, y, labelW, rowH);
+        place(IDC_TEXT, x + labelW, y, oneRowTextW, rowH);
+        x += labelW + oneRowTextW + gap;
+    } else {
+        place(IDC_TEXT_LABEL, x, y, labelW, rowH);
+        place(IDC_TEXT, x + labelW, y, right - x - labelW, rowH);
+        y += rowStep;
+        x = m + labelW;
+        typeW = std::max(100, right - x - gap - tail);
+    }
+    place(IDC_TYPE, x, y, typeW, 300);
+    x += typeW + gap;
+    place(IDC_MATCH_CASE, x, y, caseW, rowH);
+    x += caseW + gap;
+    place(IDOK, x, y - 1, buttonW, rowH + 2);
+    x += buttonW + gap;
+    place(IDCANCEL, x, y - 1, buttonW, rowH + 2);
+    m_barHeight = y + rowH + m + 6;
+    if (moves)
+        ::EndDeferWindowPos(moves);
     ::SendMessageW(m_status, WM_SIZE, 0, 0);
     RECT status;
     ::GetWindowRect(m_status, &status);
     int statusH = status.bottom - status.top;
-    const int listH = std::max(0, cy - kBarHeight - statusH);
+    const int listH = std::max(0, cy - m_barHeight - statusH);
     if (m_splitter && m_splitter->GetSafeHwnd()) {
         auto* splitter = static_cast<CSplitterSizeWnd*>(m_splitter);
-        // The list's width as stored (half the window when none is), once; from then on the splitter keeps
-        // it, and without a viewer the list takes the whole width.
+        // The list's width as stored or dragged (half the window when none is), as long as the viewer keeps a
+        // third of the window; without a viewer the list takes the whole width.
         if (!m_viewer)
             splitter->SetColumnInfo(0, std::max(cx, 1), 0);
-        else if (!m_listPaneSized && cx > 0) {
-            const int stored = m_config ? m_config->GetInt(kPaneSection, kListPaneKey, 0) : 0;
-            splitter->SetColumnInfo(0, stored > 0 ? stored : cx / 2, kMinListPaneWidth);
-            m_listPaneSized = true;
+        else if (cx > 0) {
+            if (m_listPaneWidth <= 0) {
+                const int stored = m_config ? m_config->GetInt(kPaneSection, kListPaneKey, 0) : 0;
+                m_listPaneWidth = stored > 0 ? stored : cx / 2;
+            }
+            const int width = std::max(kMinListPaneWidth, std::min(m_listPaneWidth, cx - cx / 3));
+            splitter->SetColumnInfo(0, width, kMinListPaneWidth);
         }
-        splitter->MoveWindow(0, kBarHeight, cx, listH, FALSE);
+        splitter->MoveWindow(0, m_barHeight, cx, listH, TRUE);
         splitter->RecalcLayout();
     }
-    ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+    ::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CMainWnd::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CWnd::OnGetMinMaxInfo(info);
+    // Below this the bar's three rows and a few result rows no longer fit.
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, CMainWnd::kMinWindowWidth);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, CMainWnd::kMinWindowHeight);
 }
 
 LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
@@ -230,8 +276,10 @@ LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
         return 0;
     int width = 0, minimum = 0;
     splitter->GetColumnInfo(0, width, minimum);
-    if (width > 0)
+    if (width > 0) {
+        m_listPaneWidth = width;
         m_config->SetInt(kPaneSection, kListPaneKey, width);
+    }
     return 0;
 }
 

@@ -62,9 +62,12 @@ inline void PressChord(const std::vector<WORD>& keys)
         input.push_back(up);
     }
     ::SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
-    PumpUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000) && !(::GetAsyncKeyState(VK_SHIFT) & 0x8000) &&
-                          !(::GetAsyncKeyState(VK_CONTROL) & 0x8000); },
-              2000);
+    PumpUntil(
+        [] {
+            return !(::GetAsyncKeyState(VK_MENU) & 0x8000) && !(::GetAsyncKeyState(VK_SHIFT) & 0x8000) &&
+                   !(::GetAsyncKeyState(VK_CONTROL) & 0x8000);
+        },
+        2000);
     PumpFor(60);
 }
 
@@ -121,8 +124,7 @@ inline void ClickCentre(HWND window)
     ClickAt(window, {client.right / 2, client.bottom / 2});
 }
 
-class CMainWndFixture : public ::testing::Test
-{
+class CMainWndFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {

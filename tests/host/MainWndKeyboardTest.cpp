@@ -6,8 +6,7 @@ using namespace HostWindow;
 
 namespace {
 
-class MainWndKeyboardTest : public CMainWndFixture
-{
+class MainWndKeyboardTest : public CMainWndFixture {
 protected:
     void SetUp() override
     {
@@ -57,7 +56,8 @@ TEST_F(MainWndKeyboardTest, EveryMnemonicReachesItsControlBeforeTheMenus)
     struct {
         WORD letter;
         int target;
-    } cases[] = {{'T', CMainWnd::kTextId}, {'N', CMainWnd::kNamesId}, {'L', CMainWnd::kLookInId}, {'M', CMainWnd::kMatchCaseId}};
+    } cases[] = {
+        {'T', CMainWnd::kTextId}, {'N', CMainWnd::kNamesId}, {'L', CMainWnd::kLookInId}, {'M', CMainWnd::kMatchCaseId}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Alt+" << char(c.letter));
         TestSupport::ModalDriver driver(300);

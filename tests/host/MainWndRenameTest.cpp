@@ -34,9 +34,7 @@ HWND EditBoxOf(HWND grid)
 
 enum class Way { F2, FileMenu, SlowSecondClick };
 
-class MainWndRenameTest : public CMainWndFixture
-{
-};
+class MainWndRenameTest : public CMainWndFixture {};
 
 } // namespace
 

@@ -12,12 +12,10 @@ struct RefusedCase {
     bool withFolder;
     const wchar_t* text;
     int type;
-    const wchar_t* reason;  // part of the message box's and the status line's text
+    const wchar_t* reason; // part of the message box's and the status line's text
 };
 
-class MainWndSearchTest : public CMainWndFixture
-{
-};
+class MainWndSearchTest : public CMainWndFixture {};
 
 } // namespace
 
