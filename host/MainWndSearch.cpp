@@ -538,6 +538,19 @@ BOOL CMainWnd::PreTranslateMessage(MSG* msg)
         // The labels' letters come before the menu bar's.
         return GoToMnemonic(wchar_t(msg->wParam)) ? TRUE : FALSE;
     }
+    if (msg->message == WM_KEYDOWN && ctrl && !alt && onGrid) {
+        // The list's clipboard keys, as Explorer's: the files go on the clipboard in the shell's formats.
+        const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        UINT command = 0;
+        if ((msg->wParam == 'C' || msg->wParam == VK_INSERT) && !shift)
+            command = ID_EDIT_COPY;
+        else if (msg->wParam == 'X' && !shift)
+            command = ID_EDIT_CUT;
+        if (command) {
+            SendMessage(WM_COMMAND, command, 0);
+            return TRUE;
+        }
+    }
     if (msg->message != WM_KEYDOWN || ctrl || alt)
         return FALSE;
     const HWND combo = ::GetDlgItem(self, IDC_TYPE);

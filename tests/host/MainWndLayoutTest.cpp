@@ -5,8 +5,7 @@ using namespace HostWindow;
 
 namespace {
 
-class MainWndLayoutTest : public CMainWndFixture
-{
+class MainWndLayoutTest : public CMainWndFixture {
 protected:
     RECT ClientRectOf(int id) const
     {
@@ -25,10 +24,22 @@ TEST_F(MainWndLayoutTest, TheBarAndThePanesFitAtEverySizeAndAfterGrowingAgain)
     ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     EXPECT_GE(limits.ptMinTrackSize.x, 400);
     EXPECT_GE(limits.ptMinTrackSize.y, 300);
-    const SIZE sizes[] = {{limits.ptMinTrackSize.x, limits.ptMinTrackSize.y}, {500, 330}, {640, 480}, {960, 640},
-                          {1600, 1000}, {500, 330}, {1280, 800}};
-    const int bar[] = {CMainWnd::kLookInLabelId, CMainWnd::kLookInId, CMainWnd::kNamesLabelId, CMainWnd::kNamesId,
-                       CMainWnd::kTextLabelId, CMainWnd::kTextId, CMainWnd::kTypeId, CMainWnd::kMatchCaseId, IDOK,
+    const SIZE sizes[] = {{limits.ptMinTrackSize.x, limits.ptMinTrackSize.y},
+                          {500, 330},
+                          {640, 480},
+                          {960, 640},
+                          {1600, 1000},
+                          {500, 330},
+                          {1280, 800}};
+    const int bar[] = {CMainWnd::kLookInLabelId,
+                       CMainWnd::kLookInId,
+                       CMainWnd::kNamesLabelId,
+                       CMainWnd::kNamesId,
+                       CMainWnd::kTextLabelId,
+                       CMainWnd::kTextId,
+                       CMainWnd::kTypeId,
+                       CMainWnd::kMatchCaseId,
+                       IDOK,
                        IDCANCEL};
     for (const SIZE& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
