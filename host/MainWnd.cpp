@@ -14,6 +14,10 @@
 namespace {
 const UINT ID_TOOLS_COUNT_FILES = 40010;
 const UINT ID_VIEW_FILTER_BAR = 40020;
+const UINT ID_VIEW_THEME_LIGHT = CMainWnd::kLightThemeCommand;
+const UINT ID_VIEW_THEME_DARK = CMainWnd::kDarkThemeCommand;
+const wchar_t kThemeSection[] = L"Options";
+const wchar_t kThemeKey[] = L"Theme";
 // The list window's zoom commands and the grid's item commands, routed to the list.
 const UINT ID_VIEW_ZOOM_IN = CCustomListWnd::kZoomInCommand;
 const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
@@ -38,6 +42,8 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
+    ON_COMMAND(ID_VIEW_THEME_LIGHT, OnLightTheme)
+    ON_COMMAND(ID_VIEW_THEME_DARK, OnDarkTheme)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(WM_APP_SPLITTER_MOVED, OnSplitterMoved)
@@ -62,6 +68,11 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
         else
             maximized = false;
     }
+    // The theme the user chose last, before any window is drawn in the other.
+    const bool dark = m_config && m_config->GetString(kThemeSection, kThemeKey, L"") == L"Dark";
+    if (dark != (CBCGPVisualManager::GetInstance()->IsKindOf(RUNTIME_CLASS(CBCGPVisualManagerDark)) != FALSE))
+        CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                                   : RUNTIME_CLASS(CBCGPVisualManager));
     LPCTSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     if (!CreateEx(0, windowClass, L"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
@@ -78,6 +89,11 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_FILTER_BAR, L"&Filter bar");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_IN, L"Zoom &in");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
+    ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
+    ::CheckMenuRadioItem(view, ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK, dark ? ID_VIEW_THEME_DARK : ID_VIEW_THEME_LIGHT,
+                         MF_BYCOMMAND);
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
@@ -176,6 +192,14 @@ void CMainWnd::TakeScreenshots()
         saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), sizedPath), sizedPath) && saved;
     }
     SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(), SWP_NOZORDER);
+    PumpFor(200);
+    // The dark theme as View > Dark theme turns it on, then back to the light one.
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_DARK, 0);
+    PumpFor(300);
+    UpdateWindow();
+    const std::wstring darkPath = m_screenshotFolder + L"\\main-window-dark.png";
+    saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkPath), darkPath) && saved;
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
     TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
@@ -283,6 +307,29 @@ void CMainWnd::OnToggleFilterBar()
 {
     if (auto* list = dynamic_cast<INTERNAL_IFC::ICustomListWnd*>(m_fileList))
         list->ShowFilterBar(!list->IsFilterBarVisible());
+}
+
+void CMainWnd::OnLightTheme()
+{
+    SetTheme(false);
+}
+
+void CMainWnd::OnDarkTheme()
+{
+    SetTheme(true);
+}
+
+void CMainWnd::SetTheme(bool dark)
+{
+    CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                               : RUNTIME_CLASS(CBCGPVisualManager));
+    // The menu bar's View menu shows which one is on.
+    if (HMENU bar = ::GetMenu(GetSafeHwnd()))
+        ::CheckMenuRadioItem(bar, ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK,
+                             dark ? ID_VIEW_THEME_DARK : ID_VIEW_THEME_LIGHT, MF_BYCOMMAND);
+    if (m_config)
+        m_config->SetString(kThemeSection, kThemeKey, dark ? L"Dark" : L"Light");
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void CMainWnd::OnUpdateToggleFilterBar(CCmdUI* cmdUI)

@@ -29,6 +29,11 @@ public:
         kResultsId = 1100,
         kStatusId
     };
+    // View > Light theme and Dark theme.
+    static const UINT kLightThemeCommand = 40030;
+    static const UINT kDarkThemeCommand = 40031;
+    // Switches the library's drawing to the dark or the light theme and keeps the choice.
+    void SetTheme(bool dark);
     // The smallest window the user can drag it to.
     static const int kMinWindowWidth = 460;
     static const int kMinWindowHeight = 320;
@@ -71,6 +76,8 @@ protected:
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
+    afx_msg void OnLightTheme();
+    afx_msg void OnDarkTheme();
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
     afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);

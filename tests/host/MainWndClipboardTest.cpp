@@ -45,9 +45,7 @@ void PutTextOnClipboard(const wchar_t* text)
 
 enum class Way { CtrlC, CtrlInsert, FileMenu };
 
-class MainWndClipboardTest : public CMainWndFixture
-{
-};
+class MainWndClipboardTest : public CMainWndFixture {};
 
 } // namespace
 
