@@ -124,6 +124,8 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     CreateViewer();
     UpdateStatus();
     UpdateButtons();
+    // The status line follows the search's counts and the filter's.
+    SetTimer(kStatusTimer, 250, nullptr);
     return 0;
 }
 

@@ -125,6 +125,8 @@ private:
     HWND m_status = nullptr;
     // What the status line shows; it draws it itself in the theme's colours.
     std::wstring m_statusText;
+    COLORREF m_statusBack = 0;
+    bool m_statusShown = false;
     // The search bar's fields and buttons in the toolkit's skins, so they follow the light and dark themes.
     std::vector<std::unique_ptr<CWnd>> m_skins;
     CWnd* m_splitter = nullptr;

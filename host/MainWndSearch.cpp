@@ -9,6 +9,8 @@
 #include "CustomListWnd.h"
 #include "FileListCtrl.h"
 #include "WindowPlacement.h"
+#include "NumberText.h"
+#include "ShownResultList.h"
 #include <BCGCBProInc.h>
 
 namespace {
@@ -50,13 +52,7 @@ const UINT ID_ITEM_RENAME_COMMAND = CFileListCtrl::kRenameCommand;
 
 std::wstring Grouped(uint64_t n)
 {
-    std::wstring digits = std::to_wstring(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += L',';
-        out += digits[i];
-    }
-    return out;
+    return HOST::GroupedNumber(n);
 }
 
 } // namespace
@@ -326,6 +322,8 @@ void CMainWnd::StartSearch()
     m_session->Wait();
     m_synthetic = -1;
     m_document->ClearItems();
+    // The new rows come in the order they are found: the header shows no sort arrow over them.
+    m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, reinterpret_cast<LPARAM>(L"Searching..."));
     m_lastError.clear();
@@ -339,7 +337,6 @@ void CMainWnd::StartSearch()
             HOST::CenteredMessageBox(GetSafeHwnd(), m_lastError, MB_OK | MB_ICONEXCLAMATION);
     } else {
         m_searchEndSeen = false;
-        SetTimer(kStatusTimer, 250, nullptr);
     }
     UpdateStatus();
     UpdateButtons();
@@ -374,7 +371,6 @@ void CMainWnd::OnSearchEnded()
 {
     m_searchEndSeen = true;
     m_session->Wait();
-    KillTimer(kStatusTimer);
     const HRESULT result = m_session->Result();
     if (FAILED(result)) {
         wchar_t* text = nullptr;
@@ -404,7 +400,12 @@ std::wstring CMainWnd::StatusText() const
         return WithValue(Text(635, L"%s items in total"), Grouped(uint64_t(m_synthetic))) + L" (generated)";
     }
     HOST::SearchTotals t = m_session->Totals();
-    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found));
+    // All that was found; with the filter on, also how many of them the list shows.
+    auto* shown = dynamic_cast<HOST::CShownResultList*>(m_document->GetResultList());
+    const uint64_t found = shown ? uint64_t(shown->GetFoundCount()) : t.found;
+    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(found));
+    if (shown && uint64_t(shown->GetCount()) != found)
+        s += L"    Shown: " + Grouped(uint64_t(shown->GetCount()));
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);
@@ -422,7 +423,14 @@ void CMainWnd::UpdateStatus()
 {
     if (!m_status)
         return;
-    m_statusText = StatusText();
+    const std::wstring text = StatusText();
+    const COLORREF back = CBCGPVisualManager::GetInstance()->GetDlgBackColor();
+    // The status timer asks often (the filter and the search change the counts): unchanged, nothing is drawn.
+    if (text == m_statusText && back == m_statusBack && m_statusShown)
+        return;
+    m_statusText = text;
+    m_statusBack = back;
+    m_statusShown = true;
     // The bar's part is drawn by the window, so its text takes the theme's colours.
     ::SendMessageW(m_status, SB_SETBKCOLOR, 0, LPARAM(CBCGPVisualManager::GetInstance()->GetDlgBackColor()));
     ::SendMessageW(m_status, SB_SETTEXTW, SBT_OWNERDRAW, 0);
@@ -456,6 +464,7 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_session->Wait();
     m_synthetic = count;
     m_document->ClearItems();
+    m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);
     m_document->AddItems(HOST::MakeSyntheticItems(0, uint64_t(std::max(0LL, count))));

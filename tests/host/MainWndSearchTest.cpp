@@ -1,6 +1,7 @@
 // The search bar driven as a user drives it: a refused search goes back to idle with its reason.
 #include "MainWndFixture.h"
 #include "TestTree.h"
+#include "NumberText.h"
 #include "WindowPlacement.h"
 
 using namespace HostWindow;
@@ -82,4 +83,68 @@ TEST(CenteredMessageBox, StandsOverItsOwnerInsideTheWorkArea)
         EXPECT_EQ(c.expected.x, at.x);
         EXPECT_EQ(c.expected.y, at.y);
     }
+}
+
+TEST_F(MainWndSearchTest, ANewSearchAfterSortingShowsNoSortArrowOverRowsInFoundOrder)
+{
+    TESTTREE::CTempTree tree(L"host-sort");
+    for (const wchar_t* name : {L"b.txt", L"c.txt", L"a.txt"})
+        tree.Write(name, "invoice\n");
+    wnd->SetSearchFields(tree.Root(), L"", L"invoice", 0, true);
+    ClickCentre(Item(IDOK));
+    ASSERT_TRUE(PumpUntil([this] { return Grid()->GetRowCount() == 3 && Enabled(IDOK); }, 20000));
+    // A click on the Name header sorts by name.
+    CRect header = Grid()->GetHeaderRect();
+    ClickAt(Grid()->GetSafeHwnd(), {header.left + 30, header.CenterPoint().y});
+    ASSERT_TRUE(PumpUntil([this] { return Grid()->GetSortColumn() == 0; }, 3000));
+    ClickCentre(Item(CMainWnd::kTextId));
+    Press(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([this] { return Grid()->GetRowCount() == 3 && Enabled(IDOK); }, 20000));
+    EXPECT_EQ(-1, Grid()->GetSortColumn());
+    for (int column = 0; column < Grid()->GetColumnCount(); ++column)
+        EXPECT_EQ(0, Grid()->GetColumnSortState(column)) << "column " << column;
+}
+
+TEST_F(MainWndSearchTest, TheStatusLineCountsWhatTheFilterLeavesShown)
+{
+    TESTTREE::CTempTree tree(L"host-filter");
+    for (const wchar_t* name : {L"alpha.txt", L"beta.txt", L"alpine.txt"})
+        tree.Write(name, "invoice\n");
+    wnd->SetSearchFields(tree.Root(), L"", L"invoice", 0, true);
+    ClickCentre(Item(IDOK));
+    ASSERT_TRUE(PumpUntil([this] { return Grid()->GetRowCount() == 3 && Enabled(IDOK); }, 20000));
+    EXPECT_NE(std::wstring::npos, Status().find(L"3 items in total"));
+    EXPECT_EQ(std::wstring::npos, Status().find(L"Shown"));
+    // View > Filter bar, then the name column's box.
+    SendKeys({{VK_MENU, false}, {'V', false}, {'V', true}, {VK_MENU, true}, {'F', false}, {'F', true}});
+    CWnd* box = nullptr;
+    ASSERT_TRUE(
+        PumpUntil([&] { return (box = Grid()->GetFilterBarCtrl(0)) != nullptr && box->IsWindowVisible(); }, 3000));
+    ClickCentre(box->GetSafeHwnd());
+    Type(L"alp");
+    ASSERT_TRUE(PumpUntil([this] { return Grid()->GetRowCount() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return Status().find(L"Shown: 2") != std::wstring::npos; }, 3000))
+        << CStringA(Status().c_str()).GetString();
+    EXPECT_NE(std::wstring::npos, Status().find(L"3 items in total"));
+    // The status line drawn shows it too.
+    EXPECT_NE(std::wstring::npos, wnd->StatusText().find(L"Shown: 2"));
+}
+
+TEST(GroupedNumber, WritesCountsWithTheLocalesThousandsSeparator)
+{
+    wchar_t separator[8] = {};
+    ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8);
+    const std::wstring sep = separator;
+    const struct {
+        uint64_t value;
+        std::wstring expected;
+    } cases[] = {{0, L"0"},
+                 {999, L"999"},
+                 {1000, L"1" + sep + L"000"},
+                 {17000, L"17" + sep + L"000"},
+                 {1234567, L"1" + sep + L"234" + sep + L"567"},
+                 {18446744073709551615ull,
+                  L"18" + sep + L"446" + sep + L"744" + sep + L"073" + sep + L"709" + sep + L"551" + sep + L"615"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, HOST::GroupedNumber(c.value)) << c.value;
 }

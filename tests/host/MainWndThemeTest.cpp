@@ -10,8 +10,7 @@ bool DarkIsOn()
     return CBCGPVisualManager::GetInstance()->IsKindOf(RUNTIME_CLASS(CBCGPVisualManagerDark)) != FALSE;
 }
 
-class MainWndThemeTest : public CMainWndFixture
-{
+class MainWndThemeTest : public CMainWndFixture {
 protected:
     void TearDown() override
     {
