@@ -409,6 +409,10 @@ std::wstring CMainWnd::StatusText() const
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);
+    // Said once for the search, not for each file.
+    if (t.binary > 0)
+        s += L"    " + Grouped(t.binary) +
+             (t.binary == 1 ? L" binary file not searched" : L" binary files not searched");
     wchar_t time[64];
     swprintf(time, 64, L"    %.1f s", t.seconds);
     s += time;

@@ -81,6 +81,7 @@ SearchTotals CSearchSession::Totals() const
     t.folders = uint64_t(m_search->GetFolderCount());
     t.files = uint64_t(m_search->GetFileCount());
     t.errors = uint64_t(m_search->GetErrorCount());
+    t.binary = uint64_t(SEEKWELL::GetBinaryFileCount(m_search));
     t.running = m_running.load();
     t.cancelled = m_search->IsCancelled();
     t.seconds = double(m_search->GetElapsedMilliseconds()) / 1000.0;

@@ -14,6 +14,7 @@ namespace HOST {
 
 struct SearchTotals {
     uint64_t found = 0, folders = 0, files = 0, errors = 0;
+    uint64_t binary = 0; // files whose contents were not searched because they are not text
     bool running = false, cancelled = false;
     double seconds = 0;
 };

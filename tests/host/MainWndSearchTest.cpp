@@ -148,3 +148,30 @@ TEST(GroupedNumber, WritesCountsWithTheLocalesThousandsSeparator)
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, HOST::GroupedNumber(c.value)) << c.value;
 }
+
+TEST_F(MainWndSearchTest, TheStatusLineSaysOnceHowManyBinaryFilesWereNotSearched)
+{
+    TESTTREE::CTempTree tree(L"host-binary");
+    tree.Write(L"text.txt", "an invoice\n");
+    const struct {
+        int binaries;
+        const wchar_t* said;
+    } cases[] = {{0, nullptr}, {1, L"1 binary file not searched"}, {2, L"2 binary files not searched"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.binaries << " binary files");
+        for (int i = 0; i < c.binaries; ++i)
+            tree.Write(L"stamp" + std::to_wstring(i) + L".bin", std::string("inv\0oice invoice\0\0\x01", 20));
+        wnd->SetSearchFields(tree.Root(), L"", L"invoice", 0, true);
+        ClickCentre(Item(IDOK));
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_TRUE(PumpUntil([this] { return Grid()->GetRowCount() == 1; }, 5000));
+        const std::wstring status = Status();
+        if (c.said) {
+            const size_t at = status.find(c.said);
+            EXPECT_NE(std::wstring::npos, at) << CStringA(status.c_str()).GetString();
+            EXPECT_EQ(std::wstring::npos, status.find(L"binary", at + 6)) << "said more than once";
+        } else {
+            EXPECT_EQ(std::wstring::npos, status.find(L"binary")) << CStringA(status.c_str()).GetString();
+        }
+    }
+}
