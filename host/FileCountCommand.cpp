@@ -1,4 +1,5 @@
 #include "FileCountCommand.h"
+#include "NumberText.h"
 #include <afxdlgs.h>
 #include <atomic>
 #include <functional>
@@ -78,7 +79,7 @@ private:
             m_total = total;
         }
         wchar_t text[MAX_PATH + 64];
-        swprintf(text, MAX_PATH + 64, L"%llu files: %ls", static_cast<unsigned long long>(count.files), folder.c_str());
+        swprintf(text, MAX_PATH + 64, L"%ls files: %ls", HOST::GroupedNumber(count.files).c_str(), folder.c_str());
         m_progress->SetProgress(m_position, m_total, text);
     }
 
@@ -162,13 +163,13 @@ void RunFileCountCommand(CWnd* parent)
     FileCount count = CountFiles(parent, folder);
     CString text;
     if (count.result == S_FALSE)
-        text.Format(L"The count was cancelled after %llu files in %llu folders.",
-                    static_cast<unsigned long long>(count.files), static_cast<unsigned long long>(count.folders));
+        text.Format(L"The count was cancelled after %ls files in %ls folders.", GroupedNumber(count.files).c_str(),
+                    GroupedNumber(count.folders).c_str());
     else if (FAILED(count.result))
         text.Format(L"The files could not be counted (0x%08x).", static_cast<unsigned>(count.result));
     else
-        text.Format(L"%ls holds %llu files in %llu folders.", folder.c_str(),
-                    static_cast<unsigned long long>(count.files), static_cast<unsigned long long>(count.folders));
+        text.Format(L"%ls holds %ls files in %ls folders.", folder.c_str(), GroupedNumber(count.files).c_str(),
+                    GroupedNumber(count.folders).c_str());
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 

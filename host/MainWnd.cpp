@@ -14,6 +14,10 @@
 namespace {
 const UINT ID_TOOLS_COUNT_FILES = 40010;
 const UINT ID_VIEW_FILTER_BAR = 40020;
+const UINT ID_VIEW_THEME_LIGHT = CMainWnd::kLightThemeCommand;
+const UINT ID_VIEW_THEME_DARK = CMainWnd::kDarkThemeCommand;
+const wchar_t kThemeSection[] = L"Options";
+const wchar_t kThemeKey[] = L"Theme";
 // The list window's zoom commands and the grid's item commands, routed to the list.
 const UINT ID_VIEW_ZOOM_IN = CCustomListWnd::kZoomInCommand;
 const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
@@ -27,14 +31,19 @@ const wchar_t kPlacementKey[] = L"MainWindow";
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_ACTIVATE()
+    ON_WM_SETFOCUS()
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
+    ON_COMMAND(ID_VIEW_THEME_LIGHT, OnLightTheme)
+    ON_COMMAND(ID_VIEW_THEME_DARK, OnDarkTheme)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(HOST::WM_APP_RESULTS_REMOVED, OnResultsRemoved)
@@ -60,6 +69,11 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
         else
             maximized = false;
     }
+    // The theme the user chose last, before any window is drawn in the other.
+    const bool dark = m_config && m_config->GetString(kThemeSection, kThemeKey, L"") == L"Dark";
+    if (dark != (CBCGPVisualManager::GetInstance()->IsKindOf(RUNTIME_CLASS(CBCGPVisualManagerDark)) != FALSE))
+        CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                                   : RUNTIME_CLASS(CBCGPVisualManager));
     LPCTSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     if (!CreateEx(0, windowClass, L"Vantrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
@@ -76,10 +90,16 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_FILTER_BAR, L"&Filter bar");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_IN, L"Zoom &in");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
+    ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
+    ::CheckMenuRadioItem(view, ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK, dark ? ID_VIEW_THEME_DARK : ID_VIEW_THEME_LIGHT,
+                         MF_BYCOMMAND);
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
-    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"&Tools");
+    // Alt+T belongs to "Containing text".
+    ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"T&ools");
     ::SetMenu(GetSafeHwnd(), bar);
     if (maximized)
         AfxGetApp()->m_nCmdShow = SW_SHOWMAXIMIZED;
@@ -109,6 +129,8 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     CreateViewer();
     UpdateStatus();
     UpdateButtons();
+    // The status line follows the search's counts and the filter's.
+    SetTimer(kStatusTimer, 250, nullptr);
     return 0;
 }
 
@@ -163,6 +185,28 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
+    // The search bar at a small window and at a large one; the window goes back to its size after.
+    CRect normal;
+    GetWindowRect(&normal);
+    for (SIZE size : {SIZE{500, 330}, SIZE{1600, 1000}}) {
+        // At the screen's corner, so that the large size is on the screen whole.
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER);
+        PumpFor(200);
+        UpdateWindow();
+        const std::wstring sizedPath = m_screenshotFolder + L"\\search-bar-" + std::to_wstring(size.cx) + L"x" +
+                                       std::to_wstring(size.cy) + L".png";
+        saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), sizedPath), sizedPath) && saved;
+    }
+    SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(), SWP_NOZORDER);
+    PumpFor(200);
+    // The dark theme as View > Dark theme turns it on, then back to the light one.
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_DARK, 0);
+    PumpFor(300);
+    UpdateWindow();
+    const std::wstring darkPath = m_screenshotFolder + L"\\main-window-dark.png";
+    saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkPath), darkPath) && saved;
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
+    PumpFor(200);
     TakeListScreenshots(&saved);
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
@@ -212,6 +256,25 @@ void CMainWnd::OnClose()
     CWnd::OnClose();
 }
 
+void CMainWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    HWND focus = ::GetFocus();
+    if (state == WA_INACTIVE && focus && ::IsChild(GetSafeHwnd(), focus))
+        m_lastFocus = focus;
+    CWnd::OnActivate(state, other, minimized);
+}
+
+void CMainWnd::OnSetFocus(CWnd*)
+{
+    // As a dialog does: the focus goes back into the window, where it was, or to the text to search for.
+    HWND target = m_lastFocus && ::IsWindow(m_lastFocus) && ::IsChild(GetSafeHwnd(), m_lastFocus) &&
+                          ::IsWindowEnabled(m_lastFocus) && ::IsWindowVisible(m_lastFocus)
+                      ? m_lastFocus
+                      : ::GetDlgItem(GetSafeHwnd(), kTextId);
+    if (target && ::GetFocus() != target && !::IsChild(target, ::GetFocus()))
+        ::SetFocus(target);
+}
+
 void CMainWnd::OnDestroy()
 {
     // The search thread posts to this window: it ends before the window does.
@@ -250,6 +313,29 @@ void CMainWnd::OnToggleFilterBar()
 {
     if (auto* list = dynamic_cast<INTERNAL_IFC::ICustomListWnd*>(m_fileList))
         list->ShowFilterBar(!list->IsFilterBarVisible());
+}
+
+void CMainWnd::OnLightTheme()
+{
+    SetTheme(false);
+}
+
+void CMainWnd::OnDarkTheme()
+{
+    SetTheme(true);
+}
+
+void CMainWnd::SetTheme(bool dark)
+{
+    CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                               : RUNTIME_CLASS(CBCGPVisualManager));
+    // The menu bar's View menu shows which one is on.
+    if (HMENU bar = ::GetMenu(GetSafeHwnd()))
+        ::CheckMenuRadioItem(bar, ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK,
+                             dark ? ID_VIEW_THEME_DARK : ID_VIEW_THEME_LIGHT, MF_BYCOMMAND);
+    if (m_config)
+        m_config->SetString(kThemeSection, kThemeKey, dark ? L"Dark" : L"Light");
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void CMainWnd::OnUpdateToggleFilterBar(CCmdUI* cmdUI)

@@ -16,6 +16,28 @@
 class CMainWnd : public CWnd
 {
 public:
+    // The search bar's controls (Search is IDOK, Stop IDCANCEL), the splitter and the status line.
+    enum {
+        kLookInLabelId = 1001,
+        kNamesLabelId,
+        kTextLabelId,
+        kTypeLabelId,
+        kLookInId = 1010,
+        kNamesId,
+        kTextId,
+        kTypeId,
+        kMatchCaseId,
+        kResultsId = 1100,
+        kStatusId
+    };
+    // View > Light theme and Dark theme.
+    static const UINT kLightThemeCommand = 40030;
+    static const UINT kDarkThemeCommand = 40031;
+    // Switches the library's drawing to the dark or the light theme and keeps the choice.
+    void SetTheme(bool dark);
+    // The smallest window the user can drag it to.
+    static const int kMinWindowWidth = 460;
+    static const int kMinWindowHeight = 320;
     // Creates the window at the place its configuration holds; a screenshot run stores no placement.
     BOOL CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, bool fixedPlacement);
     // Fills the search bar from the command line; starts the search or shows the generated results.
@@ -35,20 +57,28 @@ public:
     void ShowSyntheticResults(long long count);
     // The list's own commands (filter row, zoom, the item commands) after the window's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The search bar's keys as a dialog's: Tab and Shift+Tab, the labels' mnemonics, Enter searches, Escape stops;
+    // F2 renames in the list.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnCountFiles();
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);
     afx_msg void OnToggleFilterBar();
     afx_msg void OnUpdateToggleFilterBar(CCmdUI* cmdUI);
+    afx_msg void OnLightTheme();
+    afx_msg void OnDarkTheme();
     afx_msg LRESULT OnSelectionPublished(WPARAM, LPARAM);
     afx_msg LRESULT OnResultsRemoved(WPARAM, LPARAM);
     afx_msg LRESULT OnSplitterMoved(WPARAM, LPARAM);
@@ -65,8 +95,15 @@ private:
     void CreateSearchBar();
     void CreateResultList();
     void LayoutChildren(int cx, int cy);
+    // The width of a control's text in the window's font.
+    int TextWidth(int id) const;
     void UpdateStatus();
     void UpdateButtons();
+    // The controls that Tab visits, in order: the search bar's enabled ones, then the list.
+    std::vector<HWND> TabOrder() const;
+    // Moves the focus to the control whose label has this mnemonic letter; false when none has it.
+    bool GoToMnemonic(wchar_t letter);
+    bool IsInSearchBar(HWND window) const;
     std::wstring FieldText(int id) const;
     int SelectedType() const;
     // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
@@ -93,11 +130,15 @@ private:
     HWND m_status = nullptr;
     // What the status line shows; it draws it itself in the theme's colours.
     std::wstring m_statusText;
+    COLORREF m_statusBack = 0;
+    bool m_statusShown = false;
     // The search bar's fields and buttons in the toolkit's skins, so they follow the light and dark themes.
     std::vector<std::unique_ptr<CWnd>> m_skins;
     CWnd* m_splitter = nullptr;
-    // The list's stored width has been given to the splitter (at the first layout with a size).
-    bool m_listPaneSized = false;
+    // The list's width as stored or last dragged; 0 until the first layout with a size.
+    int m_listPaneWidth = 0;
+    // The search bar's height at the current width (it takes a third row when narrow).
+    int m_barHeight = 68;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
@@ -112,4 +153,6 @@ private:
     bool m_searchEndSeen = true;
     long long m_synthetic = -1;      // >= 0: the list shows that many generated rows
     std::wstring m_lastError;
+    // The control that had the focus when the window was last deactivated; it gets it back.
+    HWND m_lastFocus = nullptr;
 };

@@ -6,15 +6,18 @@
 #include "SyntheticResults.h"
 #include "AppMessages.h"
 #include "SplitterSizeWnd.h"
+#include "CustomListWnd.h"
+#include "FileListCtrl.h"
+#include "WindowPlacement.h"
+#include "NumberText.h"
+#include "ShownResultList.h"
 #include <BCGCBProInc.h>
 
 namespace {
-enum {
-    IDC_LOOK_IN_LABEL = 1001, IDC_NAMES_LABEL, IDC_TEXT_LABEL,
-    IDC_LOOK_IN = 1010, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE,
-    IDC_RESULTS = 1100, IDC_STATUS
-};
-const int kBarHeight = 68;
+const int IDC_LOOK_IN_LABEL = CMainWnd::kLookInLabelId, IDC_NAMES_LABEL = CMainWnd::kNamesLabelId,
+          IDC_TEXT_LABEL = CMainWnd::kTextLabelId, IDC_LOOK_IN = CMainWnd::kLookInId, IDC_NAMES = CMainWnd::kNamesId,
+          IDC_TEXT = CMainWnd::kTextId, IDC_TYPE = CMainWnd::kTypeId, IDC_MATCH_CASE = CMainWnd::kMatchCaseId,
+          IDC_RESULTS = CMainWnd::kResultsId, IDC_STATUS = CMainWnd::kStatusId;
 const wchar_t kPaneSection[] = L"Window Settings";
 const wchar_t kListPaneKey[] = L"ResultListWidth";
 const int kMinListPaneWidth = 120;
@@ -45,15 +48,11 @@ std::wstring WithValue(const std::wstring& text, const std::wstring& value)
     return out;
 }
 
+const UINT ID_ITEM_RENAME_COMMAND = CFileListCtrl::kRenameCommand;
+
 std::wstring Grouped(uint64_t n)
 {
-    std::wstring digits = std::to_wstring(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += L',';
-        out += digits[i];
-    }
-    return out;
+    return HOST::GroupedNumber(n);
 }
 
 } // namespace
@@ -83,7 +82,7 @@ void CMainWnd::CreateSearchBar()
     ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
     make(L"BUTTON", L"&Match case", WS_TABSTOP | BS_AUTOCHECKBOX, 0, IDC_MATCH_CASE);
     make(L"BUTTON", L"&Search", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK);
-    make(L"BUTTON", L"St&op", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
+    make(L"BUTTON", L"Sto&p", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
     ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, BST_CHECKED);
     // The toolkit's skins draw the fields and buttons in the current theme's colours.
     auto skin = [this](CWnd* control, int id) {
@@ -165,57 +164,104 @@ void CMainWnd::CreateResultList()
     ::SendMessageW(m_status, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 }
 
+int CMainWnd::TextWidth(int id) const
+{
+    HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, m_font);
+    std::wstring text = FieldText(id);
+    RECT r = {0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return r.right - r.left;
+}
+
 void CMainWnd::LayoutChildren(int cx, int cy)
 {
     if (!m_status)
         return;
+    // Moved with their repaint, so nothing of an earlier layout stays painted.
+    HDWP moves = ::BeginDeferWindowPos(12);
     auto place = [&](int id, int x, int y, int w, int h) {
-        ::MoveWindow(::GetDlgItem(GetSafeHwnd(), id), x, y, std::max(w, 0), h, FALSE);
+        if (moves)
+            moves = ::DeferWindowPos(moves, ::GetDlgItem(GetSafeHwnd(), id), nullptr, x, y, std::max(w, 0), h,
+                                     SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    const int m = 8, labelW = 100, rowH = 23, y1 = 8, y2 = 38;
-    int right = cx - m;
-    // Row 1: look in (three fifths) and file names.
-    int namesW = std::max(160, (right - m - labelW) * 2 / 5 - labelW);
-    int lookW = right - m - labelW - 8 - 80 - namesW;
-    place(IDC_LOOK_IN_LABEL, m, y1, labelW, rowH);
-    place(IDC_LOOK_IN, m + labelW, y1, lookW, rowH);
-    place(IDC_NAMES_LABEL, m + labelW + lookW + 8, y1, 80, rowH);
-    place(IDC_NAMES, right - namesW, y1, namesW, rowH);
-    // Row 2: containing text, expression type, match case, Search, Stop.
-    const int buttonW = 80, typeW = 210, caseW = 100;
-    int textW = right - (m + labelW) - typeW - caseW - 2 * buttonW - 4 * 6;
+    const int m = 8, gap = 6, rowH = 23, rowStep = 30;
+    const int labelW = std::max({TextWidth(IDC_LOOK_IN_LABEL), TextWidth(IDC_TEXT_LABEL)}) + 8;
+    const int namesLabelW = TextWidth(IDC_NAMES_LABEL) + 8;
+    const int caseW = TextWidth(IDC_MATCH_CASE) + 24;
+    const int buttonW = std::max({72, TextWidth(IDOK) + 24, TextWidth(IDCANCEL) + 24});
+    const int right = std::max(cx - m, m + labelW + 100);
+    // Row 1: look in (three fifths of the room) and file names.
+    const int room1 = right - (m + labelW) - gap - namesLabelW;
+    const int lookW = room1 * 3 / 5, namesW = room1 - lookW;
+    int y = m;
+    place(IDC_LOOK_IN_LABEL, m, y, labelW, rowH);
+    place(IDC_LOOK_IN, m + labelW, y, lookW, rowH);
+    place(IDC_NAMES_LABEL, m + labelW + lookW + gap, y, namesLabelW, rowH);
+    place(IDC_NAMES, right - namesW, y, namesW, rowH);
+    // Then containing text, expression type, match case, Search and Stop: on one row when the text keeps
+    // room for a few words, else the type, case and buttons go to a row of their own below.
+    const int tail = 2 * buttonW + caseW + 3 * gap;
+    const int oneRowTypeW = std::min(210, std::max(130, (right - m - labelW) / 4));
+    const int oneRowTextW = right - (m + labelW) - gap - oneRowTypeW - gap - tail;
+    y += rowStep;
     int x = m;
-    place(IDC_TEXT_LABEL, x, y2, labelW, rowH);
-    x += labelW;
-    place(IDC_TEXT, x, y2, textW, rowH);
-    x += textW + 6;
-    place(IDC_TYPE, x, y2, typeW, 300);
-    x += typeW + 6;
-    place(IDC_MATCH_CASE, x, y2, caseW, rowH);
-    x += caseW + 6;
-    place(IDOK, x, y2 - 1, buttonW, rowH + 2);
-    x += buttonW + 6;
-    place(IDCANCEL, x, y2 - 1, buttonW, rowH + 2);
+    int typeW = oneRowTypeW;
+    if (oneRowTextW >= 160) {
+        place(IDC_TEXT_LABEL, x, y, labelW, rowH);
+        place(IDC_TEXT, x + labelW, y, oneRowTextW, rowH);
+        x += labelW + oneRowTextW + gap;
+    } else {
+        place(IDC_TEXT_LABEL, x, y, labelW, rowH);
+        place(IDC_TEXT, x + labelW, y, right - x - labelW, rowH);
+        y += rowStep;
+        x = m + labelW;
+        typeW = std::max(100, right - x - gap - tail);
+    }
+    place(IDC_TYPE, x, y, typeW, 300);
+    x += typeW + gap;
+    place(IDC_MATCH_CASE, x, y, caseW, rowH);
+    x += caseW + gap;
+    place(IDOK, x, y - 1, buttonW, rowH + 2);
+    x += buttonW + gap;
+    place(IDCANCEL, x, y - 1, buttonW, rowH + 2);
+    m_barHeight = y + rowH + m + 6;
+    if (moves)
+        ::EndDeferWindowPos(moves);
     ::SendMessageW(m_status, WM_SIZE, 0, 0);
     RECT status;
     ::GetWindowRect(m_status, &status);
     int statusH = status.bottom - status.top;
-    const int listH = std::max(0, cy - kBarHeight - statusH);
+    const int listH = std::max(0, cy - m_barHeight - statusH);
     if (m_splitter && m_splitter->GetSafeHwnd()) {
         auto* splitter = static_cast<CSplitterSizeWnd*>(m_splitter);
-        // The list's width as stored (half the window when none is), once; from then on the splitter keeps
-        // it, and without a viewer the list takes the whole width.
+        // The list's width as stored or dragged (half the window when none is), as long as the viewer keeps a
+        // third of the window; without a viewer the list takes the whole width.
         if (!m_viewer)
             splitter->SetColumnInfo(0, std::max(cx, 1), 0);
-        else if (!m_listPaneSized && cx > 0) {
-            const int stored = m_config ? m_config->GetInt(kPaneSection, kListPaneKey, 0) : 0;
-            splitter->SetColumnInfo(0, stored > 0 ? stored : cx / 2, kMinListPaneWidth);
-            m_listPaneSized = true;
+        else if (cx > 0) {
+            if (m_listPaneWidth <= 0) {
+                const int stored = m_config ? m_config->GetInt(kPaneSection, kListPaneKey, 0) : 0;
+                m_listPaneWidth = stored > 0 ? stored : cx / 2;
+            }
+            const int width = std::max(kMinListPaneWidth, std::min(m_listPaneWidth, cx - cx / 3));
+            splitter->SetColumnInfo(0, width, kMinListPaneWidth);
         }
-        splitter->MoveWindow(0, kBarHeight, cx, listH, FALSE);
+        splitter->MoveWindow(0, m_barHeight, cx, listH, TRUE);
         splitter->RecalcLayout();
     }
-    ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+    ::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CMainWnd::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CWnd::OnGetMinMaxInfo(info);
+    // Below this the bar's three rows and a few result rows no longer fit.
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, CMainWnd::kMinWindowWidth);
+    info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, CMainWnd::kMinWindowHeight);
 }
 
 LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
@@ -226,8 +272,10 @@ LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
         return 0;
     int width = 0, minimum = 0;
     splitter->GetColumnInfo(0, width, minimum);
-    if (width > 0)
+    if (width > 0) {
+        m_listPaneWidth = width;
         m_config->SetInt(kPaneSection, kListPaneKey, width);
+    }
     return 0;
 }
 
@@ -274,16 +322,21 @@ void CMainWnd::StartSearch()
     m_session->Wait();
     m_synthetic = -1;
     m_document->ClearItems();
+    // The new rows come in the order they are found: the header shows no sort arrow over them.
+    m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, reinterpret_cast<LPARAM>(L"Searching..."));
     m_lastError.clear();
     if (!m_session->Start(o, m_config, m_lastError)) {
         LogMessage((L"Search refused: " + m_lastError).c_str());
+        // Back to idle: the list says there is nothing, the status line says why.
+        TellListResultsChanged();
+        UpdateStatus();
+        UpdateButtons();
         if (m_screenshotFolder.empty())
-            ::MessageBoxW(GetSafeHwnd(), m_lastError.c_str(), L"Vantrel", MB_OK | MB_ICONEXCLAMATION);
+            HOST::CenteredMessageBox(GetSafeHwnd(), m_lastError, MB_OK | MB_ICONEXCLAMATION);
     } else {
         m_searchEndSeen = false;
-        SetTimer(kStatusTimer, 250, nullptr);
     }
     UpdateStatus();
     UpdateButtons();
@@ -319,7 +372,18 @@ void CMainWnd::OnSearchEnded()
 {
     m_searchEndSeen = true;
     m_session->Wait();
-    KillTimer(kStatusTimer);
+    const HRESULT result = m_session->Result();
+    if (FAILED(result)) {
+        wchar_t* text = nullptr;
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, DWORD(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring reason = text ? text : L"";
+        if (text)
+            ::LocalFree(text);
+        while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+            reason.pop_back();
+        m_lastError = L"The search failed." + (reason.empty() ? std::wstring() : L" " + reason);
+    }
     TellListResultsChanged();
     UpdateStatus();
     UpdateButtons();
@@ -338,12 +402,19 @@ std::wstring CMainWnd::StatusText() const
         return WithValue(Text(635, L"%s items in total"), Grouped(uint64_t(m_synthetic))) + L" (generated)";
     }
     HOST::SearchTotals t = m_session->Totals();
-    // Results whose files went are no longer counted.
-    const uint64_t removed = std::min<uint64_t>(m_document->RemovedCount(), t.found);
-    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(t.found - removed));
+    // All that was found (results whose files went have left it); with the filter on, also how many of them the list shows.
+    auto* shown = dynamic_cast<HOST::CShownResultList*>(m_document->GetResultList());
+    const uint64_t found = shown ? uint64_t(shown->GetFoundCount()) : t.found;
+    std::wstring s = WithValue(Text(635, L"%s items in total"), Grouped(found));
+    if (shown && uint64_t(shown->GetCount()) != found)
+        s += L"    Shown: " + Grouped(uint64_t(shown->GetCount()));
     s += L"    " + Text(117, L"Folders searched") + L": " + Grouped(t.folders);
     s += L"    " + Text(119, L"Files searched") + L": " + Grouped(t.files);
     s += L"    " + Text(116, L"Errors") + L": " + Grouped(t.errors);
+    // Said once for the search, not for each file.
+    if (t.binary > 0)
+        s += L"    " + Grouped(t.binary) +
+             (t.binary == 1 ? L" binary file not searched" : L" binary files not searched");
     wchar_t time[64];
     swprintf(time, 64, L"    %.1f s", t.seconds);
     s += time;
@@ -358,7 +429,14 @@ void CMainWnd::UpdateStatus()
 {
     if (!m_status)
         return;
-    m_statusText = StatusText();
+    const std::wstring text = StatusText();
+    const COLORREF back = CBCGPVisualManager::GetInstance()->GetDlgBackColor();
+    // The status timer asks often (the filter and the search change the counts): unchanged, nothing is drawn.
+    if (text == m_statusText && back == m_statusBack && m_statusShown)
+        return;
+    m_statusText = text;
+    m_statusBack = back;
+    m_statusShown = true;
     // The bar's part is drawn by the window, so its text takes the theme's colours.
     ::SendMessageW(m_status, SB_SETBKCOLOR, 0, LPARAM(CBCGPVisualManager::GetInstance()->GetDlgBackColor()));
     ::SendMessageW(m_status, SB_SETTEXTW, SBT_OWNERDRAW, 0);
@@ -367,9 +445,14 @@ void CMainWnd::UpdateStatus()
 
 void CMainWnd::UpdateButtons()
 {
-    bool running = m_session->IsRunning();
-    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDOK), !running);
-    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), running);
+    const bool running = m_session->IsRunning();
+    HWND search = ::GetDlgItem(GetSafeHwnd(), IDOK), stop = ::GetDlgItem(GetSafeHwnd(), IDCANCEL);
+    HWND on = running ? stop : search, off = running ? search : stop;
+    ::EnableWindow(on, TRUE);
+    // The focus never stays on a button that goes grey: the window would be left with no focus at all.
+    if (::GetFocus() == off)
+        ::SetFocus(on);
+    ::EnableWindow(off, FALSE);
 }
 
 void CMainWnd::TellListResultsChanged()
@@ -387,10 +470,148 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_session->Wait();
     m_synthetic = count;
     m_document->ClearItems();
+    m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);
     m_document->AddItems(HOST::MakeSyntheticItems(0, uint64_t(std::max(0LL, count))));
     TellListResultsChanged();
     UpdateStatus();
     UpdateViewerForSelection();
+}
+
+bool CMainWnd::IsInSearchBar(HWND window) const
+{
+    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE, int(IDOK), int(IDCANCEL)}) {
+        HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+        if (control && window && (window == control || ::IsChild(control, window)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<HWND> CMainWnd::TabOrder() const
+{
+    std::vector<HWND> order;
+    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT, IDC_TYPE, IDC_MATCH_CASE, int(IDOK), int(IDCANCEL)}) {
+        HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+        if (control && ::IsWindowEnabled(control) && ::IsWindowVisible(control))
+            order.push_back(control);
+    }
+    if (m_fileList)
+        if (CWnd* grid = static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl())
+            if (grid->IsWindowVisible())
+                order.push_back(grid->GetSafeHwnd());
+    return order;
+}
+
+bool CMainWnd::GoToMnemonic(wchar_t letter)
+{
+    letter = wchar_t(towlower(letter));
+    // A label's mnemonic goes to the field after it; a button's presses it.
+    const struct {
+        int labelOrControl, target;
+    } marks[] = {{IDC_LOOK_IN_LABEL, IDC_LOOK_IN},
+                 {IDC_NAMES_LABEL, IDC_NAMES},
+                 {IDC_TEXT_LABEL, IDC_TEXT},
+                 {IDC_MATCH_CASE, IDC_MATCH_CASE},
+                 {IDOK, IDOK},
+                 {IDCANCEL, IDCANCEL}};
+    for (const auto& mark : marks) {
+        const std::wstring text = FieldText(mark.labelOrControl);
+        const size_t amp = text.find(L'&');
+        if (amp == std::wstring::npos || amp + 1 >= text.size() || wchar_t(towlower(text[amp + 1])) != letter)
+            continue;
+        HWND target = ::GetDlgItem(GetSafeHwnd(), mark.target);
+        if (!target || !::IsWindowEnabled(target))
+            return true;
+        ::SetFocus(target);
+        if (mark.target == IDC_MATCH_CASE)
+            ::SendMessageW(target, BM_CLICK, 0, 0);
+        else if (mark.target == IDOK || mark.target == IDCANCEL)
+            ::SendMessageW(target, BM_CLICK, 0, 0);
+        else
+            ::SendMessageW(target, EM_SETSEL, 0, -1);
+        return true;
+    }
+    return false;
+}
+
+BOOL CMainWnd::PreTranslateMessage(MSG* msg)
+{
+    if (CWnd::PreTranslateMessage(msg))
+        return TRUE;
+    HWND self = GetSafeHwnd();
+    if (!msg->hwnd || (msg->hwnd != self && !::IsChild(self, msg->hwnd)))
+        return FALSE;
+    HWND focus = ::GetFocus();
+    CWnd* grid = m_fileList ? static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl() : nullptr;
+    const HWND gridWindow = grid ? grid->GetSafeHwnd() : nullptr;
+    const bool inBar = IsInSearchBar(focus);
+    const bool onGrid = focus && focus == gridWindow;
+    const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (msg->message == WM_SYSCHAR && !ctrl) {
+        // The labels' letters come before the menu bar's.
+        return GoToMnemonic(wchar_t(msg->wParam)) ? TRUE : FALSE;
+    }
+    if (msg->message == WM_KEYDOWN && ctrl && !alt && onGrid) {
+        // The list's clipboard keys, as Explorer's: the files go on the clipboard in the shell's formats.
+        const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        UINT command = 0;
+        if ((msg->wParam == 'C' || msg->wParam == VK_INSERT) && !shift)
+            command = ID_EDIT_COPY;
+        else if (msg->wParam == 'X' && !shift)
+            command = ID_EDIT_CUT;
+        if (command) {
+            SendMessage(WM_COMMAND, command, 0);
+            return TRUE;
+        }
+    }
+    if (msg->message != WM_KEYDOWN || ctrl || alt)
+        return FALSE;
+    const HWND combo = ::GetDlgItem(self, IDC_TYPE);
+    const bool comboOpen = combo && ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    switch (msg->wParam) {
+    case VK_TAB: {
+        if (!inBar && !onGrid)
+            return FALSE;
+        const std::vector<HWND> order = TabOrder();
+        if (order.empty())
+            return FALSE;
+        size_t at = 0;
+        while (at < order.size() && order[at] != focus && !::IsChild(order[at], focus))
+            ++at;
+        const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        const size_t next = at >= order.size() ? 0
+                            : back             ? (at + order.size() - 1) % order.size()
+                                               : (at + 1) % order.size();
+        ::SetFocus(order[next]);
+        if (::SendMessageW(order[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            ::SendMessageW(order[next], EM_SETSEL, 0, -1);
+        return TRUE;
+    }
+    case VK_RETURN: {
+        if (!inBar || comboOpen)
+            return FALSE;
+        HWND search = ::GetDlgItem(self, IDOK), stop = ::GetDlgItem(self, IDCANCEL);
+        // A focused button does what it says; anywhere else Enter is the Search button.
+        HWND button = focus == stop ? stop : search;
+        // The button's command without its click: the focus stays in the field the user typed in.
+        if (::IsWindowEnabled(button))
+            SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
+    case VK_ESCAPE:
+        if (comboOpen || !m_session->IsRunning())
+            return FALSE;
+        StopSearch();
+        return TRUE;
+    case VK_F2:
+        if (!onGrid)
+            return FALSE;
+        SendMessage(WM_COMMAND, ID_ITEM_RENAME_COMMAND, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

@@ -147,6 +147,9 @@ bool CSearchSession::Start(const SEEKWELL::SearchOptions& options,
 {
     Stop();
     Wait();
+    // A refused search leaves no totals of the one before behind.
+    m_search.reset();
+    m_result.store(S_OK);
     boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
     boost::shared_ptr<INTERNAL_IFC::IResultMgr> search;
     boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
@@ -188,9 +191,10 @@ bool CSearchSession::Start(const SEEKWELL::SearchOptions& options,
     ++m_count;
     if (m_tasks)
         m_tasks->Add(session);
+    m_result.store(S_OK);
     m_running.store(true);
     m_thread = std::thread([this, session] {
-        session->Run();
+        m_result.store(session->Run());
         Finish(session);
         m_running.store(false);
     });
@@ -260,6 +264,7 @@ SearchTotals CSearchSession::Totals() const
     t.folders = uint64_t(search->GetFolderCount());
     t.files = uint64_t(search->GetFileCount());
     t.errors = uint64_t(search->GetErrorCount());
+    t.binary = uint64_t(SEEKWELL::GetBinaryFileCount(search));
     t.running = m_running.load();
     t.cancelled = search->IsCancelled();
     t.seconds = double(search->GetElapsedMilliseconds()) / 1000.0;

@@ -23,6 +23,7 @@ namespace HOST {
 
 struct SearchTotals {
     uint64_t found = 0, folders = 0, files = 0, errors = 0;
+    uint64_t binary = 0; // files whose contents were not searched because they are not text
     bool running = false, cancelled = false;
     double seconds = 0;
 };
@@ -120,6 +121,8 @@ public:
     // Waits for the search thread to end.
     void Wait();
     bool IsRunning() const { return m_running.load(); }
+    // What the last search's run answered: a failure when it could not search at all (S_OK before any run).
+    HRESULT Result() const { return m_result.load(); }
     SearchTotals Totals() const;
     boost::shared_ptr<CSessionSearch> Current() const;
 
@@ -142,6 +145,7 @@ private:
     std::atomic<int> m_count{0};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<HRESULT> m_result{S_OK};
 };
 
 // Runs a search to its end on the calling thread; the results sorted by their printed path.

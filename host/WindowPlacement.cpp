@@ -135,4 +135,56 @@ std::vector<RECT> MonitorWorkAreas()
     return areas;
 }
 
+POINT CenterOver(const RECT& owner, int cx, int cy, const RECT& workArea)
+{
+    LONG x = LONG((int64_t(owner.left) + owner.right - cx) / 2);
+    LONG y = LONG((int64_t(owner.top) + owner.bottom - cy) / 2);
+    x = std::max(workArea.left, std::min<LONG>(x, workArea.right - cx));
+    y = std::max(workArea.top, std::min<LONG>(y, workArea.bottom - cy));
+    return {x, y};
+}
+
+namespace {
+thread_local HHOOK t_centerHook = nullptr;
+thread_local HWND t_centerOwner = nullptr;
+
+LRESULT CALLBACK CenterOnActivate(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = t_centerHook;
+    if (code == HCBT_ACTIVATE && hook) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t name[16] = {};
+        ::GetClassNameW(box, name, 16);
+        if (wcscmp(name, L"#32770") == 0) {
+            // Only the first dialog of the call: the box itself.
+            ::UnhookWindowsHookEx(hook);
+            t_centerHook = nullptr;
+            RECT owner, rect;
+            if (::GetWindowRect(t_centerOwner, &owner) && ::GetWindowRect(box, &rect)) {
+                MONITORINFO monitor{};
+                monitor.cbSize = sizeof(monitor);
+                ::GetMonitorInfoW(::MonitorFromWindow(t_centerOwner, MONITOR_DEFAULTTONEAREST), &monitor);
+                const POINT at = CenterOver(owner, rect.right - rect.left, rect.bottom - rect.top, monitor.rcWork);
+                ::SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+    }
+    return ::CallNextHookEx(hook, code, wParam, lParam);
+}
+} // namespace
+
+int CenteredMessageBox(HWND owner, const std::wstring& text, UINT flags)
+{
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner) && !t_centerHook) {
+        t_centerOwner = owner;
+        t_centerHook = ::SetWindowsHookExW(WH_CBT, &CenterOnActivate, nullptr, ::GetCurrentThreadId());
+    }
+    const int answer = ::MessageBoxW(owner, text.c_str(), L"Vantrel", flags);
+    if (t_centerHook) {
+        ::UnhookWindowsHookEx(t_centerHook);
+        t_centerHook = nullptr;
+    }
+    return answer;
+}
+
 } // namespace HOST

@@ -22,4 +22,10 @@ bool FitPlacementToWorkAreas(RECT& rect, const std::vector<RECT>& workAreas);
 // The work areas of the monitors attached now.
 std::vector<RECT> MonitorWorkAreas();
 
+// Where a window of size cx x cy stands centred over owner, kept inside workArea.
+POINT CenterOver(const RECT& owner, int cx, int cy, const RECT& workArea);
+
+// A message box with the application's caption, centred over its owner window (not at the screen's corner).
+int CenteredMessageBox(HWND owner, const std::wstring& text, UINT flags);
+
 } // namespace HOST

@@ -219,3 +219,134 @@ TEST(ContentSearcher, GivesOneBasedLinesWithUtf16HitColumnsForEveryTerm)
     EXPECT_EQ(S_FALSE, searcher->SearchText(L"needle", &lines));
     EXPECT_FALSE(lines->IsComplete());
 }
+
+namespace {
+// The file's bytes, or "<missing>".
+std::string ReadAll(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    char buffer[256];
+    DWORD read = 0;
+    std::string bytes;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+// Restores the current folder when it goes.
+class CCurrentFolder {
+public:
+    explicit CCurrentFolder(const std::wstring& folder)
+    {
+        GetCurrentDirectoryW(MAX_PATH, m_saved);
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CCurrentFolder() { SetCurrentDirectoryW(m_saved); }
+
+private:
+    wchar_t m_saved[MAX_PATH] = {};
+};
+
+boost::shared_ptr<IContainerItem> FindByName(const std::vector<boost::shared_ptr<IContainerItem>>& items,
+                                             const wchar_t* name)
+{
+    for (const auto& item : items)
+        if (dynamic_cast<IContainerItemAttributes*>(item.get())->GetName() == name)
+            return item;
+    return nullptr;
+}
+} // namespace
+
+// The found file is renamed where it is, whichever way the searched folder was spelled; nothing else moves.
+TEST(ResultMgr, RenamesAFoundFileInItsFolderAndNothingElse)
+{
+    TESTTREE::CTempTree tree(L"rename");
+    const std::wstring root = tree.Root();
+    std::wstring upper = root;
+    for (wchar_t& c : upper)
+        c = wchar_t(towupper(c));
+    std::wstring forward = root;
+    for (wchar_t& c : forward)
+        if (c == L'\\')
+            c = L'/';
+    const std::wstring spellings[] = {
+        root + L"\\dir", root + L"\\dir\\", upper + L"\\DIR",         forward + L"/dir", L"\\\\?\\" + root + L"\\dir",
+        L"dir",          L".\\dir\\",       root + L"\\dir\\sub\\..",
+    };
+    for (const std::wstring& location : spellings) {
+        SCOPED_TRACE(testing::Message() << "searched " << CStringA(location.c_str()).GetString());
+        tree.Write(L"dir\\report.txt", "needle report\n");
+        tree.Write(L"dir\\canary.txt", "needle canary\n");
+        tree.Write(L"dir\\sub\\report.txt", "needle below\n");
+        tree.Write(L"renamed.txt", "canary in the current folder\n");
+        CCurrentFolder current(root);
+        boost::shared_ptr<IResultMgr> mgr = MakeSearch(location, L"needle", 0, false);
+        CCollectSink sink;
+        mgr->SetResultSink(&sink);
+        ASSERT_EQ(S_OK, mgr->Search(nullptr));
+        boost::shared_ptr<IContainerItem> item;
+        for (const auto& found : sink.received) {
+            auto* a = dynamic_cast<IContainerItemAttributes*>(found.get());
+            if (a->GetName() == L"report.txt" && CString(a->GetFullPath()).Find(L"\\sub\\") < 0)
+                item = found;
+        }
+        ASSERT_TRUE(item);
+        auto* modifiable = dynamic_cast<IContainerModifiable*>(item->GetContainer().get());
+        ASSERT_TRUE(modifiable);
+        ASSERT_TRUE(modifiable->CanModifyItem(item));
+        CString finalName;
+        ASSERT_EQ(S_OK, modifiable->RenameItem(item, L"renamed.txt", &finalName));
+        EXPECT_EQ(CString(L"renamed.txt"), finalName);
+        auto* a = dynamic_cast<IContainerItemAttributes*>(item.get());
+        EXPECT_EQ(CString(L"renamed.txt"), a->GetName());
+        EXPECT_EQ(0, CString(a->GetFullPath()).Right(16).CompareNoCase(L"\\dir\\renamed.txt"));
+        EXPECT_EQ("needle report\n", ReadAll(root + L"\\dir\\renamed.txt"));
+        EXPECT_EQ("<missing>", ReadAll(root + L"\\dir\\report.txt"));
+        EXPECT_EQ("needle canary\n", ReadAll(root + L"\\dir\\canary.txt"));
+        EXPECT_EQ("needle below\n", ReadAll(root + L"\\dir\\sub\\report.txt"));
+        EXPECT_EQ("canary in the current folder\n", ReadAll(root + L"\\renamed.txt"));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((root + L"\\dir\\sub\\renamed.txt").c_str()));
+        DeleteFileW((root + L"\\dir\\renamed.txt").c_str());
+    }
+}
+
+// Names that are taken, that leave the folder or that Windows would change are refused, and nothing moves.
+TEST(ResultMgr, RefusesARenameThatWouldLeaveTheFolderOrReplaceAFile)
+{
+    TESTTREE::CTempTree tree(L"rename-refused");
+    tree.Write(L"dir\\report.txt", "needle report\n");
+    tree.Write(L"dir\\canary.txt", "needle canary\n");
+    tree.Write(L"outside.txt", "canary outside\n");
+    tree.Write(L"dir\\pack.zip", TESTTREE::MakeZip({{"in/entry.txt", "zipped needle\n"}}));
+    CCurrentFolder current(tree.Root() + L"\\dir");
+    boost::shared_ptr<IResultMgr> mgr = MakeSearch(tree.Root() + L"\\dir", L"needle", 0, false);
+    CCollectSink sink;
+    mgr->SetResultSink(&sink);
+    ASSERT_EQ(S_OK, mgr->Search(nullptr));
+    boost::shared_ptr<IContainerItem> item = FindByName(sink.received, L"report.txt");
+    ASSERT_TRUE(item);
+    auto* modifiable = dynamic_cast<IContainerModifiable*>(item->GetContainer().get());
+    ASSERT_TRUE(modifiable);
+    for (const wchar_t* name :
+         {L"canary.txt", L"CANARY.TXT", L"..\\outside.txt", L"../moved.txt", L"sub\\x.txt", L"C:\\x.txt", L"..", L".",
+          L"", L"x.txt.", L"x.txt ", L"con", L"NUL.txt", L"com1", L"a*b.txt", L"a?b", L"a:stream"}) {
+        SCOPED_TRACE(testing::Message() << "new name " << CStringA(name).GetString());
+        EXPECT_TRUE(FAILED(modifiable->RenameItem(item, name, nullptr)));
+        EXPECT_EQ(CString(L"report.txt"), dynamic_cast<IContainerItemAttributes*>(item.get())->GetName());
+    }
+    EXPECT_EQ("needle report\n", ReadAll(tree.Root() + L"\\dir\\report.txt"));
+    EXPECT_EQ("needle canary\n", ReadAll(tree.Root() + L"\\dir\\canary.txt"));
+    EXPECT_EQ("canary outside\n", ReadAll(tree.Root() + L"\\outside.txt"));
+    EXPECT_EQ("<missing>", ReadAll(tree.Root() + L"\\moved.txt"));
+    // An archive's entry stays as it is.
+    boost::shared_ptr<IContainerItem> entry = FindByName(sink.received, L"entry.txt");
+    ASSERT_TRUE(entry);
+    auto* archive = dynamic_cast<IContainerModifiable*>(entry->GetContainer().get());
+    EXPECT_TRUE(!archive || !archive->CanModifyItem(entry));
+    if (archive) {
+        EXPECT_TRUE(FAILED(archive->RenameItem(entry, L"other.txt", nullptr)));
+    }
+}

@@ -22,6 +22,9 @@ HRESULT CreateSearchParms(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&
 HRESULT CreateResultMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                         boost::shared_ptr<INTERNAL_IFC::IResultMgr>* resultMgr);
 
+// The files a contents search of that manager passed over because they are not text (0 for another manager).
+int64_t GetBinaryFileCount(const boost::shared_ptr<INTERNAL_IFC::IResultMgr>& search);
+
 // A column of that type; with loadSettings its settings are read from config.
 boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> CreateCustomListColumn(
     const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, COLUMN::ColumnType type, bool loadSettings);

@@ -232,27 +232,59 @@ private:
         Release(m_menu);
     }
 
-    // The paths of the items when every one is a file of the file system in one folder (the shell's menu
-    // is made over one folder's items).
+    // The paths of the items when every one is a file of the file system.
     static bool FileSystemPaths(const std::vector<boost::shared_ptr<IContainerItem>>& items, std::vector<std::wstring>& paths)
     {
-        std::wstring folder;
         for (const auto& item : items) {
             auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
             if (!a || a->GetItemKind() != INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM)
                 return false;
-            std::wstring path = (LPCWSTR)a->GetFullPath();
-            std::wstring parent = path.substr(0, path.find_last_of(L'\\') + 1);
-            if (!folder.empty() && _wcsicmp(folder.c_str(), parent.c_str()) != 0)
-                return false;
-            folder = parent;
-            paths.push_back(path);
+            paths.push_back((LPCWSTR)a->GetFullPath());
         }
         return !paths.empty();
     }
 
+    static bool InOneFolder(const std::vector<std::wstring>& paths)
+    {
+        const std::wstring folder = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
+        for (const std::wstring& path : paths)
+            if (_wcsicmp(folder.c_str(), path.substr(0, path.find_last_of(L'\\') + 1).c_str()) != 0)
+                return false;
+        return true;
+    }
+
+    // Items of several folders: the desktop's menu over their full item lists, as the shell makes it for a
+    // search's results.
+    HRESULT MakeShellMenuAcrossFolders(const std::vector<std::wstring>& paths)
+    {
+        IShellFolder* desktop = nullptr;
+        HRESULT hr = SHGetDesktopFolder(&desktop);
+        std::vector<PIDLIST_ABSOLUTE> ids;
+        for (size_t i = 0; SUCCEEDED(hr) && i < paths.size(); ++i) {
+            PIDLIST_ABSOLUTE id = nullptr;
+            hr = SHParseDisplayName(paths[i].c_str(), nullptr, &id, 0, nullptr);
+            if (SUCCEEDED(hr))
+                ids.push_back(id);
+        }
+        // The desktop takes full item lists where a folder takes its children's.
+        std::vector<PCUITEMID_CHILD> children(ids.begin(), ids.end());
+        if (SUCCEEDED(hr))
+            hr = desktop->GetUIObjectOf(nullptr, UINT(children.size()), children.data(), IID_IContextMenu, nullptr,
+                                        reinterpret_cast<void**>(&m_menu));
+        if (SUCCEEDED(hr)) {
+            m_menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&m_menu3));
+            m_menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&m_menu2));
+        }
+        for (PIDLIST_ABSOLUTE id : ids)
+            CoTaskMemFree(id);
+        Release(desktop);
+        return hr;
+    }
+
     HRESULT MakeShellMenu(const std::vector<std::wstring>& paths)
     {
+        if (!InOneFolder(paths))
+            return MakeShellMenuAcrossFolders(paths);
         std::wstring folderPath = paths[0].substr(0, paths[0].find_last_of(L'\\') + 1);
         PIDLIST_ABSOLUTE folderId = nullptr;
         HRESULT hr = SHParseDisplayName(folderPath.c_str(), nullptr, &folderId, 0, nullptr);

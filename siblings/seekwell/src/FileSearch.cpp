@@ -195,6 +195,7 @@ void CFileSearch::MatchContents(const FoundItem& item, const std::vector<uint8_t
     ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
     if (match.binary) {
         m_counts.skipped.fetch_add(1);
+        m_counts.binary.fetch_add(1);
         return;
     }
     if (match.matched && !m_cancel.load()) {

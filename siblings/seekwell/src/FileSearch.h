@@ -45,6 +45,7 @@ struct SearchCounts {
     std::atomic<uint64_t> folders{0};  // folders searched
     std::atomic<uint64_t> files{0};    // files looked at (name or contents)
     std::atomic<uint64_t> skipped{0};  // binary or too large for a contents search
+    std::atomic<uint64_t> binary{0};   // of those, the files whose contents are not text
     std::atomic<uint64_t> errors{0};   // folders or files that could not be read
     std::atomic<uint64_t> found{0};
     std::atomic<uint64_t> bytes{0};    // bytes searched for contents

@@ -105,6 +105,34 @@ private:
     int m_kind;
     CString m_text;
 };
+
+// A name the folder can take as it is typed: no separator or wildcard, not "." or "..", no device name, and
+// nothing that Windows would trim on the way (a trailing dot or blank would make a file other programs cannot
+// open).
+bool IsPlainFileName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L".." || name.size() > 255)
+        return false;
+    if (name.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
+        return false;
+    for (wchar_t c : name)
+        if (c < 32)
+            return false;
+    if (name.back() == L'.' || name.back() == L' ')
+        return false;
+    // The device names, with or without an extension, are not files.
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = wchar_t(towupper(c));
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (stem == device)
+            return false;
+    return !(stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+             stem[3] >= L'0' && stem[3] <= L'9');
+}
 } // namespace
 
 HRESULT CResultContainer::GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part)
@@ -126,6 +154,46 @@ HRESULT CResultContainer::GetPart(int index, boost::shared_ptr<INTERNAL_IFC::ICo
     else
         part->reset(new CContainerPart(INTERNAL_IFC::IContainerPart::PART_ARCHIVE, name));
     return S_OK;
+}
+
+bool CResultContainer::CanModifyItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item)
+{
+    auto* own = dynamic_cast<CResultItem*>(item.get());
+    return !m_archive && own && own->IsFileSystemItem() && own->GetContainer().get() == this;
+}
+
+HRESULT CResultContainer::RenameItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item,
+                                     const CString& newName, CString* finalName)
+{
+    if (!CanModifyItem(item))
+        return E_INVALIDARG;
+    auto* own = dynamic_cast<CResultItem*>(item.get());
+    const std::wstring name((LPCWSTR)newName);
+    if (!IsPlainFileName(name))
+        return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+    const std::wstring from = own->Found().path;
+    const size_t slash = from.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return E_UNEXPECTED;
+    const std::wstring to = from.substr(0, slash + 1) + name;
+    // Never over another file: a name that is taken is refused, as the shell does.
+    if (!::MoveFileExW(ToLongPath(from).c_str(), ToLongPath(to).c_str(), 0))
+        return HRESULT_FROM_WIN32(GetLastError());
+    own->Renamed(to);
+    if (finalName)
+        *finalName = newName;
+    return S_OK;
+}
+
+void CResultItem::Renamed(const std::wstring& path)
+{
+    m_found.path = path;
+    const size_t slash = path.find_last_of(L'\\');
+    m_name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    m_typeKnown = false;
+    m_typeName.Empty();
+    m_lastAccess.reset();
+    NotifyChanged();
 }
 
 CResultItem::CResultItem(const FoundItem& found, const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,

@@ -28,9 +28,9 @@ private:
     std::map<int, boost::shared_ptr<INTERNAL_IFC::IUnknownIfc>> m_objects;
 };
 
-// A folder of the file system, or an archive (whose entries are virtual items).
-class CResultContainer : public INTERNAL_IFC::IContainer
-{
+// A folder of the file system, or an archive (whose entries are virtual items). The files of a folder can be
+// renamed in it; an archive's entries cannot.
+class CResultContainer : public INTERNAL_IFC::IContainer, public INTERNAL_IFC::IContainerModifiable {
 public:
     CResultContainer(const std::wstring& path, bool archive, const boost::shared_ptr<INTERNAL_IFC::IContainer>& parent)
         : m_path(path), m_archive(archive), m_parent(parent)
@@ -44,6 +44,10 @@ public:
     // The folder on disk; for an archive then the archive's file name.
     int GetPartCount() override { return m_archive ? 2 : 1; }
     HRESULT GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part) override;
+    // IContainerModifiable
+    bool CanModifyItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) override;
+    HRESULT RenameItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const CString& newName,
+                       CString* finalName) override;
 
 private:
     std::wstring m_path;
@@ -108,6 +112,8 @@ public:
     bool IsFileSystemItem() override { return m_found.entry.empty(); }
 
     const FoundItem& Found() const { return m_found; }
+    // The file was renamed on disk to path (in the same folder): the item takes its new name.
+    void Renamed(const std::wstring& path);
     // The item as a shared owner of itself, for tokens.
     void SetSelf(const boost::weak_ptr<INTERNAL_IFC::IContainerItem>& self) { m_self = self; }
 

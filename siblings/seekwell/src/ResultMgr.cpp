@@ -122,6 +122,7 @@ public:
     int64_t GetHitCount() override { return m_hits.load(); }
     int64_t GetBytesSearched() override { return Count(&SearchCounts::bytes); }
     int GetErrorCount() override { return int(Count(&SearchCounts::errors)); }
+    int64_t BinaryCount() { return Count(&SearchCounts::binary); }
     void GetErrors(std::vector<CString>* errors) override
     {
         if (!errors)
@@ -270,6 +271,12 @@ HRESULT CreateSearchParms(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&
         return E_POINTER;
     parms->reset(new CSearchParms(searchType));
     return S_OK;
+}
+
+int64_t GetBinaryFileCount(const boost::shared_ptr<INTERNAL_IFC::IResultMgr>& search)
+{
+    auto* own = dynamic_cast<CResultMgr*>(search.get());
+    return own ? own->BinaryCount() : 0;
 }
 
 } // namespace SEEKWELL
