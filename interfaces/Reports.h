@@ -114,9 +114,9 @@ public:
     // Writes the report of the items into the stream as it goes, in the report's current style and format.
     // rowSource, search and progress may be null; reserved is false. S_FALSE when cancelled.
     virtual HRESULT Generate(const boost::shared_ptr<ISessionSearch>& search,
-                             const std::vector<boost::shared_ptr<IContainerItem>>& items,
-                             IFileListRowSource* rowSource, IReport* report, int tabSize, IVNStream* stream,
-                             IOutputEncoding* encoder, bool reserved, IWorkProgress* progress) = 0;
+                             const std::vector<boost::shared_ptr<IContainerItem>>& items, IFileListRowSource* rowSource,
+                             IReport* report, int tabSize, IVNStream* stream, IOutputEncoding* encoder, bool reserved,
+                             IWorkProgress* progress) = 0;
     // The report of the list with that id, or S_FALSE.
     virtual HRESULT FindReport(std::vector<boost::shared_ptr<IReport>>* reports, int id,
                                boost::shared_ptr<IReport>* report) = 0;
