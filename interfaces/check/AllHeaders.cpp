@@ -20,6 +20,7 @@
 #include "PreviewViewerApp.h"
 #include "Publisher.h"
 #include "ReportViewerApp.h"
+#include "Reports.h"
 #include "ResultList.h"
 #include "RunningTasks.h"
 #include "Search.h"

@@ -19,6 +19,7 @@
 #include "PreviewViewerApp.h"
 #include "Publisher.h"
 #include "ReportViewerApp.h"
+#include "Reports.h"
 #include "ResultList.h"
 #include "RunningTasks.h"
 #include "Search.h"
@@ -326,4 +327,48 @@ TEST(InterfacePlacesTest, ExternalPageDocumentFakeKeepsTheProtocol)
     pages.nextPage = 1;
     EXPECT_EQ(S_OK, doc.ExtractPage(boost::shared_ptr<CPageRequest>(), nullptr));
     EXPECT_EQ(HRESULT(IExternalHTMLDoc::PAGE_READY), doc.CheckPage(1));
+}
+
+TEST(InterfacePlacesTest, ReportObjects)
+{
+    EXPECT_PLACE(1, IReportsMgr::GetReportList);
+    EXPECT_PLACE(2, IReportsMgr::SaveReportList);
+    EXPECT_PLACE(3, IReportsMgr::Generate);
+    EXPECT_PLACE(6, IReportsMgr::ConvertToHtml);
+
+    EXPECT_PLACE(1, IReport::GetName);
+    EXPECT_PLACE(3, IReport::GetStyles);
+    EXPECT_PLACE(4, IReport::GetCurrentStyle);
+    EXPECT_PLACE(5, IReport::SelectStyleAndFormat);
+    EXPECT_PLACE(6, IReport::SetCurrentStyle);
+    EXPECT_PLACE(7, IReport::SetUsesSelectedItems);
+    EXPECT_PLACE(8, IReport::UsesSelectedItems);
+    EXPECT_PLACE(9, IReport::NeedsCompleteSearch);
+    EXPECT_PLACE(10, IReport::GetId);
+    EXPECT_PLACE(11, IReport::UsesSearchResults);
+    EXPECT_PLACE(12, IReport::IsGrey);
+
+    EXPECT_PLACE(1, IReportStyle::GetId);
+    EXPECT_PLACE(2, IReportStyle::GetName);
+    EXPECT_PLACE(3, IReportStyle::GetFormats);
+    EXPECT_PLACE(5, IReportStyle::GetFields);
+    EXPECT_PLACE(6, IReportStyle::SetCurrentFormat);
+    EXPECT_PLACE(7, IReportStyle::GetCurrentFormat);
+
+    EXPECT_PLACE(1, IReportFormat::GetId);
+    EXPECT_PLACE(2, IReportFormat::GetName);
+    EXPECT_PLACE(3, IReportFormat::GetCaption);
+    EXPECT_PLACE(4, IReportFormat::HasOption);
+    EXPECT_PLACE(5, IReportFormat::SetOption);
+    EXPECT_PLACE(6, IReportFormat::GetExtension);
+    EXPECT_PLACE(7, IReportFormat::GetFilter);
+    EXPECT_PLACE(8, IReportFormat::IsGrey);
+    EXPECT_EQ(3, int(IReportFormat::FORMAT_HTML));
+
+    EXPECT_PLACE(3, IReportField::GetName);
+    EXPECT_PLACE(8, IReportField::IsOrdered);
+    EXPECT_PLACE(10, IReportField::IsActive);
+    EXPECT_PLACE(11, IReportField::SetActive);
+    EXPECT_PLACE(12, IReportField::GetPosition);
+    EXPECT_PLACE(13, IReportField::SetPosition);
 }

@@ -10,6 +10,7 @@
 #include "CustomListColumn.h"
 #include "ExternalEditorMgr.h"
 #include "LocationList.h"
+#include "Reports.h"
 #include "Search.h"
 
 namespace SEEKWELL {
@@ -28,6 +29,11 @@ int64_t GetBinaryFileCount(const boost::shared_ptr<INTERNAL_IFC::IResultMgr>& se
 // A column of that type; with loadSettings its settings are read from config.
 boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> CreateCustomListColumn(
     const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config, COLUMN::ColumnType type, bool loadSettings);
+
+// The reports manager: the report list (stored under config) and the writers of the reports. A manager is
+// used by one thread at a time; a report run on a worker thread makes its own.
+HRESULT CreateReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                         boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* reportsMgr);
 
 } // namespace SEEKWELL
 

@@ -1,0 +1,590 @@
+// The reports manager over a real search of a real tree: every report in every format written and read back
+// (CSV by a strict reader, HTML by libxml2), the stored choices, cancellation and failing streams.
+#include <gtest/gtest.h>
+#include "Linecraft.h"
+#include "Seekwell.h"
+#include "Settler.h"
+#include "TestTree.h"
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+#include <shlwapi.h>
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace {
+using namespace INTERNAL_IFC;
+typedef boost::shared_ptr<IContainerItem> ItemPtr;
+
+class CMemoryStream : public IVNStream
+{
+public:
+    HRESULT Write(const void* data, ULONG count, ULONG* written) override
+    {
+        ULONG take = count;
+        if (limit >= 0 && bytes.size() + count > size_t(limit))
+            take = ULONG(size_t(limit) > bytes.size() ? size_t(limit) - bytes.size() : 0);
+        bytes.append(static_cast<const char*>(data), take);
+        if (written)
+            *written = take;
+        ++writes;
+        return S_OK;
+    }
+    HRESULT Read(void*, ULONG, ULONG* read) override
+    {
+        if (read)
+            *read = 0;
+        return S_FALSE;
+    }
+    HRESULT Seek(LONGLONG, DWORD, ULONGLONG*) override { return E_NOTIMPL; }
+    std::string bytes;
+    long long limit = -1;  // a full disk after this many bytes
+    int writes = 0;
+};
+
+class CCollectSink : public IResultSink
+{
+public:
+    void OnResults(const std::vector<ItemPtr>& items) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        received.insert(received.end(), items.begin(), items.end());
+    }
+    void OnSearchDone(HRESULT) override {}
+    std::mutex lock;
+    std::vector<ItemPtr> received;
+};
+
+class CProgress : public IWorkProgress
+{
+public:
+    bool IsCancelled() override { return ++asked > cancelAfter; }
+    void SetProgress(int64_t position, int64_t total, const wchar_t*) override
+    {
+        last = position;
+        lastTotal = total;
+    }
+    void Finish(const wchar_t*) override {}
+    boost::shared_ptr<IWorkProgress> CreateItemProgress(int64_t, int64_t, const wchar_t*) override { return nullptr; }
+    boost::shared_ptr<IWorkProgress> CreateGroupProgress(int64_t, int64_t, int64_t, const wchar_t*) override
+    {
+        return nullptr;
+    }
+    int cancelAfter = 1 << 30;
+    int asked = 0;
+    int64_t last = -1, lastTotal = -1;
+};
+
+class CState : public ISearchState
+{
+public:
+    bool IsRunning() override { return false; }
+    bool IsCancelled() override { return false; }
+    HRESULT GetResult() override { return S_OK; }
+    int64_t GetFoundCount() override { return found; }
+    uint64_t GetElapsedMs() override { return 1234; }
+    bool IsComplete() override { return true; }
+    int64_t found = 0;
+};
+
+class CResults : public ISearchResults
+{
+public:
+    int GetItemCount() override { return int(files); }
+    HRESULT GetResultMgr(boost::shared_ptr<IResultMgr>* mgr) override
+    {
+        *mgr = resultMgr;
+        return S_OK;
+    }
+    void GetStatistics(boost::shared_ptr<ISearchStatistics>*) override {}
+    int64_t GetHitCount() override { return hits; }
+    int64_t GetFolderCount() override { return 0; }
+    int64_t GetFileCount() override { return files; }
+    void GetErrors(std::vector<CString>* errors) override { errors->push_back(L"Access <denied> to C:\\x & y"); }
+    INTERNAL_RESULT_LIST::IResultList* GetResultList() override { return nullptr; }
+    boost::shared_ptr<IResultMgr> resultMgr;
+    int64_t hits = 0, files = 0;
+};
+
+class CSession : public ISessionSearch
+{
+public:
+    int GetId() override { return 1; }
+    void GetSearchText(CString* text) override { *text = L"needle <&>\"'"; }
+    int GetFlags() override { return 0; }
+    void Cancel() override {}
+    ISearchState* GetState() override { return &state; }
+    void GetResults(boost::shared_ptr<ISearchResults>* out) override { *out = results; }
+    CState state;
+    boost::shared_ptr<CResults> results = boost::shared_ptr<CResults>(new CResults);
+};
+
+std::string Utf8(const std::wstring& text) { return TESTTREE::Utf8(text); }
+
+// The file names hold what a name can (an ampersand, an apostrophe, a comma, letters beyond ASCII); the
+// characters a name cannot hold come in the lines.
+struct CTreeFile {
+    std::wstring name;
+    std::wstring text;
+};
+const CTreeFile kFiles[] = {
+    {L"Tom & Jerry's.txt", L"one\r\ntwo needle <b>\"bold\"</b>\r\nthree\r\nfour\r\nfive\r\nsix needle & 'seven'\r\n"},
+    {L"\u00e9t\u00e9, \u65e5\u672c.txt", L"needle, \u00fcber \"quoted\", \U0001F600\nplain\n"},
+    {L"tabs.txt", L"a\tneedle\tb\r\nx\r\n"},
+};
+
+class ReportsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tree = new TESTTREE::CTempTree(L"reports");
+        for (const auto& file : kFiles)
+            tree->Write(L"sub & 'x'\\" + file.name, Utf8(file.text));
+        tree->Write(L"sub & 'x'\\other.txt", "nothing here\n");
+        boost::shared_ptr<ISearchParms> parms;
+        ASSERT_EQ(S_OK, SEEKWELL::CreateSearchParms(nullptr, 0, &parms, false, false));
+        parms->SetSearchText(L"needle");
+        parms->SetFlags(0);
+        ASSERT_EQ(S_OK, SEEKWELL::CreateResultMgr(nullptr, &resultMgr));
+        ASSERT_EQ(S_OK, resultMgr->Initialize(parms, true, 0));
+        boost::shared_ptr<ILocationList> locations;
+        ODDMENTS::CreateLocationList(&locations, false);
+        ASSERT_EQ(S_OK, locations->Parse(tree->Root().c_str()));
+        resultMgr->SetLocations(locations);
+        CCollectSink sink;
+        resultMgr->SetResultSink(&sink);
+        ASSERT_EQ(S_OK, resultMgr->Search(nullptr));
+        resultMgr->SetResultSink(nullptr);
+        items = new std::vector<ItemPtr>(sink.received);
+        std::sort(items->begin(), items->end(), [](const ItemPtr& a, const ItemPtr& b) {
+            return dynamic_cast<IContainerItemAttributes*>(a.get())->GetName() <
+                   dynamic_cast<IContainerItemAttributes*>(b.get())->GetName();
+        });
+        ASSERT_EQ(3u, items->size());
+    }
+    static void TearDownTestSuite()
+    {
+        delete items;
+        items = nullptr;
+        resultMgr.reset();
+        delete tree;
+        tree = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, SEEKWELL::CreateReportsMgr(nullptr, &mgr));
+        ASSERT_EQ(S_OK, mgr->GetReportList(nullptr, &reports));
+        encoder = LINECRAFT::CreateOutputEncoder(2);
+        session.reset(new CSession);
+        session->results->resultMgr = resultMgr;
+        session->results->files = 3;
+        session->results->hits = 4;
+    }
+
+    IReport* Report(int id)
+    {
+        boost::shared_ptr<IReport> report;
+        EXPECT_EQ(S_OK, mgr->FindReport(&reports, id, &report));
+        return report.get();
+    }
+
+    std::wstring Generate(int reportId, int styleId, int formatId, IWorkProgress* progress = nullptr,
+                          HRESULT expected = S_OK)
+    {
+        IReport* report = Report(reportId);
+        EXPECT_EQ(S_OK, report->SelectStyleAndFormat(styleId, formatId));
+        CMemoryStream stream;
+        EXPECT_EQ(expected, mgr->Generate(session, *items, nullptr, report, 4, &stream, encoder.get(), false, progress));
+        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stream.bytes.data(), int(stream.bytes.size()),
+                                       nullptr, 0);
+        EXPECT_TRUE(size > 0 || stream.bytes.empty()) << "the report is valid UTF-8";
+        std::wstring text(size, L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, stream.bytes.data(), int(stream.bytes.size()), &text[0], size);
+        return text;
+    }
+
+    static std::wstring Path(const CTreeFile& file) { return tree->Root() + L"\\sub & 'x'\\" + file.name; }
+
+    static TESTTREE::CTempTree* tree;
+    static boost::shared_ptr<IResultMgr> resultMgr;
+    static std::vector<ItemPtr>* items;
+    boost::shared_ptr<IReportsMgr> mgr;
+    std::vector<boost::shared_ptr<IReport>> reports;
+    boost::shared_ptr<IOutputEncoding> encoder;
+    boost::shared_ptr<CSession> session;
+};
+TESTTREE::CTempTree* ReportsTest::tree;
+boost::shared_ptr<IResultMgr> ReportsTest::resultMgr;
+std::vector<ItemPtr>* ReportsTest::items;
+
+// RFC 4180 read strictly: quoted fields with doubled quotes, CRLF after every record, nothing stray.
+bool ReadCsv(const std::wstring& text, std::vector<std::vector<std::wstring>>* rows, std::string* error)
+{
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        std::vector<std::wstring> row;
+        for (;;) {
+            std::wstring field;
+            if (i < n && text[i] == L'"') {
+                ++i;
+                for (;;) {
+                    if (i >= n) {
+                        *error = "unterminated quote";
+                        return false;
+                    }
+                    if (text[i] == L'"') {
+                        if (i + 1 < n && text[i + 1] == L'"') {
+                            field += L'"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    field += text[i++];
+                }
+            } else {
+                while (i < n && text[i] != L',' && text[i] != L'\r' && text[i] != L'\n') {
+                    if (text[i] == L'"') {
+                        *error = "quote inside an unquoted field";
+                        return false;
+                    }
+                    field += text[i++];
+                }
+            }
+            row.push_back(field);
+            if (i < n && text[i] == L',') {
+                ++i;
+                continue;
+            }
+            if (i + 1 < n && text[i] == L'\r' && text[i + 1] == L'\n') {
+                i += 2;
+                break;
+            }
+            *error = "record without CRLF at " + std::to_string(i);
+            return false;
+        }
+        if (!rows->empty() && row.size() != rows->front().size()) {
+            *error = "record of another width";
+            return false;
+        }
+        rows->push_back(row);
+    }
+    return true;
+}
+
+std::wstring FromUtf8(const char* text)
+{
+    int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(size > 0 ? size - 1 : 0, L'\0');
+    if (size > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], size);
+    return out;
+}
+
+// The text of every element of the parsed page, by element name ("td", "h2", ...), in document order.
+struct CHtmlTexts {
+    std::vector<std::pair<std::string, std::wstring>> elements;
+    bool Has(const char* name, const std::wstring& text) const
+    {
+        for (const auto& e : elements)
+            if (e.first == name && e.second == text)
+                return true;
+        return false;
+    }
+};
+
+void Collect(xmlNode* node, CHtmlTexts* texts)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            xmlChar* content = xmlNodeGetContent(node);
+            texts->elements.push_back({reinterpret_cast<const char*>(node->name),
+                                       FromUtf8(content ? reinterpret_cast<const char*>(content) : "")});
+            xmlFree(content);
+            Collect(node->children, texts);
+        }
+    }
+}
+
+bool ParseHtml(const std::wstring& page, CHtmlTexts* texts)
+{
+    std::string bytes = Utf8(page);
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), int(bytes.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc)
+        return false;
+    Collect(xmlDocGetRootElement(doc), texts);
+    xmlFreeDoc(doc);
+    return true;
+}
+
+} // namespace
+
+TEST_F(ReportsTest, ListOffersEachReportWithItsStylesAndFormats)
+{
+    ASSERT_EQ(3u, reports.size());
+    struct {
+        int id;
+        bool complete, searchResults;
+        size_t styles;
+    } const cases[] = {{1, false, false, 1}, {2, true, false, 2}, {3, false, true, 1}};
+    for (const auto& c : cases) {
+        IReport* report = Report(c.id);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(c.complete, report->NeedsCompleteSearch()) << c.id;
+        EXPECT_EQ(c.searchResults, report->UsesSearchResults()) << c.id;
+        std::vector<boost::shared_ptr<IReportStyle>> styles;
+        ASSERT_EQ(S_OK, report->GetStyles(&styles));
+        ASSERT_EQ(c.styles, styles.size());
+        for (const auto& style : styles) {
+            std::vector<boost::shared_ptr<IReportFormat>> formats;
+            ASSERT_EQ(S_OK, style->GetFormats(&formats));
+            ASSERT_EQ(3u, formats.size());
+            const wchar_t* extensions[] = {L"txt", L"csv", L"htm"};
+            for (int f = 0; f < 3; ++f) {
+                EXPECT_EQ(f + 1, formats[f]->GetId());
+                EXPECT_EQ(CString(extensions[f]), formats[f]->GetExtension());
+                EXPECT_NE(-1, formats[f]->GetFilter().Find(CString(L"*.") + extensions[f]));
+            }
+        }
+    }
+    IReport* files = Report(1);
+    EXPECT_EQ(S_FALSE, files->SelectStyleAndFormat(1, 9));
+    EXPECT_EQ(S_FALSE, files->SelectStyleAndFormat(7, 1));
+    EXPECT_EQ(1, files->GetCurrentStyle()->GetCurrentFormat()->GetId()) << "a refused choice changes nothing";
+    boost::shared_ptr<IReport> none;
+    EXPECT_EQ(S_FALSE, mgr->FindReport(&reports, 99, &none));
+    EXPECT_FALSE(none);
+}
+
+TEST_F(ReportsTest, ChoicesOptionsAndFieldsAreKeptThroughTheConfiguration)
+{
+    boost::shared_ptr<IConfigDataMgr> config;
+    ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
+    IReport* lines = Report(2);
+    ASSERT_EQ(S_OK, lines->SelectStyleAndFormat(2, 3));
+    lines->GetCurrentStyle()->GetCurrentFormat()->SetOption(IReportFormat::OPTION_CONTEXT, false);
+    lines->SetUsesSelectedItems(true);
+    CReportFieldList fields;
+    Report(1)->GetCurrentStyle()->GetFields(&fields);
+    ASSERT_EQ(5u, fields.m_fields.size());
+    fields.m_fields[1]->SetActive(false);
+    fields.m_fields[4]->SetPosition(0);
+    fields.m_fields[0]->SetPosition(4);
+    ASSERT_EQ(S_OK, mgr->SaveReportList(config, &reports));
+
+    std::vector<boost::shared_ptr<IReport>> again;
+    ASSERT_EQ(S_OK, mgr->GetReportList(config, &again));
+    boost::shared_ptr<IReport> back;
+    ASSERT_EQ(S_OK, mgr->FindReport(&again, 2, &back));
+    EXPECT_EQ(2, back->GetCurrentStyle()->GetId());
+    EXPECT_EQ(3, back->GetCurrentStyle()->GetCurrentFormat()->GetId());
+    EXPECT_FALSE(back->GetCurrentStyle()->GetCurrentFormat()->HasOption(IReportFormat::OPTION_CONTEXT));
+    EXPECT_TRUE(back->GetCurrentStyle()->GetCurrentFormat()->HasOption(IReportFormat::OPTION_HEADINGS));
+    EXPECT_TRUE(back->UsesSelectedItems());
+    ASSERT_EQ(S_OK, mgr->FindReport(&again, 1, &back));
+    CReportFieldList backFields;
+    back->GetCurrentStyle()->GetFields(&backFields);
+    EXPECT_FALSE(backFields.m_fields[1]->IsActive());
+    EXPECT_EQ(0, backFields.m_fields[4]->GetPosition());
+    EXPECT_EQ(4, backFields.m_fields[0]->GetPosition());
+
+    // The reset brings the defaults back; a name can never be switched off.
+    ASSERT_EQ(S_OK, mgr->ResetReport(back.get()));
+    backFields.m_fields[0]->SetActive(false);
+    EXPECT_TRUE(backFields.m_fields[0]->IsActive());
+    EXPECT_TRUE(backFields.m_fields[1]->IsActive());
+    EXPECT_EQ(4, backFields.m_fields[4]->GetPosition());
+}
+
+TEST_F(ReportsTest, FileListInEveryFormatGivesEveryFileExactly)
+{
+    // Text: one row a file under the headings, numbers right-aligned, then the totals.
+    std::wstring text = Generate(1, 1, IReportFormat::FORMAT_TEXT);
+    EXPECT_EQ(0u, text.find(L"Name")) << Utf8(text);
+    for (const auto& file : kFiles) {
+        EXPECT_NE(std::wstring::npos, text.find(file.name)) << Utf8(file.name);
+    }
+    EXPECT_NE(std::wstring::npos, text.find(L"3 files, 4 hits"));
+
+    std::vector<std::vector<std::wstring>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(Generate(1, 1, IReportFormat::FORMAT_CSV), &rows, &error)) << error;
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Name", L"Folder", L"Size", L"Modified", L"Hits"}), rows[0]);
+    std::set<std::wstring> names;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        names.insert(rows[r][0]);
+        EXPECT_EQ(tree->Root() + L"\\sub & 'x'", rows[r][1]);
+        EXPECT_EQ(16u, rows[r][3].size()) << Utf8(rows[r][3]);
+    }
+    for (const auto& file : kFiles)
+        EXPECT_EQ(1u, names.count(file.name)) << Utf8(file.name);
+    auto tom = std::find_if(rows.begin(), rows.end(), [](const std::vector<std::wstring>& r) {
+        return r[0] == L"Tom & Jerry's.txt";
+    });
+    ASSERT_NE(rows.end(), tom);
+    EXPECT_EQ(std::to_wstring(Utf8(kFiles[0].text).size()), (*tom)[2]);
+    EXPECT_EQ(L"2", (*tom)[4]);
+
+    CHtmlTexts html;
+    ASSERT_TRUE(ParseHtml(Generate(1, 1, IReportFormat::FORMAT_HTML), &html));
+    for (const auto& file : kFiles)
+        EXPECT_TRUE(html.Has("td", file.name)) << Utf8(file.name);
+    EXPECT_TRUE(html.Has("td", tree->Root() + L"\\sub & 'x'"));
+    EXPECT_TRUE(html.Has("th", L"Hits"));
+    EXPECT_TRUE(html.Has("title", L"List of files"));
+
+    // Fields follow their positions and only the active ones are written.
+    CReportFieldList fields;
+    Report(1)->GetCurrentStyle()->GetFields(&fields);
+    fields.m_fields[1]->SetActive(false);
+    fields.m_fields[3]->SetActive(false);
+    fields.m_fields[4]->SetPosition(-1);
+    rows.clear();
+    ASSERT_TRUE(ReadCsv(Generate(1, 1, IReportFormat::FORMAT_CSV), &rows, &error)) << error;
+    EXPECT_EQ((std::vector<std::wstring>{L"Hits", L"Name", L"Size"}), rows[0]);
+}
+
+TEST_F(ReportsTest, MatchingLinesInEveryFormatKeepTheirTextExactly)
+{
+    struct Line {
+        const CTreeFile* file;
+        int number;
+        std::wstring text;
+    };
+    const std::vector<Line> expected = {
+        {&kFiles[0], 2, L"two needle <b>\"bold\"</b>"},
+        {&kFiles[0], 6, L"six needle & 'seven'"},
+        {&kFiles[1], 1, L"needle, \u00fcber \"quoted\", \U0001F600"},
+        {&kFiles[2], 1, L"a\tneedle\tb"},
+    };
+
+    std::wstring text = Generate(2, 1, IReportFormat::FORMAT_TEXT);
+    EXPECT_NE(std::wstring::npos, text.find(Path(kFiles[0]) + L"\r\n  2: two needle <b>\"bold\"</b>\r\n  6: six"));
+    EXPECT_NE(std::wstring::npos, text.find(L"  1: a   needle  b\r\n")) << "tabs stop every 4 columns";
+    EXPECT_EQ(std::wstring::npos, text.find(L"three")) << "no context unless asked";
+
+    std::vector<std::vector<std::wstring>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(Generate(2, 1, IReportFormat::FORMAT_CSV), &rows, &error)) << error;
+    ASSERT_EQ(expected.size() + 1, rows.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"File", L"Line", L"Kind", L"Text"}), rows[0]);
+    for (const auto& line : expected) {
+        std::vector<std::wstring> want = {Path(*line.file), std::to_wstring(line.number), L"match", line.text};
+        EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), want)) << Utf8(line.text);
+    }
+
+    CHtmlTexts html;
+    ASSERT_TRUE(ParseHtml(Generate(2, 1, IReportFormat::FORMAT_HTML), &html));
+    for (const auto& file : kFiles)
+        EXPECT_TRUE(html.Has("h2", Path(file))) << Utf8(file.name);
+    EXPECT_TRUE(html.Has("td", L"two needle <b>\"bold\"</b>"));
+    EXPECT_TRUE(html.Has("td", L"six needle & 'seven'"));
+    EXPECT_TRUE(html.Has("td", L"needle, \u00fcber \"quoted\", \U0001F600"));
+    for (const auto& e : html.elements)
+        EXPECT_NE("b", e.first) << "no markup of a file's contents reaches the page";
+}
+
+TEST_F(ReportsTest, ContextLinesStandAroundEachMatchOnce)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(Generate(2, 2, IReportFormat::FORMAT_CSV), &rows, &error)) << error;
+    std::vector<std::pair<std::wstring, std::wstring>> tom;
+    for (const auto& row : rows)
+        if (row[0] == Path(kFiles[0]))
+            tom.push_back({row[1], row[2]});
+    // Lines 1 to 6: two lines before the first hit reach the file's start, the second hit's context meets
+    // the first's; after line 6 the file ends.
+    const std::vector<std::pair<std::wstring, std::wstring>> want = {
+        {L"1", L"context"}, {L"2", L"match"},   {L"3", L"context"},
+        {L"4", L"context"}, {L"5", L"context"}, {L"6", L"match"}};
+    EXPECT_EQ(want, tom);
+
+    std::wstring text = Generate(2, 2, IReportFormat::FORMAT_TEXT);
+    EXPECT_NE(std::wstring::npos, text.find(L"  1- one\r\n  2: two needle")) << Utf8(text);
+}
+
+TEST_F(ReportsTest, SummaryGivesTheSearchAndItsCounts)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(Generate(3, 1, IReportFormat::FORMAT_CSV), &rows, &error)) << error;
+    auto has = [&](const wchar_t* item, const std::wstring& value) {
+        return std::find(rows.begin(), rows.end(), std::vector<std::wstring>{item, value}) != rows.end();
+    };
+    EXPECT_TRUE(has(L"Search text", L"needle <&>\"'"));
+    EXPECT_TRUE(has(L"Results", L"3"));
+    EXPECT_TRUE(has(L"Hits", L"4"));
+    EXPECT_TRUE(has(L"State", L"Complete"));
+    EXPECT_TRUE(has(L"Not searched", L"Access <denied> to C:\\x & y"));
+
+    CHtmlTexts html;
+    ASSERT_TRUE(ParseHtml(Generate(3, 1, IReportFormat::FORMAT_HTML), &html));
+    EXPECT_TRUE(html.Has("td", L"needle <&>\"'"));
+    EXPECT_TRUE(html.Has("td", L"Access <denied> to C:\\x & y"));
+
+    session.reset();
+    EXPECT_NE(std::wstring::npos, Generate(3, 1, IReportFormat::FORMAT_TEXT).find(L"No search has been run."));
+}
+
+TEST_F(ReportsTest, CancelledOrFailingWritesEndTheReport)
+{
+    // Cancelled before the first file.
+    CProgress cancelled;
+    cancelled.cancelAfter = 0;
+    for (int report = 1; report <= 2; ++report)
+        for (int format = 1; format <= 3; ++format)
+            Generate(report, 1, format, &cancelled, S_FALSE);
+
+    CProgress progress;
+    Generate(2, 1, IReportFormat::FORMAT_HTML, &progress);
+    EXPECT_EQ(3, progress.last);
+    EXPECT_EQ(3, progress.lastTotal);
+
+    // A disk that fills up is a failure, not a shorter report.
+    IReport* report = Report(2);
+    CMemoryStream full;
+    full.limit = 10;
+    EXPECT_EQ(STG_E_MEDIUMFULL, mgr->Generate(session, *items, nullptr, report, 4, &full, encoder.get(), false, nullptr));
+    // A text the encoder cannot hold fails the same way it fails the encoder.
+    boost::shared_ptr<IOutputEncoding> ansi = LINECRAFT::CreateOutputEncoder(0);
+    CMemoryStream stream;
+    if (GetACP() != 65001) {
+        EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION),
+                  mgr->Generate(session, *items, nullptr, report, 4, &stream, ansi.get(), false, nullptr));
+    }
+    EXPECT_EQ(E_INVALIDARG, mgr->Generate(session, *items, nullptr, nullptr, 4, &stream, encoder.get(), false, nullptr));
+}
+
+TEST_F(ReportsTest, TextReportConvertedToHtmlKeepsEveryCharacter)
+{
+    std::wstring text = Generate(2, 2, IReportFormat::FORMAT_TEXT);
+    for (bool bom : {false, true}) {
+        std::string bytes = (bom ? std::string("\xEF\xBB\xBF") : std::string()) + Utf8(text);
+        IStream* source = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+        ASSERT_TRUE(source);
+        CMemoryStream target;
+        CProgress progress;
+        EXPECT_EQ(S_OK, mgr->ConvertToHtml(source, &target, encoder.get(), &progress));
+        source->Release();
+        std::wstring page = FromUtf8(target.bytes.c_str());
+        CHtmlTexts html;
+        ASSERT_TRUE(ParseHtml(page, &html));
+        auto pre = std::find_if(html.elements.begin(), html.elements.end(),
+                                [](const std::pair<std::string, std::wstring>& e) { return e.first == "pre"; });
+        ASSERT_NE(html.elements.end(), pre);
+        EXPECT_EQ(text, pre->second) << "with a mark: " << bom;
+    }
+
+    IStream* source = SHCreateMemStream(reinterpret_cast<const BYTE*>("a<b"), 3);
+    CMemoryStream target;
+    CProgress cancelled;
+    cancelled.cancelAfter = 0;
+    EXPECT_EQ(S_FALSE, mgr->ConvertToHtml(source, &target, encoder.get(), &cancelled));
+    source->Release();
+}
