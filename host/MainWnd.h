@@ -43,6 +43,9 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnCountFiles();
+    // The list of what the last search could not read; with pngPath, pictured there and closed.
+    void ShowSearchErrors(const std::wstring& pngPath = std::wstring());
+    afx_msg void OnShowSearchErrors() { ShowSearchErrors(); }
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);

@@ -31,6 +31,8 @@ public:
     void Wait();
     bool IsRunning() const { return m_running.load(); }
     SearchTotals Totals() const;
+    // What the search could not read, each with its reason.
+    std::vector<std::wstring> Errors() const;
 
 private:
     boost::shared_ptr<CHostDocument> m_document;
@@ -39,8 +41,10 @@ private:
     std::atomic<bool> m_running{false};
 };
 
-// Runs a search to its end on the calling thread; the results sorted by their printed path.
+// Runs a search to its end on the calling thread; the results sorted by their printed path. errors, when
+// given, gets the texts of what could not be read and errorCount how many there were (the texts stop at
+// the search's limit).
 bool RunSearchToEnd(const SEEKWELL::SearchOptions& options, std::vector<SEEKWELL::FoundItem>& results,
-                    std::wstring& error);
+                    std::wstring& error, std::vector<std::wstring>* errors = nullptr, uint64_t* errorCount = nullptr);
 
 } // namespace HOST

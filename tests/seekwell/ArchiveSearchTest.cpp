@@ -28,8 +28,9 @@ std::string ReadAll(const std::wstring& path)
 TEST(ArchiveSearch, RepeatedNamesOpenTheEntryThatWasFound)
 {
     TESTTREE::CTempTree tree(L"archdup");
-    tree.Write(L"dup.zip", TESTTREE::MakeZip({{"dup.txt", "first\n"}, {"DUP.txt", "second needle\n"},
-                                               {"dup.txt", "third needle\n"}}));
+    tree.Write(
+        L"dup.zip",
+        TESTTREE::MakeZip({{"dup.txt", "first\n"}, {"DUP.txt", "second needle\n"}, {"dup.txt", "third needle\n"}}));
     SearchOptions o;
     o.locations = tree.Root();
     o.text = L"needle";
@@ -44,7 +45,8 @@ TEST(ArchiveSearch, RepeatedNamesOpenTheEntryThatWasFound)
     for (const FoundItem& f : found) {
         boost::shared_ptr<INTERNAL_IFC::IContainerItem> item = MakeResultItem(f, containers, nullptr, true);
         boost::shared_ptr<INTERNAL_IFC::IItemToken> token;
-        ASSERT_EQ(S_OK, dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get())->CreateToken(&token, nullptr, nullptr));
+        ASSERT_EQ(S_OK,
+                  dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get())->CreateToken(&token, nullptr, nullptr));
         boost::shared_ptr<IAccessToken> access;
         ASSERT_EQ(S_OK, token->GetAccess(&access));
         opened.insert(ReadAll((LPCWSTR)access->GetPath()));
@@ -76,7 +78,7 @@ TEST(ArchiveSearch, EveryRefusalIsAnErrorOfItsArchiveWithItsReason)
     big.deflate = true;
     tree.Write(L"bomb.zip", TESTTREE::MakeZipOf({big, {"small.txt", "needle too\n"}}));
     std::string crc = TESTTREE::MakeZip({{"bad.txt", "needle but damaged\n"}});
-    crc[30 + 7 + 2] ^= 0x20;  // a byte of the stored data, so that its CRC no longer holds
+    crc[30 + 7 + 2] ^= 0x20; // a byte of the stored data, so that its CRC no longer holds
     tree.Write(L"crc.zip", crc);
     std::wstring locked = tree.Write(L"locked.txt", "needle\n");
     HANDLE hold = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -93,7 +95,11 @@ TEST(ArchiveSearch, EveryRefusalIsAnErrorOfItsArchiveWithItsReason)
     CloseHandle(hold);
     EXPECT_EQ((std::set<std::wstring>{L"fine.txt", L"small.txt"}), found);
     std::vector<std::wstring> errors = search.Errors();
-    struct Case { std::wstring what; std::wstring why; size_t count; };
+    struct Case {
+        std::wstring what;
+        std::wstring why;
+        size_t count;
+    };
     const std::wstring root = tree.Root() + L"\\";
     const Case cases[] = {
         {L"Cannot open the archive " + root + L"damaged.zip", L"damaged or not a zip archive", 1},

@@ -33,22 +33,31 @@ ByteMatch Stream(const CSearchExpression& e, const std::string& bytes, size_t bl
 std::string Encode(const std::wstring& text, int how)
 {
     switch (how) {
-    case 1: return TESTTREE::Utf16LE(text);
-    case 2: return TESTTREE::Utf16BE(text);
-    case 3: return "\xEF\xBB\xBF" + TESTTREE::Utf8(text);
+    case 1:
+        return TESTTREE::Utf16LE(text);
+    case 2:
+        return TESTTREE::Utf16BE(text);
+    case 3:
+        return "\xEF\xBB\xBF" + TESTTREE::Utf8(text);
     case 4: {
         std::string ansi;
         EncodeAnsi(L"caf\u00E9 " + text, ansi);
         return ansi;
     }
-    default: return TESTTREE::Utf8(text);
+    default:
+        return TESTTREE::Utf8(text);
     }
 }
 } // namespace
 
 TEST(ContentBlocks, EveryCutGivesTheHitsOfTheWholeText)
 {
-    struct Case { const wchar_t* term; int type; bool ignoreCase; const wchar_t* placed; };
+    struct Case {
+        const wchar_t* term;
+        int type;
+        bool ignoreCase;
+        const wchar_t* placed;
+    };
     const Case cases[] = {
         {L"needle", EXPR_PLAIN_TEXT, false, L"needle"},
         {L"NEEDLE", EXPR_PLAIN_TEXT, true, L"nEeDlE"},
@@ -90,8 +99,8 @@ TEST(ContentBlocks, EveryCutGivesTheHitsOfTheWholeText)
                     // Within one line longer than a block, a match longer than the tail kept at a cut can
                     // come out as two: "ne*le" over the whole line is one.
                     if (lines || c.type != EXPR_WILDCARDS)
-                        EXPECT_EQ(whole.hits, pieces.hits) << c.term << " encoding " << how << " at " << offset
-                                                       << (lines ? " lines" : " one line");
+                        EXPECT_EQ(whole.hits, pieces.hits)
+                            << c.term << " encoding " << how << " at " << offset << (lines ? " lines" : " one line");
                     EXPECT_EQ(whole.codePage, pieces.codePage) << c.term << " encoding " << how;
                     if (testing::Test::HasFailure())
                         return;
@@ -108,9 +117,16 @@ TEST(ContentBlocks, BinaryIsJudgedByTheFirstBlockAndAReadFailureIsSaid)
     const size_t block = 256;
     std::string text(2000, 'a');
     text += " needle";
-    struct Case { size_t nulAt; bool binary; bool matched; };
-    const Case cases[] = {{std::string::npos, false, true}, {10, true, false}, {block - 1, true, false},
-                          {block + 10, false, true}, {1500, false, true}};
+    struct Case {
+        size_t nulAt;
+        bool binary;
+        bool matched;
+    };
+    const Case cases[] = {{std::string::npos, false, true},
+                          {10, true, false},
+                          {block - 1, true, false},
+                          {block + 10, false, true},
+                          {1500, false, true}};
     for (const Case& c : cases) {
         std::string bytes = text;
         if (c.nulAt != std::string::npos)
@@ -136,9 +152,16 @@ TEST(ContentBlocks, FilesOfAnySizeAreSearchedInBoundedBlocks)
 {
     TESTTREE::CTempTree tree(L"blocks");
     const size_t block = 4096;
-    struct Case { const wchar_t* name; size_t size; bool found; };
-    const Case cases[] = {{L"under.txt", block - 10, true}, {L"exact.txt", block, true}, {L"over.txt", block + 1, true},
-                          {L"many.txt", 40 * block + 17, true}, {L"none.txt", 20 * block, false}};
+    struct Case {
+        const wchar_t* name;
+        size_t size;
+        bool found;
+    };
+    const Case cases[] = {{L"under.txt", block - 10, true},
+                          {L"exact.txt", block, true},
+                          {L"over.txt", block + 1, true},
+                          {L"many.txt", 40 * block + 17, true},
+                          {L"none.txt", 20 * block, false}};
     for (const Case& c : cases) {
         std::string bytes;
         while (bytes.size() < c.size)
@@ -153,7 +176,7 @@ TEST(ContentBlocks, FilesOfAnySizeAreSearchedInBoundedBlocks)
     HANDLE h = CreateFileW(sparse.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     LARGE_INTEGER size;
-    size.QuadPart = (LONGLONG(3) << 29);  // 1.5 GiB
+    size.QuadPart = (LONGLONG(3) << 29); // 1.5 GiB
     SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
     CloseHandle(h);

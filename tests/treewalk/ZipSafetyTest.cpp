@@ -22,11 +22,16 @@ std::string ReadPlain(const std::wstring& path)
     out.resize(got);
     return out;
 }
-std::wstring Name(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-bool Exists(const std::wstring& path) { return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-class ZipSafetyTest : public ::testing::Test
+std::wstring Name(const std::wstring& path)
 {
+    return path.substr(path.find_last_of(L'\\') + 1);
+}
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class ZipSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,8 +75,8 @@ TEST_F(ZipSafetyTest, NamesAreReadWithTheirStoredLength)
 
 TEST_F(ZipSafetyTest, RepeatedNamesAreEachTheirOwnEntry)
 {
-    std::wstring zip = m_tree->Write(L"dup.zip", TESTTREE::MakeZip({{"dup.txt", "first"}, {"DUP.txt", "second"},
-                                                                     {"dup.txt", "third"}}));
+    std::wstring zip = m_tree->Write(
+        L"dup.zip", TESTTREE::MakeZip({{"dup.txt", "first"}, {"DUP.txt", "second"}, {"dup.txt", "third"}}));
     CZipArchive archive;
     ASSERT_TRUE(archive.Open(zip));
     const char* const expected[] = {"first", "second", "third"};
@@ -140,13 +145,20 @@ TEST_F(ZipSafetyTest, OneArchiveInflatesNoMoreThanItsBudget)
 
     // Entries that each fit spend one budget: the one that would pass it is refused, the later small one
     // still read.
-    std::wstring many = m_tree->Write(L"many.zip", TESTTREE::MakeZipOf({deflated("a.txt", 3), deflated("b.txt", 3),
-                                                                         deflated("c.txt", 3), {"d.txt", "small"}}));
+    std::wstring many = m_tree->Write(
+        L"many.zip",
+        TESTTREE::MakeZipOf({deflated("a.txt", 3), deflated("b.txt", 3), deflated("c.txt", 3), {"d.txt", "small"}}));
     ASSERT_TRUE(archive.Open(many));
     archive.SetBudget((7u << 20));
-    struct Case { size_t index; bool read; ZipRefusal why; };
-    const Case cases[] = {{0, true, ZipRefusal::None}, {1, true, ZipRefusal::None},
-                          {2, false, ZipRefusal::OverBudget}, {3, true, ZipRefusal::None}};
+    struct Case {
+        size_t index;
+        bool read;
+        ZipRefusal why;
+    };
+    const Case cases[] = {{0, true, ZipRefusal::None},
+                          {1, true, ZipRefusal::None},
+                          {2, false, ZipRefusal::OverBudget},
+                          {3, true, ZipRefusal::None}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.read, archive.Read(c.index, data)) << c.index;
         EXPECT_EQ(c.why, archive.Refusal()) << c.index;
@@ -183,9 +195,17 @@ TEST_F(ZipSafetyTest, DeviceNamesAreExtractedAsFiles)
     SetCurrentDirectoryW(before);
     EXPECT_EQ("here", ReadPlain(canaryHere));
     EXPECT_EQ("beside", ReadPlain(canaryTemp));
-    struct Case { const wchar_t* in; const wchar_t* out; };
-    const Case cases[] = {{L"CON", L"_CON"}, {L"nul.tar.gz", L"_nul.tar.gz"}, {L"COM\u00b9", L"_COM\u00b9"},
-                          {L"console", L"console"}, {L"com10", L"com10"}, {L"lpt", L"lpt"}, {L"x\\aux", L"_aux"},
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
+    const Case cases[] = {{L"CON", L"_CON"},
+                          {L"nul.tar.gz", L"_nul.tar.gz"},
+                          {L"COM\u00b9", L"_COM\u00b9"},
+                          {L"console", L"console"},
+                          {L"com10", L"com10"},
+                          {L"lpt", L"lpt"},
+                          {L"x\\aux", L"_aux"},
                           {L"NUL.", L"_NUL"}};
     for (const Case& c : cases)
         EXPECT_EQ(c.out, SafeEntryFileName(c.in)) << c.in;
@@ -207,7 +227,8 @@ TEST_F(ZipSafetyTest, TheArchiveIsFoundHoweverItsPathIsSpelled)
     wchar_t before[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, before);
     SetCurrentDirectoryW(m_tree->Root().c_str());
-    const std::wstring spellings[] = {zip, L"\\\\?\\" + zip, forward, upper, L"in\\spell.zip", L".\\in\\..\\in\\spell.zip"};
+    const std::wstring spellings[] = {zip,   L"\\\\?\\" + zip, forward,
+                                      upper, L"in\\spell.zip", L".\\in\\..\\in\\spell.zip"};
     for (const std::wstring& s : spellings) {
         std::shared_ptr<CExtractedFile> f = ExtractArchiveEntry(s, L"A.TXT", place);
         ASSERT_TRUE(f) << s;
