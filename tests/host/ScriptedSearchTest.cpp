@@ -23,8 +23,7 @@ TEST(ScriptedSearch, PrintsResultsErrorsAndGrepsExitStatus)
         std::wstring errStart;
     };
     const Case cases[] = {
-        {good, L"needle", 0, 0,
-         good + L"\\a.txt\r\n" + good + L"\\odd.zip|line<U+000D><U+000A>break.txt\r\n", L""},
+        {good, L"needle", 0, 0, good + L"\\a.txt\r\n" + good + L"\\odd.zip|line<U+000D><U+000A>break.txt\r\n", L""},
         {good, L"", 0, 0,
          good + L"\\a.txt\r\n" + good + L"\\odd.zip\r\n" + good + L"\\odd.zip|line<U+000D><U+000A>break.txt\r\n" +
              good + L"\\odd.zip|tab<U+0009>here.txt\r\n",
@@ -47,9 +46,14 @@ TEST(ScriptedSearch, PrintsResultsErrorsAndGrepsExitStatus)
         else
             EXPECT_EQ(0u, err.find(c.errStart)) << err;
     }
-    struct Escape { const wchar_t* in; const wchar_t* out; };
-    const Escape escapes[] = {{L"plain \u00FC\u4E2D.txt", L"plain \u00FC\u4E2D.txt"}, {L"a\nb", L"a<U+000A>b"},
-                              {L"\x1b[31mred", L"<U+001B>[31mred"}, {L"x\u2028y\u0085", L"x<U+2028>y<U+0085>"},
+    struct Escape {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
+    const Escape escapes[] = {{L"plain \u00FC\u4E2D.txt", L"plain \u00FC\u4E2D.txt"},
+                              {L"a\nb", L"a<U+000A>b"},
+                              {L"\x1b[31mred", L"<U+001B>[31mred"},
+                              {L"x\u2028y\u0085", L"x<U+2028>y<U+0085>"},
                               {L"del\x7f", L"del<U+007F>"}};
     for (const Escape& e : escapes)
         EXPECT_EQ(e.out, EscapeControls(e.in)) << e.out;
