@@ -55,8 +55,13 @@ int main(int argc, char** argv)
     FPDF_LIBRARY_CONFIG config = {};
     config.version = 2;
     FPDF_InitLibraryWithConfig(&config);
-    struct Phase { const char* name; bool render, text; };
-    const Phase phases[] = {{"open", false, false}, {"open+text", false, true}, {"open+render", true, false},
+    struct Phase {
+        const char* name;
+        bool render, text;
+    };
+    const Phase phases[] = {{"open", false, false},
+                            {"open+text", false, true},
+                            {"open+render", true, false},
                             {"open+render+text", true, true}};
     double leak = 0;
     for (const Phase& p : phases) {
