@@ -18,6 +18,7 @@ const UINT ID_VIEW_THEME_LIGHT = CMainWnd::kLightThemeCommand;
 const UINT ID_VIEW_THEME_DARK = CMainWnd::kDarkThemeCommand;
 const wchar_t kThemeSection[] = L"Options";
 const wchar_t kThemeKey[] = L"Theme";
+const UINT ID_TOOLS_SEARCH_ERRORS = 40011;
 // The list window's zoom commands and the grid's item commands, routed to the list.
 const UINT ID_VIEW_ZOOM_IN = CCustomListWnd::kZoomInCommand;
 const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
@@ -38,6 +39,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_WM_SETFOCUS()
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
+    ON_COMMAND(ID_TOOLS_SEARCH_ERRORS, OnShowSearchErrors)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
@@ -80,6 +82,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
         return FALSE;
     HMENU tools = ::CreatePopupMenu();
     ::AppendMenuW(tools, MF_STRING, ID_TOOLS_COUNT_FILES, L"&Count files...");
+    ::AppendMenuW(tools, MF_STRING, ID_TOOLS_SEARCH_ERRORS, L"Search &errors...");
     HMENU items = ::CreatePopupMenu();
     ::AppendMenuW(items, MF_STRING, ID_ITEM_OPEN, L"&Open");
     ::AppendMenuW(items, MF_STRING, ID_EDIT_COPY, L"&Copy");
@@ -227,6 +230,10 @@ void CMainWnd::TakeScreenshots()
     GetWindowsDirectoryW(windows, MAX_PATH);
     HOST::CountFiles(this, windows, progressPath);
     saved = LogScreenshot(GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES, progressPath) && saved;
+    std::wstring errorsPath = m_screenshotFolder + L"\\search-errors.png";
+    DeleteFileW(errorsPath.c_str());
+    ShowSearchErrors(errorsPath);
+    saved = LogScreenshot(GetFileAttributesW(errorsPath.c_str()) != INVALID_FILE_ATTRIBUTES, errorsPath) && saved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
 }

@@ -72,6 +72,9 @@ protected:
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnCountFiles();
+    // The list of what the last search could not read; with pngPath, pictured there and closed.
+    void ShowSearchErrors(const std::wstring& pngPath = std::wstring());
+    afx_msg void OnShowSearchErrors() { ShowSearchErrors(); }
     afx_msg void OnSearchClicked();
     afx_msg void OnStopClicked();
     afx_msg LRESULT OnResultsArrived(WPARAM, LPARAM);

@@ -2,6 +2,7 @@
 #include "MainWnd.h"
 #include <commctrl.h>
 #include "HostSettler.h"
+#include "PngFile.h"
 #include "Panekit.h"
 #include "SyntheticResults.h"
 #include "AppMessages.h"
@@ -614,4 +615,48 @@ BOOL CMainWnd::PreTranslateMessage(MSG* msg)
     default:
         return FALSE;
     }
+}
+
+namespace {
+std::wstring g_errorsShot;
+bool g_errorsShotTaken = false;
+
+// Runs inside the message box's own loop: pictures the box, then closes it.
+void CALLBACK PictureErrorsBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = ::GetActiveWindow();
+    wchar_t cls[16] = {};
+    ::GetClassNameW(box, cls, 16);
+    if (!box || wcscmp(cls, L"#32770") != 0)
+        return;
+    ::KillTimer(nullptr, id);
+    g_errorsShotTaken = HOST::SaveWindowAsPng(box, g_errorsShot);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+} // namespace
+
+void CMainWnd::ShowSearchErrors(const std::wstring& pngPath)
+{
+    const std::vector<std::wstring> errors = m_session->Errors();
+    const uint64_t count = m_session->Totals().errors;
+    std::wstring text;
+    if (count == 0) {
+        text = L"The last search read every file and archive it looked at.";
+    } else {
+        text = WithValue(L"%s files or archive entries could not be searched:", Grouped(count)) + L"\r\n";
+        const size_t kShown = 30;
+        for (size_t i = 0; i < errors.size() && i < kShown; ++i)
+            text += L"\r\n" + errors[i];
+        if (count > std::min<uint64_t>(errors.size(), kShown))
+            text += L"\r\n\r\n... and " + Grouped(count - std::min<uint64_t>(errors.size(), kShown)) + L" more.";
+    }
+    UINT_PTR timer = 0;
+    if (!pngPath.empty()) {
+        g_errorsShot = pngPath;
+        g_errorsShotTaken = false;
+        timer = ::SetTimer(nullptr, 0, 300, PictureErrorsBox);
+    }
+    ::MessageBoxW(GetSafeHwnd(), text.c_str(), L"Search errors", MB_OK | (count ? MB_ICONWARNING : MB_ICONINFORMATION));
+    if (timer && !g_errorsShotTaken)
+        ::KillTimer(nullptr, timer);
 }

@@ -271,8 +271,19 @@ SearchTotals CSearchSession::Totals() const
     return t;
 }
 
+std::vector<std::wstring> CSearchSession::Errors() const
+{
+    std::vector<std::wstring> texts;
+    std::vector<CString> errors;
+    if (m_search)
+        m_search->GetErrors(&errors);
+    for (const CString& e : errors)
+        texts.push_back((LPCWSTR)e);
+    return texts;
+}
+
 bool RunSearchToEnd(const SEEKWELL::SearchOptions& options, std::vector<SEEKWELL::FoundItem>& results,
-                    std::wstring& error)
+                    std::wstring& error, std::vector<std::wstring>* errors, uint64_t* errorCount)
 {
     SEEKWELL::CFileSearch search;
     if (!search.Prepare(options, error))
@@ -285,6 +296,10 @@ bool RunSearchToEnd(const SEEKWELL::SearchOptions& options, std::vector<SEEKWELL
     std::sort(results.begin(), results.end(), [](const SEEKWELL::FoundItem& a, const SEEKWELL::FoundItem& b) {
         return _wcsicmp(a.DisplayPath().c_str(), b.DisplayPath().c_str()) < 0;
     });
+    if (errors)
+        *errors = search.Errors();
+    if (errorCount)
+        *errorCount = search.Counts().errors.load();
     return true;
 }
 

@@ -132,6 +132,9 @@ public:
     int GetSearchCount() override { return m_count.load(); }
     void GetCurrentSearch(boost::shared_ptr<INTERNAL_IFC::ISessionSearch>* search) override;
 
+    // What the search could not read, each with its reason.
+    std::vector<std::wstring> Errors() const;
+
 private:
     // After a search: its task leaves the list and what it could not search becomes a notice.
     void Finish(const boost::shared_ptr<CSessionSearch>& search);
@@ -148,8 +151,10 @@ private:
     std::atomic<HRESULT> m_result{S_OK};
 };
 
-// Runs a search to its end on the calling thread; the results sorted by their printed path.
+// Runs a search to its end on the calling thread; the results sorted by their printed path. errors, when
+// given, gets the texts of what could not be read and errorCount how many there were (the texts stop at
+// the search's limit).
 bool RunSearchToEnd(const SEEKWELL::SearchOptions& options, std::vector<SEEKWELL::FoundItem>& results,
-                    std::wstring& error);
+                    std::wstring& error, std::vector<std::wstring>* errors = nullptr, uint64_t* errorCount = nullptr);
 
 } // namespace HOST

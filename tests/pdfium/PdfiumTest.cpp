@@ -16,6 +16,7 @@
 
 #include <windows.h>
 #include <gdiplus.h>
+#include <psapi.h>
 #include <openjpeg.h>
 #include <zlib.h>
 
@@ -1042,3 +1043,47 @@ TEST_F(Pdfium, SeveralDocumentsOnSeveralThreadsGiveTheSameResultsAsOne)
 }
 
 } // namespace
+
+namespace {
+// The memory the process has committed for itself, in KB.
+double CommittedKb()
+{
+    PROCESS_MEMORY_COUNTERS c = {};
+    c.cb = sizeof(c);
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c));
+    return double(c.PagefileUsage) / 1024.0;
+}
+
+// Opens the document, renders its first pages small and reads their text, and closes it again.
+void LoadRenderClose(const char* path, int most)
+{
+    Doc doc(FPDF_LoadDocument(path, ""));
+    ASSERT_TRUE(doc);
+    const int pages = std::min(most, FPDF_GetPageCount(doc.get()));
+    for (int i = 0; i < pages; ++i) {
+        PagePtr page(FPDF_LoadPage(doc.get(), i));
+        ASSERT_TRUE(page);
+        Canvas canvas(60, 80);
+        canvas.Render(page.get(), 0.1f, 0, 0, 0xFFFFFFFF, 0);
+        TextPtr text(FPDFText_LoadPage(page.get()));
+        ASSERT_TRUE(text);
+    }
+}
+} // namespace
+
+TEST_F(Pdfium, DocumentsLoadedOverAndOverLeaveMemoryFlat)
+{
+    if (!*CAMLIDL_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
+    // The first documents fill the caches that live as long as the library (fonts, character maps).
+    for (int i = 0; i < 10; ++i)
+        LoadRenderClose(CAMLIDL_PDF, 3);
+    const double before = CommittedKb();
+    const int kDocuments = 300;
+    for (int i = 0; i < kDocuments && !HasFatalFailure(); ++i)
+        LoadRenderClose(CAMLIDL_PDF, 3);
+    const double grown = CommittedKb() - before;
+    printf("%d documents: %.0f KB more, %.1f KB a document\n", kDocuments, grown, grown / kDocuments);
+    // Before the recursive mutexes were mended this grew by some 30 MB.
+    EXPECT_LT(grown, 8192.0);
+}

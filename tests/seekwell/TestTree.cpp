@@ -79,6 +79,82 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
     return zip;
 }
 
+std::string MakeZipOf(const std::vector<ZipItem>& items)
+{
+    std::string zip, directory;
+    std::vector<unsigned long> offsets;
+    std::vector<std::string> headers;
+    for (const ZipItem& item : items) {
+        if (item.sameBytesAs >= 0) {
+            offsets.push_back(offsets[size_t(item.sameBytesAs)]);
+            headers.push_back(headers[size_t(item.sameBytesAs)]);
+        } else {
+            unsigned long crc = 0;
+            for (uint64_t i = 0; i < item.repeat; ++i)
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(item.bytes.data()), uInt(item.bytes.size()));
+            std::string packed;
+            if (item.deflate) {
+                z_stream z = {};
+                deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+                std::string out(1 << 16, '\0');
+                for (uint64_t i = 0; i <= item.repeat; ++i) {
+                    bool last = i == item.repeat;
+                    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(item.bytes.data()));
+                    z.avail_in = last ? 0 : uInt(item.bytes.size());
+                    do {
+                        z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+                        z.avail_out = uInt(out.size());
+                        deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+                        packed.append(out.data(), out.size() - z.avail_out);
+                    } while (z.avail_out == 0);
+                }
+                deflateEnd(&z);
+            } else {
+                for (uint64_t i = 0; i < item.repeat; ++i)
+                    packed += item.bytes;
+            }
+            std::string local;
+            Put32(local, 0x04034b50);
+            Put16(local, 20);
+            Put16(local, 0x800);
+            Put16(local, item.deflate ? 8 : 0);
+            Put16(local, 0x6000);
+            Put16(local, (46 << 9) | (3 << 5) | 14);
+            Put32(local, crc);
+            Put32(local, packed.size());
+            Put32(local, (unsigned long)(item.bytes.size() * item.repeat));
+            Put16(local, unsigned(item.name.size()));
+            Put16(local, 0);
+            offsets.push_back(zip.size());
+            headers.push_back(local);
+            zip += local + item.name + packed;
+        }
+        const std::string& local = headers.back();
+        Put32(directory, 0x02014b50);
+        Put16(directory, 20);
+        directory += local.substr(4, 22);
+        Put16(directory, unsigned(item.name.size()));
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, 0);
+        Put32(directory, offsets.back());
+        directory += item.name;
+    }
+    unsigned long start = zip.size();
+    zip += directory;
+    Put32(zip, 0x06054b50);
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, unsigned(items.size()));
+    Put16(zip, unsigned(items.size()));
+    Put32(zip, directory.size());
+    Put32(zip, start);
+    Put16(zip, 0);
+    return zip;
+}
+
 CTempTree::CTempTree(const wchar_t* tag)
 {
     wchar_t temp[MAX_PATH + 1];

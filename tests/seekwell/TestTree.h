@@ -1,6 +1,7 @@
 #pragma once
 // Real folder trees for search tests, made under the temporary folder and removed afterwards.
 #include <windows.h>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,17 @@ std::string Utf8(const std::wstring& text);
 
 // A zip archive of stored entries (name with "/" separators, bytes), names marked as UTF-8.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// An entry of MakeZipOf: its bytes (repeated, so that a large entry need not be held), stored or
+// deflated, or a directory record that points at another entry's bytes (entries that overlap).
+struct ZipItem {
+    std::string name;
+    std::string bytes;
+    uint64_t repeat = 1;
+    bool deflate = false;
+    int sameBytesAs = -1;
+};
+std::string MakeZipOf(const std::vector<ZipItem>& items);
 
 class CTempTree
 {

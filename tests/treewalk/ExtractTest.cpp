@@ -11,6 +11,17 @@ bool Exists(const std::wstring& path)
 {
     return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+// The entry of that name (the first of it), extracted by its place as the search's items do.
+std::shared_ptr<CExtractedFile> Extract(const std::wstring& zipPath, const std::wstring& name)
+{
+    CZipArchive zip;
+    if (!zip.Open(zipPath))
+        return nullptr;
+    for (const ZipEntry& e : zip.Entries())
+        if (e.name == name)
+            return ExtractArchiveEntry(zipPath, name, e.place);
+    return nullptr;
+}
 std::string ReadAll(const std::wstring& path)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -56,7 +67,8 @@ TEST_F(ExtractTest, ListsEntriesWithNestedFolders)
     ASSERT_EQ(5u, zip.Entries().size());
     EXPECT_EQ(L"docs\\deep\\notes.md", zip.Entries()[1].name);
     EXPECT_EQ(13u, zip.Entries()[1].size);
-    EXPECT_EQ(1, zip.Find(L"DOCS/deep/Notes.md"));
+    EXPECT_EQ(1, zip.FindPlace(zip.Entries()[1].place));
+    EXPECT_EQ(-1, zip.FindPlace(zip.Entries()[1].place + 1));
     std::vector<uint8_t> data;
     ASSERT_TRUE(zip.Read(1, data));
     EXPECT_EQ("nested entry\n", std::string(data.begin(), data.end()));
@@ -66,7 +78,7 @@ TEST_F(ExtractTest, ListsEntriesWithNestedFolders)
 
 TEST_F(ExtractTest, ExtractedEntryIsReadThenRemovedWithItsLastHolder)
 {
-    std::shared_ptr<CExtractedFile> first = ExtractArchiveEntry(m_zip, L"docs\\deep\\notes.md");
+    std::shared_ptr<CExtractedFile> first = Extract(m_zip, L"docs\\deep\\notes.md");
     ASSERT_TRUE(first);
     std::wstring path = first->Path();
     EXPECT_TRUE(IsInsideFolder(path, m_temp));
@@ -78,7 +90,10 @@ TEST_F(ExtractTest, ExtractedEntryIsReadThenRemovedWithItsLastHolder)
     second.reset();
     EXPECT_FALSE(Exists(path));
     EXPECT_FALSE(Exists(path.substr(0, path.find_last_of(L'\\')))) << "its folder goes too";
-    EXPECT_FALSE(ExtractArchiveEntry(m_zip, L"missing.txt"));
+    EXPECT_FALSE(Extract(m_zip, L"missing.txt"));
+    CZipArchive zip;
+    ASSERT_TRUE(zip.Open(m_zip));
+    EXPECT_FALSE(ExtractArchiveEntry(m_zip, L"readme.txt", zip.Entries()[1].place)) << "the place names another entry";
 }
 
 TEST_F(ExtractTest, HostileEntryNamesStayInsideTheTemporaryFolder)
@@ -86,7 +101,7 @@ TEST_F(ExtractTest, HostileEntryNamesStayInsideTheTemporaryFolder)
     struct Case { const wchar_t* entry; const wchar_t* file; };
     const Case cases[] = {{L"..\\..\\escape.txt", L"escape.txt"}, {L"C:\\windows\\abs.txt", L"abs.txt"}, {L"..", L"_"}};
     for (const Case& c : cases) {
-        std::shared_ptr<CExtractedFile> f = ExtractArchiveEntry(m_zip, c.entry);
+        std::shared_ptr<CExtractedFile> f = Extract(m_zip, c.entry);
         ASSERT_TRUE(f) << c.entry;
         EXPECT_TRUE(IsInsideFolder(f->Path(), m_temp)) << f->Path();
         EXPECT_EQ(c.file, f->Path().substr(f->Path().find_last_of(L'\\') + 1));

@@ -299,3 +299,64 @@ TEST(EngineLayout, DeeplyNestedMarkupIsLaidOutWithoutRunningOutOfStack)
     EXPECT_NE(l->layout->Text().find(L"deep text"), std::wstring::npos);
     EXPECT_LT(l->tree->Size(), 1000u);
 }
+
+namespace {
+// A w x h 32-bit BMP of one colour.
+std::wstring WriteBigBmp(const wchar_t* name, int w, int h)
+{
+    std::wstring path = TempFile(name);
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + DWORD(w) * h * 4;
+    std::string pixels(size_t(w) * h * 4, '\x7f');
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(file, &fh, sizeof(fh), &n, nullptr);
+    ::WriteFile(file, &ih, sizeof(ih), &n, nullptr);
+    ::WriteFile(file, pixels.data(), DWORD(pixels.size()), &n, nullptr);
+    ::CloseHandle(file);
+    return path;
+}
+} // namespace
+
+TEST(EnginePictures, AllPicturesShareOneMemoryBudget)
+{
+    const uint64_t picture = 100 * 100 * 4;
+    Images::SetBudgetForTests(2 * picture + picture / 2);
+    const uint64_t before = Images::BytesInUse();
+    std::wstring a = WriteBigBmp(L"wb-budget-a.bmp", 100, 100), b = WriteBigBmp(L"wb-budget-b.bmp", 100, 100),
+                 c = WriteBigBmp(L"wb-budget-c.bmp", 100, 100);
+    {
+        auto first = std::make_unique<Images>();
+        Images second;
+        struct Case {
+            Images* images;
+            const std::wstring* path;
+            bool decoded;
+        };
+        const Case cases[] = {
+            {first.get(), &a, true}, {&second, &b, true}, {&second, &c, false}, {first.get(), &a, true}};
+        for (const Case& k : cases) {
+            int index = k.images->Load(*k.path);
+            EXPECT_EQ(k.decoded, index >= 0) << std::string(k.path->begin(), k.path->end());
+            EXPECT_EQ(k.decoded ? 100 : 0, k.images->Size(index).cx);
+        }
+        EXPECT_EQ(before + 2 * picture, Images::BytesInUse());
+        // A document let go gives its share back: the next one decodes what did not fit.
+        first.reset();
+        Images third;
+        EXPECT_GE(third.Load(c), 0);
+        EXPECT_EQ(before + 2 * picture, Images::BytesInUse());
+    }
+    EXPECT_EQ(before, Images::BytesInUse());
+    Images::SetBudgetForTests(0);
+    for (const std::wstring* p : {&a, &b, &c})
+        ::DeleteFileW(p->c_str());
+}

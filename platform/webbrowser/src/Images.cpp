@@ -1,11 +1,24 @@
 #include "Images.h"
 #include <wincodec.h>
+#include <atomic>
 #include <cwctype>
 
 namespace wb {
 namespace {
 
-HBITMAP Decode(const std::wstring& path, SIZE* size) {
+std::atomic<uint64_t> g_inUse{0};
+std::atomic<uint64_t> g_budget{Images::kBudget};
+
+// Takes bytes from the shared budget; false when they are not left.
+bool Reserve(uint64_t bytes) {
+    uint64_t now = g_inUse.load();
+    do {
+        if (bytes > g_budget.load() || now > g_budget.load() - bytes) return false;
+    } while (!g_inUse.compare_exchange_weak(now, now + bytes));
+    return true;
+}
+
+HBITMAP Decode(const std::wstring& path, SIZE* size, uint64_t* bytes) {
     IWICImagingFactory* factory = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
         return nullptr;
@@ -19,7 +32,9 @@ HBITMAP Decode(const std::wstring& path, SIZE* size) {
         SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
         SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
                                         WICBitmapPaletteTypeCustom)) &&
-        SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && w <= 16384 && h <= 16384 &&
+        Reserve(uint64_t(w) * h * 4)) {
+        *bytes = uint64_t(w) * h * 4;
         BITMAPINFO bi = {};
         bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
         bi.bmiHeader.biWidth = int(w);
@@ -32,6 +47,7 @@ HBITMAP Decode(const std::wstring& path, SIZE* size) {
             ::DeleteObject(bitmap);
             bitmap = nullptr;
         }
+        if (!bitmap) g_inUse.fetch_sub(*bytes);
         size->cx = int(w);
         size->cy = int(h);
     }
@@ -60,17 +76,25 @@ std::wstring Unescape(const std::wstring& s) {
 }  // namespace
 
 Images::~Images() {
-    for (auto& p : m_pictures) ::DeleteObject(p.bitmap);
+    for (auto& p : m_pictures) {
+        ::DeleteObject(p.bitmap);
+        g_inUse.fetch_sub(p.bytes);
+    }
 }
+
+uint64_t Images::BytesInUse() { return g_inUse.load(); }
+
+void Images::SetBudgetForTests(uint64_t bytes) { g_budget.store(bytes ? bytes : kBudget); }
 
 int Images::Load(const std::wstring& path) {
     auto it = m_byPath.find(path);
     if (it != m_byPath.end()) return it->second;
     SIZE size = {};
-    HBITMAP bitmap = path.empty() ? nullptr : Decode(path, &size);
+    uint64_t bytes = 0;
+    HBITMAP bitmap = path.empty() ? nullptr : Decode(path, &size, &bytes);
     int index = -1;
     if (bitmap) {
-        m_pictures.push_back({bitmap, size});
+        m_pictures.push_back({bitmap, size, bytes});
         index = int(m_pictures.size() - 1);
     }
     m_byPath[path] = index;

@@ -10,9 +10,24 @@ namespace SEEKWELL {
 const wchar_t kArchiveSeparator[] = L"|";
 
 namespace {
-// Contents of larger files are not searched (they are counted as skipped).
-const uint64_t kMaxContentBytes = uint64_t(1) << 30;
 const DWORD kProgressInterval = 100;
+
+std::wstring SystemMessage(DWORD code)
+{
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::wstring m;
+    if (message) {
+        m = message;
+        LocalFree(message);
+    } else {
+        m = L"error " + std::to_wstring(code);
+    }
+    while (!m.empty() && (m.back() == L'\n' || m.back() == L'\r' || m.back() == L' '))
+        m.pop_back();
+    return m;
+}
 } // namespace
 
 std::wstring FoundItem::DisplayPath() const
@@ -130,23 +145,16 @@ bool ReadListedFile(const std::wstring& path, uint64_t listedSize, std::vector<u
 
 void CFileSearch::AddError(const std::wstring& what, const std::wstring& path)
 {
-    DWORD code = GetLastError();
+    AddError(what, path, SystemMessage(GetLastError()));
+}
+
+void CFileSearch::AddError(const std::wstring& what, const std::wstring& path, const std::wstring& reason)
+{
     m_counts.errors.fetch_add(1);
     std::lock_guard<std::mutex> hold(m_errorLock);
-    if (m_errors.size() >= 100)
+    if (m_errors.size() >= kMaxErrorTexts)
         return;
-    wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text = what + L" " + path;
-    if (message) {
-        std::wstring m = message;
-        while (!m.empty() && (m.back() == L'\n' || m.back() == L'\r' || m.back() == L' '))
-            m.pop_back();
-        text += L": " + m;
-        LocalFree(message);
-    }
-    m_errors.push_back(text);
+    m_errors.push_back(what + L" " + path + (reason.empty() ? L"" : L": " + reason));
 }
 
 std::vector<std::wstring> CFileSearch::Errors() const
@@ -169,11 +177,39 @@ void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer
     m_counts.files.fetch_add(1, std::memory_order_relaxed);
     if (SettledUnread(item))
         return;
-    if (!ReadListedFile(item.path, item.size, buffer, kMaxContentBytes)) {
+    // A small file is read whole in one call; a larger one (or one that grew) a block at a time.
+    if (item.size < m_block && ReadListedFile(item.path, item.size, buffer, m_block)) {
+        m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
+        MatchContents(item, m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel));
+        return;
+    }
+    HANDLE h =
+        CreateFileW(ToLongPath(item.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
         AddError(L"Cannot read", item.path);
         return;
     }
-    MatchContents(item, buffer);
+    DWORD failure = 0;
+    ByteMatch match;
+    bool ok = m_expression->MatchStream(
+        [&](uint8_t* into, size_t size, size_t& got) {
+            DWORD n = 0;
+            if (!ReadFile(h, into, DWORD(std::min<size_t>(size, 1u << 30)), &n, nullptr)) {
+                failure = GetLastError();
+                return false;
+            }
+            got = n;
+            m_counts.bytes.fetch_add(n, std::memory_order_relaxed);
+            return true;
+        },
+        match, &m_cancel, m_block);
+    CloseHandle(h);
+    if (!ok) {
+        AddError(L"Cannot read", item.path, SystemMessage(failure));
+        return;
+    }
+    MatchContents(item, match);
 }
 
 bool CFileSearch::SettledUnread(const FoundItem& item)
@@ -182,17 +218,11 @@ bool CFileSearch::SettledUnread(const FoundItem& item)
         Deliver(item);
         return true;
     }
-    if (item.size > kMaxContentBytes) {
-        m_counts.skipped.fetch_add(1);
-        return true;
-    }
     return false;
 }
 
-void CFileSearch::MatchContents(const FoundItem& item, const std::vector<uint8_t>& buffer)
+void CFileSearch::MatchContents(const FoundItem& item, const ByteMatch& match)
 {
-    m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);
-    ByteMatch match = m_expression->MatchBytes(buffer.data(), buffer.size(), &m_cancel);
     if (match.binary) {
         m_counts.skipped.fetch_add(1);
         m_counts.binary.fetch_add(1);
@@ -206,13 +236,25 @@ void CFileSearch::MatchContents(const FoundItem& item, const std::vector<uint8_t
     }
 }
 
-void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer)
+void CFileSearch::SearchArchive(const FoundItem& archive)
 {
     TREEWALK::CZipArchive zip;
     if (!zip.Open(archive.path)) {
-        AddError(L"Cannot open the archive", archive.path);
+        DWORD code = GetLastError();
+        // minizip says no more than that it failed: a file that opens is no readable archive.
+        HANDLE h =
+            CreateFileW(ToLongPath(archive.path).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            AddError(L"Cannot open the archive", archive.path, L"it is damaged or not a zip archive");
+        } else {
+            AddError(L"Cannot open the archive", archive.path, SystemMessage(code ? code : GetLastError()));
+        }
         return;
     }
+    if (m_archiveBudget)
+        zip.SetBudget(m_archiveBudget);
     const std::vector<TREEWALK::ZipEntry>& entries = zip.Entries();
     for (size_t i = 0; i < entries.size() && !m_cancel.load(); ++i) {
         const TREEWALK::ZipEntry& e = entries[i];
@@ -224,16 +266,33 @@ void CFileSearch::SearchArchive(const FoundItem& archive, std::vector<uint8_t>& 
         m_counts.files.fetch_add(1, std::memory_order_relaxed);
         FoundItem item = archive;
         item.entry = e.name;
+        item.entryPlace = e.place;
         item.size = e.size;
         item.modified = e.modified;
         item.attributes = FILE_ATTRIBUTE_READONLY;
         if (SettledUnread(item))
             continue;
-        if (!zip.Read(i, buffer, kMaxContentBytes)) {
-            AddError(L"Cannot read", archive.path + kArchiveSeparator + e.name);
+        ByteMatch match;
+        bool ok = zip.Begin(i) && m_expression->MatchStream(
+                                      [&](uint8_t* into, size_t size, size_t& got) {
+                                          int n = zip.ReadSome(into, size);
+                                          if (n < 0)
+                                              return false;
+                                          got = size_t(n);
+                                          m_counts.bytes.fetch_add(got, std::memory_order_relaxed);
+                                          return true;
+                                      },
+                                      match, &m_cancel, m_block);
+        // An entry left part way (binary, cancelled) needs no CRC check; a read to its end does.
+        bool whole = ok && !match.binary && !m_cancel.load();
+        if (!zip.End() && whole)
+            ok = false;
+        if (!ok) {
+            AddError(L"Cannot read", archive.path + kArchiveSeparator + e.name,
+                     TREEWALK::ZipRefusalText(zip.Refusal()));
             continue;
         }
-        MatchContents(item, buffer);
+        MatchContents(item, match);
     }
 }
 
@@ -251,10 +310,7 @@ void CFileSearch::Work(Queue& queue)
             if (m_patterns.Matches(name))
                 SearchFile(item, buffer);
             if (zip)
-                SearchArchive(item, buffer);
-            // A very large buffer is not kept for the next small file.
-            if (buffer.capacity() > (64u << 20))
-                std::vector<uint8_t>().swap(buffer);
+                SearchArchive(item);
         }
     }
 }

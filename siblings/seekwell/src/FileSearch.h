@@ -32,6 +32,7 @@ struct SearchOptions {
 struct FoundItem {
     std::wstring path;            // the file, or the archive that holds the entry (plain form)
     std::wstring entry;           // the entry's path inside the archive; empty for a file
+    uint64_t entryPlace = 0;      // the entry's place in the archive's directory (which entry it is)
     uint64_t size = 0;
     FILETIME modified = {};
     DWORD attributes = 0;
@@ -44,7 +45,7 @@ struct FoundItem {
 struct SearchCounts {
     std::atomic<uint64_t> folders{0};  // folders searched
     std::atomic<uint64_t> files{0};    // files looked at (name or contents)
-    std::atomic<uint64_t> skipped{0};  // binary or too large for a contents search
+    std::atomic<uint64_t> skipped{0};  // not searched for contents (binary)
     std::atomic<uint64_t> binary{0};   // of those, the files whose contents are not text
     std::atomic<uint64_t> errors{0};   // folders or files that could not be read
     std::atomic<uint64_t> found{0};
@@ -66,8 +67,12 @@ public:
     void Cancel() { m_cancel.store(true); }
     bool IsCancelled() const { return m_cancel.load(); }
     const SearchCounts& Counts() const { return m_counts; }
-    // Readable texts of what could not be read (the first hundred).
+    // Readable texts of what could not be read (the first kMaxErrorTexts): what, the path, ": " and why.
     std::vector<std::wstring> Errors() const;
+    static constexpr size_t kMaxErrorTexts = 1000;
+    // Tests: the block contents are read in, and the total one archive may inflate (0 for the default).
+    void SetBlockSizeForTests(size_t block) { m_block = block; }
+    void SetArchiveBudgetForTests(uint64_t bytes) { m_archiveBudget = bytes; }
     bool HasContentsText() const { return static_cast<bool>(m_expression); }
     const std::shared_ptr<CSearchExpression>& Expression() const { return m_expression; }
 
@@ -76,12 +81,14 @@ private:
     void Walk(const std::wstring& folder, Queue& queue, const ProgressSink& onProgress, DWORD& lastTick);
     void Work(Queue& queue);
     void SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer);
-    void SearchArchive(const FoundItem& archive, std::vector<uint8_t>& buffer);
+    void SearchArchive(const FoundItem& archive);
     // Delivers or skips an item that needs no reading (no contents to match, or too large); false otherwise.
     bool SettledUnread(const FoundItem& item);
-    void MatchContents(const FoundItem& item, const std::vector<uint8_t>& buffer);
+    void MatchContents(const FoundItem& item, const ByteMatch& match);
     void Deliver(const FoundItem& item);
+    // The reason is the system's text for the last error, or the one given.
     void AddError(const std::wstring& what, const std::wstring& path);
+    void AddError(const std::wstring& what, const std::wstring& path, const std::wstring& reason);
 
     SearchOptions m_options;
     CLocationSpec m_locations;
@@ -93,6 +100,8 @@ private:
     mutable std::mutex m_errorLock;
     std::vector<std::wstring> m_errors;
     ResultSink m_onResult;
+    size_t m_block = kSearchBlock;
+    uint64_t m_archiveBudget = 0;
 };
 
 // Reads a whole file (any path length); false when it cannot be opened or read or is larger than limit.

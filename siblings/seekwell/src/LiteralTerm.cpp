@@ -1,5 +1,6 @@
 #include "SearchTerm.h"
 #include "CharFold.h"
+#include <algorithm>
 #include <cwchar>
 
 namespace SEEKWELL {
@@ -37,7 +38,7 @@ public:
     bool NeedsUtf8Check() const override { return !m_ascii; }
 
     bool CountBytes(const uint8_t* data, size_t size, TextEncoding encoding, size_t& hits,
-                    const std::atomic<bool>* cancel) const override
+                    const std::atomic<bool>* cancel, const MatchSpan& span) const override
     {
         const CByteSearch* search = (m_ascii || encoding != TextEncoding::Ansi) ? m_utf8.get() : m_ansi.get();
         if (!search)
@@ -45,9 +46,10 @@ public:
         if (m_ascii == false && encoding == TextEncoding::Ansi && !m_ansi)
             return false;
         const uint8_t* end = data + size;
+        const uint8_t* limit = data + std::min(span.limit, size);
         const size_t n = search->Length();
         hits = 0;
-        for (const uint8_t* p = data; (p = search->Find(p, end)) != nullptr;) {
+        for (const uint8_t* p = data + std::min(span.from, size); (p = search->Find(p, end)) != nullptr && p < limit;) {
             if (WordOk(p > data ? int(p[-1]) : -1, p + n < end ? int(p[n]) : -1)) {
                 ++hits;
                 p += n;
@@ -60,12 +62,13 @@ public:
         return true;
     }
 
-    void Find(const wchar_t* text, size_t length, int term, std::vector<TextHit>& hits,
-              const std::atomic<bool>* cancel) const override
+    void Find(const wchar_t* text, size_t length, int term, std::vector<TextHit>& hits, const std::atomic<bool>* cancel,
+              const MatchSpan& span) const override
     {
         const size_t n = m_needle.size();
         if (n == 0 || length < n)
             return;
+        const size_t limit = std::min(span.limit, length);
         std::wstring folded;
         const wchar_t* hay = text;
         if (m_ignoreCase) {
@@ -75,13 +78,15 @@ public:
             hay = folded.data();
         }
         const wchar_t first = m_needle[0];
-        size_t i = 0;
+        size_t i = span.from;
         size_t checks = 0;
         while (i + n <= length) {
             const wchar_t* p = wmemchr(hay + i, first, length - n + 1 - i);
             if (!p)
                 break;
             i = size_t(p - hay);
+            if (i >= limit)
+                break;
             if (wmemcmp(p, m_needle.data(), n) == 0 &&
                 WordOkWide(i > 0 ? text[i - 1] : 0, i + n < length ? text[i + n] : 0, i > 0, i + n < length)) {
                 hits.push_back({i, n, term});

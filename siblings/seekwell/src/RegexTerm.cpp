@@ -1,6 +1,7 @@
 #include "SearchTerm.h"
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
+#include <algorithm>
 
 namespace SEEKWELL {
 
@@ -69,18 +70,22 @@ public:
     bool NeedsUtf8Check() const override { return true; }
 
     bool CountBytes(const uint8_t* data, size_t size, TextEncoding encoding, size_t& hits,
-                    const std::atomic<bool>* cancel) const override
+                    const std::atomic<bool>* cancel, const MatchSpan& span) const override
     {
         if (!m_code8 || encoding == TextEncoding::Ansi)
             return false;
         hits = 0;
         pcre2_match_data_8* match = pcre2_match_data_create_from_pattern_8(m_code8, nullptr);
-        PCRE2_SIZE start = 0;
+        PCRE2_SIZE start = std::min(span.from, size);
+        const uint32_t options = (span.fileStart ? 0 : PCRE2_NOTBOL) | (span.fileEnd ? 0 : PCRE2_NOTEOL);
         while (start <= size) {
-            int rc = pcre2_match_8(m_code8, reinterpret_cast<PCRE2_SPTR8>(data), size, start, 0, match, m_context8);
+            int rc =
+                pcre2_match_8(m_code8, reinterpret_cast<PCRE2_SPTR8>(data), size, start, options, match, m_context8);
             if (rc < 0)
                 break;
             PCRE2_SIZE* ov = pcre2_get_ovector_pointer_8(match);
+            if (ov[0] >= span.limit)
+                break;
             if (ov[1] > ov[0]) {
                 ++hits;
                 start = ov[1];
@@ -96,15 +101,15 @@ public:
         return true;
     }
 
-    void Find(const wchar_t* text, size_t length, int term, std::vector<TextHit>& hits,
-              const std::atomic<bool>* cancel) const override
+    void Find(const wchar_t* text, size_t length, int term, std::vector<TextHit>& hits, const std::atomic<bool>* cancel,
+              const MatchSpan& span) const override
     {
         pcre2_match_data_16* match = pcre2_match_data_create_from_pattern_16(m_code16, nullptr);
         PCRE2_SPTR16 subject = reinterpret_cast<PCRE2_SPTR16>(text);
-        PCRE2_SIZE start = 0;
+        PCRE2_SIZE start = std::min(span.from, length);
         size_t found = 0;
         // Text with broken surrogates is still searched: the check is skipped after the first try fails.
-        uint32_t options = 0;
+        uint32_t options = (span.fileStart ? 0 : PCRE2_NOTBOL) | (span.fileEnd ? 0 : PCRE2_NOTEOL);
         while (start <= length) {
             int rc = pcre2_match_16(m_code16, subject, length, start, options, match, m_context16);
             if (rc == PCRE2_ERROR_UTF16_ERR1 || rc == PCRE2_ERROR_UTF16_ERR2 || rc == PCRE2_ERROR_UTF16_ERR3) {
@@ -116,6 +121,8 @@ public:
             if (rc < 0)
                 break;
             PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(match);
+            if (ov[0] >= span.limit)
+                break;
             if (ov[1] > ov[0]) {
                 hits.push_back({size_t(ov[0]), size_t(ov[1] - ov[0]), term});
                 start = ov[1];

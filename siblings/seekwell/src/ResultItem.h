@@ -3,6 +3,7 @@
 // archive, with its container, its cached properties and a token that opens it.
 #include "Seekwell.h"
 #include "FileSearch.h"
+#include "Treewalk.h"
 #include <map>
 #include <boost/weak_ptr.hpp>
 
@@ -60,8 +61,8 @@ class CResultItem : public INTERNAL_IFC::IContainerItem,
                     public INTERNAL_IFC::IContainerItemAttributesModifiable,
                     public INTERNAL_IFC::IContainerFile,
                     public INTERNAL_IFC::IContainerItemCache,
-                    public INTERNAL_IFC::ITokenizableItem
-{
+                    public INTERNAL_IFC::ITokenizableItem,
+                    public TREEWALK::IArchiveEntryPlace {
 public:
     CResultItem(const FoundItem& found, const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
                 const boost::shared_ptr<INTERNAL_IFC::IResultSource>& source, bool contentSearched);
@@ -110,6 +111,14 @@ public:
                         INTERNAL_IFC::IWorkProgress* progress) override;
     void GetAccessToken(boost::shared_ptr<IAccessToken>* token) override;
     bool IsFileSystemItem() override { return m_found.entry.empty(); }
+    // IArchiveEntryPlace
+    bool GetEntryPlace(uint64_t* place) override
+    {
+        if (!place || m_found.entry.empty())
+            return false;
+        *place = m_found.entryPlace;
+        return true;
+    }
 
     const FoundItem& Found() const { return m_found; }
     // The file was renamed on disk to path (in the same folder): the item takes its new name.

@@ -3,6 +3,7 @@
 // own colour) and the matching of file bytes and of decoded text.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,13 @@ struct ByteMatch {
 
 class CSearchTerm;
 
+// Gives the next bytes of a file: at most size into into, got set to 0 at its end; false on a failure.
+using BlockReader = std::function<bool(uint8_t* into, size_t size, size_t& got)>;
+
+// The bytes a file's contents are read in; a larger file is matched piece by piece, each piece cut after
+// a line break where one is near, with the context before it kept.
+const size_t kSearchBlock = size_t(4) << 20;
+
 class CSearchExpression
 {
 public:
@@ -41,6 +49,11 @@ public:
 
     // Hits in a file's raw bytes, decoded as the file's marks and bytes say; binary files are not searched.
     ByteMatch MatchBytes(const uint8_t* data, size_t size, const std::atomic<bool>* cancel = nullptr) const;
+    // The same for a file read through read, one block at a time (memory stays a few blocks whatever the
+    // file's size). A file is judged binary by its first block. False when read failed (the match so far
+    // is kept).
+    bool MatchStream(const BlockReader& read, ByteMatch& result, const std::atomic<bool>* cancel = nullptr,
+                     size_t block = kSearchBlock) const;
     // Every hit of every term in the text, ordered by position.
     void FindAll(const wchar_t* text, size_t length, std::vector<TextHit>& hits,
                  const std::atomic<bool>* cancel = nullptr) const;
@@ -49,6 +62,8 @@ public:
 
 private:
     CSearchExpression() = default;
+    // Whether one hit can run over a line break (so pieces are not cut at line breaks alone).
+    bool SpansLines() const;
     int m_type = 0;
     bool m_ignoreCase = false;
     std::vector<std::unique_ptr<CSearchTerm>> m_terms;

@@ -394,6 +394,71 @@ std::wstring CConfigStore::MoveAside(const wchar_t* suffix)
     return std::wstring();
 }
 
+namespace {
+// The process of a temporary file's name when the rest of it is exactly "<process>-<thread>-<n>.tmp".
+bool WriterOf(const std::wstring& rest, DWORD& process)
+{
+    const std::wstring tail = L".tmp";
+    if (rest.size() <= tail.size() || rest.compare(rest.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::wstring id = rest.substr(0, rest.size() - tail.size());
+    int parts = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= id.size(); ++i) {
+        if (i < id.size() && id[i] >= L'0' && id[i] <= L'9')
+            continue;
+        if (i == start || i - start > 10 || (i < id.size() && id[i] != L'-'))
+            return false;
+        if (parts++ == 0)
+            process = DWORD(std::stoull(id.substr(start, i - start)));
+        start = i + 1;
+    }
+    return parts == 3;
+}
+
+bool ProcessRuns(DWORD process)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!h)
+        // Not there at all; any other refusal (a process of another user) counts as running.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    bool runs = !GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
+    CloseHandle(h);
+    return runs;
+}
+} // namespace
+
+size_t CConfigStore::RemoveDeadWritersTemporaries(const std::wstring& filePath)
+{
+    size_t cut = filePath.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : filePath.substr(0, cut + 1);
+    const std::wstring name = cut == std::wstring::npos ? filePath : filePath.substr(cut + 1);
+    if (name.empty())
+        return 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((folder + name + L".*.tmp").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    size_t removed = 0;
+    do {
+        const std::wstring found = data.cFileName;
+        DWORD process = 0;
+        // Only this store's own pattern, matched exactly (the search pattern also finds short names and
+        // longer endings); never a folder, never this process's own writers.
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            found.size() <= name.size() + 1 || _wcsnicmp(found.c_str(), name.c_str(), name.size()) != 0 ||
+            found[name.size()] != L'.' || !WriterOf(found.substr(name.size() + 1), process) ||
+            process == GetCurrentProcessId() || ProcessRuns(process))
+            continue;
+        if (DeleteFileW((folder + found).c_str()))
+            ++removed;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return removed;
+}
+
 void CConfigStore::Load()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -402,6 +467,10 @@ void CConfigStore::Load()
     m_state = FileState::Current;
     if (m_path.empty())
         return;
+    size_t swept = RemoveDeadWritersTemporaries(m_path);
+    if (swept)
+        LogLine(L"Configuration file " + m_path + L": " + std::to_wstring(swept) +
+                L" temporary files of writers that no longer run removed");
     std::wstring reason;
     switch (ReadFile(m_sections, reason)) {
     case ReadResult::Absent:

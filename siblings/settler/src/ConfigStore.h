@@ -35,6 +35,9 @@ public:
     // Reads the file. A damaged one is moved aside (".bad", then ".bad.2", ...) with a log line; one that cannot
     // be read is left as it is; a newer format's file is read as far as it can be and never written.
     void Load();
+    // Removes the temporary files beside the store's file left by writers whose process no longer runs
+    // ("name.cfg.<process>-<thread>-<n>.tmp"); returns how many went.
+    static size_t RemoveDeadWritersTemporaries(const std::wstring& filePath);
     // The last write's Windows error, 0 after a successful write.
     DWORD LastWriteError() const { return m_lastWriteError; }
     // True while the store runs on values it could not save to a newer format's file.

@@ -8,6 +8,15 @@
 
 namespace TREEWALK {
 
+// The face of an archive entry's item that says which entry it is: the position of its record in the
+// archive's directory (names can repeat within one archive, so they do not say it).
+class IArchiveEntryPlace {
+public:
+    virtual ~IArchiveEntryPlace() {}
+    // False when the item is no archive entry or its place is not known.
+    virtual bool GetEntryPlace(uint64_t* place) = 0;
+};
+
 boost::shared_ptr<INTERNAL_IFC::IItemTokenList> CreateItemTokenList();
 
 HRESULT InitTreewalkData(boost::shared_ptr<INTERNAL_IFC::ITreewalkData>* data);

@@ -183,9 +183,11 @@ public:
             return S_OK;
         }
         std::wstring archive, entry;
-        if (!SplitVirtualItem(item, archive, entry))
+        uint64_t place = 0;
+        auto* where = dynamic_cast<IArchiveEntryPlace*>(item.get());
+        if (!SplitVirtualItem(item, archive, entry) || !where || !where->GetEntryPlace(&place))
             return E_INVALIDARG;
-        std::shared_ptr<CExtractedFile> file = ExtractArchiveEntry(archive, entry);
+        std::shared_ptr<CExtractedFile> file = ExtractArchiveEntry(archive, entry, place);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
         boost::shared_ptr<IAccessToken> access(new CAccessToken(file->Path().c_str(), file));

@@ -33,6 +33,20 @@ std::wstring NewGuidText()
         swprintf(text + 2 * i, 3, L"%02x", b[i]);
     return text;
 }
+// Windows opens these as devices whatever the extension and trailing blanks: "nul.txt", "COM1 .log".
+bool IsDeviceName(const std::wstring& name)
+{
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* d : kDevices)
+        if (_wcsicmp(stem.c_str(), d) == 0)
+            return true;
+    if (stem.size() == 4 && (_wcsnicmp(stem.c_str(), L"COM", 3) == 0 || _wcsnicmp(stem.c_str(), L"LPT", 3) == 0))
+        return (stem[3] >= L'0' && stem[3] <= L'9') || wcschr(L"\u00b9\u00b2\u00b3", stem[3]);
+    return false;
+}
 } // namespace
 
 std::wstring GetTempFolder()
@@ -69,6 +83,15 @@ std::wstring SafeEntryFileName(const std::wstring& entryName)
         name.pop_back();
     if (name.empty())
         name = L"_";
+    if (IsDeviceName(name))
+        name = L"_" + name;
+    // A stored name may be far longer than a name on disk can be: its start and its extension stay.
+    const size_t kLongest = 200;
+    if (name.size() > kLongest) {
+        size_t dot = name.find_last_of(L'.');
+        std::wstring extension = dot != std::wstring::npos && name.size() - dot <= 16 ? name.substr(dot) : L"";
+        name = name.substr(0, kLongest - extension.size()) + extension;
+    }
     return name;
 }
 
@@ -85,13 +108,16 @@ CExtractedFile::~CExtractedFile()
     DeleteTemporaryFile(m_path);
 }
 
-std::shared_ptr<CExtractedFile> ExtractArchiveEntry(const std::wstring& archive, const std::wstring& entry)
+std::shared_ptr<CExtractedFile> ExtractArchiveEntry(const std::wstring& archive, const std::wstring& entry,
+                                                    uint64_t place)
 {
     CZipArchive zip;
     if (!zip.Open(archive))
         return nullptr;
-    int index = zip.Find(entry);
-    if (index < 0)
+    // Names may repeat within an archive, so the entry is the one at its place; a rewritten archive whose
+    // record there names another entry gives nothing rather than the wrong bytes.
+    int index = zip.FindPlace(place);
+    if (index < 0 || zip.Entries()[size_t(index)].name != entry)
         return nullptr;
     std::wstring root = GetTempFolder();
     std::wstring folder = root + L"Vnt_" + NewGuidText();
