@@ -275,8 +275,13 @@ std::vector<std::wstring> CSearchSession::Errors() const
 {
     std::vector<std::wstring> texts;
     std::vector<CString> errors;
-    if (m_search)
-        m_search->GetErrors(&errors);
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> search;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        search = m_search;
+    }
+    if (search)
+        search->GetErrors(&errors);
     for (const CString& e : errors)
         texts.push_back((LPCWSTR)e);
     return texts;

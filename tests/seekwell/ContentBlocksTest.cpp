@@ -98,9 +98,10 @@ TEST(ContentBlocks, EveryCutGivesTheHitsOfTheWholeText)
                     EXPECT_EQ(whole.matched, pieces.matched) << c.term << " encoding " << how << " at " << offset;
                     // Within one line longer than a block, a match longer than the tail kept at a cut can
                     // come out as two: "ne*le" over the whole line is one.
-                    if (lines || c.type != EXPR_WILDCARDS)
+                    if (lines || c.type != EXPR_WILDCARDS) {
                         EXPECT_EQ(whole.hits, pieces.hits)
                             << c.term << " encoding " << how << " at " << offset << (lines ? " lines" : " one line");
+                    }
                     EXPECT_EQ(whole.codePage, pieces.codePage) << c.term << " encoding " << how;
                     if (testing::Test::HasFailure())
                         return;
