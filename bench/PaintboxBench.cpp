@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include "BCGPToolBarImages.h"
 #include "ContentsViewRenderer.h"
 #include "FileGraphic.h"
 #include "GlyphFaces.h"
@@ -28,7 +29,8 @@ double Milliseconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Records each text as it is drawn: where, in which font and colours.
+// Records what the screen draws inside the band: each text (where, in which font and colours), each
+// bracket or separator line (with its pen) and each expand or collapse image.
 class RecordingRenderer : public CContentsViewRenderer {
 public:
     struct Drawn {
@@ -37,32 +39,63 @@ public:
         HGDIOBJ font;
         COLORREF fore, back;
     };
+    struct Line {
+        POINT from, to;
+        HGDIOBJ pen;
+    };
+    struct Image {
+        CBCGPToolBarImages* strip;
+        int index;
+        POINT at;
+    };
     void DrawText(const CString& text, const CMeasurement* width) override
     {
         POINT pen;
         GetPosition(pen);
-        CDC* dc = m_recordDC;
-        int height = 0;
+        HDC dc = m_recordDC->GetSafeHdc();
         TEXTMETRICW metrics{};
-        ::GetTextMetricsW(dc->GetSafeHdc(), &metrics);
-        height = metrics.tmHeight;
-        if (InBand(pen.y, pen.y + height))
-            drawn.push_back(Drawn{text, RECT{pen.x, pen.y, pen.x + width->m_value, pen.y + height},
-                                  ::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT), dc->GetTextColor(),
-                                  dc->GetBkColor()});
+        ::GetTextMetricsW(dc, &metrics);
+        if (InBand(pen.y, pen.y + metrics.tmHeight))
+            drawn.push_back(Drawn{text, RECT{pen.x, pen.y, pen.x + width->m_value, pen.y + metrics.tmHeight},
+                                  ::GetCurrentObject(dc, OBJ_FONT), ::GetTextColor(dc), ::GetBkColor(dc)});
         CContentsViewRenderer::DrawText(text, width);
+    }
+    void DrawLine(int direction, const CMeasurement* x, const CMeasurement* y, const CMeasurement* end) override
+    {
+        POINT from{Resolve(*x, GLYPH_AXIS_X), Resolve(*y, GLYPH_AXIS_Y)};
+        POINT to = from;
+        if (direction == 1)
+            to.x = Resolve(*end, GLYPH_AXIS_X);
+        else if (direction == 2)
+            to.y = Resolve(*end, GLYPH_AXIS_Y);
+        if (InBand(from.y, to.y))
+            lines.push_back(Line{from, to, ::GetCurrentObject(m_recordDC->GetSafeHdc(), OBJ_PEN)});
+        CContentsViewRenderer::DrawLine(direction, x, y, end);
+    }
+    void DrawImage(CBCGPToolBarImages* strip, int index) override
+    {
+        POINT pen;
+        GetPosition(pen);
+        if (InBand(pen.y, pen.y + strip->GetImageSize().cy))
+            images.push_back(Image{strip, index, pen});
+        CContentsViewRenderer::DrawImage(strip, index);
     }
     CDC* m_recordDC = nullptr;
     std::vector<Drawn> drawn;
+    std::vector<Line> lines;
+    std::vector<Image> images;
 };
 
 // The screen pass of the contents view for the top of the list: the layout, the items' trees in order
 // until they fill the visible band and two client heights below it, then drawing the band.
-double g_layoutMs = 0, g_composeMs = 0, g_drawMs = 0;
+struct Split {
+    double layout = 0, compose = 0, draw = 0, total = 1e30;
+};
 
-double FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr& terms, CDC* dc,
-                   CContentsViewRenderer& renderer, int* itemsComposed)
+Split FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr& terms, CDC* dc,
+                  CContentsViewRenderer& renderer, int* itemsComposed)
 {
+    Split split;
     auto start = std::chrono::steady_clock::now();
     boost::shared_ptr<ILayoutMgr> layout;
     boost::shared_ptr<IContentsViewComposer> composer;
@@ -73,7 +106,7 @@ double FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr&
     auto options = MakeOptions(-15);
     boost::shared_ptr<ISearchTermMgr> manager(&terms, [](ISearchTermMgr*) {});
     layout->Layout(dc, nullptr, &view, true, false, 9999, 0, &options, &manager);
-    g_layoutMs = Milliseconds(start);
+    split.layout = Milliseconds(start);
     auto composing = std::chrono::steady_clock::now();
     boost::shared_ptr<IComposition> screen;
     (void)PAINTBOX::CreateBlankComposition(&screen);
@@ -92,7 +125,7 @@ double FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr&
         screen->Add(glyph);
         running += GlyphSize(*glyph, GLYPH_AXIS_Y).m_value;
     }
-    g_composeMs = Milliseconds(composing);
+    split.compose = Milliseconds(composing);
     auto drawing = std::chrono::steady_clock::now();
     renderer.Begin(dc, nullptr, &view);
     POINT zero{0, 0};
@@ -100,20 +133,24 @@ double FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr&
     boost::dynamic_pointer_cast<IGlyph>(screen)->Draw(&renderer);
     layout->EndLayout();
     ::GdiFlush();
-    g_drawMs = Milliseconds(drawing);
+    split.draw = Milliseconds(drawing);
     *itemsComposed = static_cast<int>(files.size());
-    return Milliseconds(start);
+    split.total = Milliseconds(start);
+    return split;
 }
 
-// The same texts, fonts and colours drawn directly: a font or colour is set only when it changes.
-double Floor(const std::vector<RecordingRenderer::Drawn>& drawn, CDC* dc)
+// What the screen drew, drawn directly: the same texts in the same fonts and colours, the same lines with
+// the same pen and the same images blended from one prepared strip; an object or colour is set only when
+// it changes.
+double Floor(const RecordingRenderer& screen, CDC* dc)
 {
     auto start = std::chrono::steady_clock::now();
     HDC hdc = dc->GetSafeHdc();
-    HGDIOBJ font = nullptr;
+    HGDIOBJ font = nullptr, pen = nullptr;
     COLORREF fore = CLR_INVALID, back = CLR_INVALID;
-    HGDIOBJ old = ::GetCurrentObject(hdc, OBJ_FONT);
-    for (const auto& text : drawn) {
+    HGDIOBJ oldFont = ::GetCurrentObject(hdc, OBJ_FONT);
+    HGDIOBJ oldPen = ::GetCurrentObject(hdc, OBJ_PEN);
+    for (const auto& text : screen.drawn) {
         if (text.font != font)
             ::SelectObject(hdc, font = text.font);
         if (text.fore != fore)
@@ -123,8 +160,40 @@ double Floor(const std::vector<RecordingRenderer::Drawn>& drawn, CDC* dc)
         ::ExtTextOutW(hdc, text.box.left, text.box.top, ETO_CLIPPED, &text.box, text.text.GetString(),
                       static_cast<UINT>(text.text.GetLength()), nullptr);
     }
-    ::SelectObject(hdc, old);
+    for (const auto& line : screen.lines) {
+        if (line.pen != pen)
+            ::SelectObject(hdc, pen = line.pen);
+        ::MoveToEx(hdc, line.from.x, line.from.y, nullptr);
+        ::LineTo(hdc, line.to.x, line.to.y);
+    }
+    if (!screen.images.empty()) {
+        CBCGPToolBarImages* strip = screen.images.front().strip;
+        HDC memory = ::CreateCompatibleDC(hdc);
+        HGDIOBJ old = ::SelectObject(memory, strip->GetImageWell());
+        const CSize size = strip->GetImageSize();
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        for (const auto& image : screen.images)
+            ::AlphaBlend(hdc, image.at.x, image.at.y, size.cx, size.cy, memory, image.index * size.cx, 0, size.cx,
+                         size.cy, blend);
+        ::SelectObject(memory, old);
+        ::DeleteDC(memory);
+    }
+    ::SelectObject(hdc, oldFont);
+    ::SelectObject(hdc, oldPen);
     ::GdiFlush();
+    return Milliseconds(start);
+}
+
+// What the strip's own drawing adds per image over the floor: a memory DC made, the strip selected into
+// it and the DC deleted for each image (the strip is prepared for every image it draws).
+double PreparePerImage(const RecordingRenderer& screen)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& image : screen.images) {
+        CBCGPDrawState state;
+        image.strip->PrepareDrawImage(state);
+        image.strip->EndDrawImage(state);
+    }
     return Milliseconds(start);
 }
 
@@ -199,23 +268,32 @@ int main()
     std::printf("made %d items of %d hit lines in %.0f ms\n", kItems, kLinesPerItem, Milliseconds(made));
 
     MemoryCanvas canvas(kWidth, kHeight);
-    double best = 1e30, floor = 1e30;
+    Split best;
     int composed = 0;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 15; ++run) {
         // Each run is a new view over new file graphics; the items' lines keep their expansion.
         CContentsViewRenderer renderer;
-        best = std::min(best, FirstScreen(items, terms, canvas.DC(), renderer, &composed));
+        Split split = FirstScreen(items, terms, canvas.DC(), renderer, &composed);
+        if (split.total < best.total)
+            best = split;
     }
     RecordingRenderer recorder;
     recorder.m_recordDC = canvas.DC();
     FirstScreen(items, terms, canvas.DC(), recorder, &composed);
-    for (int run = 0; run < 7; ++run)
-        floor = std::min(floor, Floor(recorder.drawn, canvas.DC()));
-    std::printf("layout %.2f ms, compose %.2f ms, draw %.2f ms\n", g_layoutMs, g_composeMs, g_drawMs);
-    std::printf("first screen: %d items composed, %zu texts drawn; ExtTextOutW floor %.3f ms\n", composed,
-                recorder.drawn.size(), floor);
-    std::printf("RESULT paintbox.first_screen_10k_items_ms %.2f ms\n", best);
-    std::printf("RESULT paintbox.first_screen_vs_exttextout %.2f x\n", best / floor);
+    double floor = 1e30, prepare = 1e30;
+    for (int run = 0; run < 15; ++run) {
+        floor = std::min(floor, Floor(recorder, canvas.DC()));
+        prepare = std::min(prepare, PreparePerImage(recorder));
+    }
+    std::printf("first screen (best run): layout %.3f ms, compose %.3f ms, draw %.3f ms\n", best.layout, best.compose,
+                best.draw);
+    std::printf("first screen: %d items composed; drawn %zu texts, %zu lines, %zu images\n", composed,
+                recorder.drawn.size(), recorder.lines.size(), recorder.images.size());
+    std::printf("floor (the same texts, lines and images drawn directly) %.3f ms; the strip's prepare per image "
+                "adds %.3f ms\n",
+                floor, prepare);
+    std::printf("RESULT paintbox.first_screen_10k_items_ms %.2f ms\n", best.total);
+    std::printf("RESULT paintbox.first_screen_vs_exttextout %.2f x\n", best.total / floor);
 
     double wrap = 1e30;
     int glyphs = 0;
