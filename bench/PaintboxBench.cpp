@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include "BCGPToolBarImages.h"
+#include "ContentsViewLayoutMgr.h"
 #include "ContentsViewRenderer.h"
 #include "FileGraphic.h"
 #include "GlyphFaces.h"
@@ -86,6 +88,35 @@ public:
     std::vector<Image> images;
 };
 
+// The screen layout manager recording what composing measures: each font selected for measuring and each
+// text measured (whole, or counted against a width).
+class RecordingLayout : public CContentsViewLayoutMgr {
+public:
+    struct Measured {
+        HGDIOBJ font;
+        std::wstring text;
+        int width; // -1: measured whole
+    };
+    BOOL GetTextExtent(const wchar_t* text, int length, SIZE* size) override
+    {
+        Record(std::wstring(text, static_cast<size_t>(std::max(length, 0))), -1);
+        return CContentsViewLayoutMgr::GetTextExtent(text, length, size);
+    }
+    int FitCount(const wchar_t* text, int length, int width, std::vector<int>* extents) override
+    {
+        int fit = CContentsViewLayoutMgr::FitCount(text, length, width, extents);
+        // The window it measured in is at most the text; recorded as the whole text against the width.
+        Record(std::wstring(text, static_cast<size_t>(std::max(length, 0))), width);
+        return fit;
+    }
+    void Record(std::wstring text, int width)
+    {
+        if (m_dc)
+            measured.push_back(Measured{::GetCurrentObject(m_dc->m_hAttribDC, OBJ_FONT), std::move(text), width});
+    }
+    std::vector<Measured> measured;
+};
+
 // The screen pass of the contents view for the top of the list: the layout, the items' trees in order
 // until they fill the visible band and two client heights below it, then drawing the band.
 struct Split {
@@ -93,13 +124,16 @@ struct Split {
 };
 
 Split FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr& terms, CDC* dc,
-                  CContentsViewRenderer& renderer, int* itemsComposed)
+                  CContentsViewRenderer& renderer, int* itemsComposed, RecordingLayout* recording = nullptr)
 {
     Split split;
     auto start = std::chrono::steady_clock::now();
     boost::shared_ptr<ILayoutMgr> layout;
     boost::shared_ptr<IContentsViewComposer> composer;
-    (void)PAINTBOX::CreateContentsViewLayoutMgr(&layout);
+    if (recording)
+        layout.reset(recording, [](ILayoutMgr*) {});
+    else
+        (void)PAINTBOX::CreateContentsViewLayoutMgr(&layout);
     (void)PAINTBOX::CreateContentsViewComposer(&composer);
     FakeSite site;
     const RECT view{0, 0, kWidth, kHeight};
@@ -181,6 +215,32 @@ double Floor(const RecordingRenderer& screen, CDC* dc)
     ::SelectObject(hdc, oldFont);
     ::SelectObject(hdc, oldPen);
     ::GdiFlush();
+    return Milliseconds(start);
+}
+
+// What composing cannot do without: the same texts measured in the same fonts on the same DC, a font
+// selected only when it changes (the fit against a width measured as GetTextExtentExPointW does it).
+double MeasuringFloor(const RecordingLayout& layout, CDC* dc)
+{
+    auto start = std::chrono::steady_clock::now();
+    HDC hdc = dc->m_hAttribDC;
+    HGDIOBJ old = ::GetCurrentObject(hdc, OBJ_FONT);
+    HGDIOBJ font = old;
+    std::vector<int> extents;
+    for (const auto& text : layout.measured) {
+        if (text.font != font)
+            ::SelectObject(hdc, font = text.font);
+        SIZE size{0, 0};
+        const int length = static_cast<int>(text.text.size());
+        if (text.width < 0) {
+            ::GetTextExtentPoint32W(hdc, text.text.c_str(), length, &size);
+        } else {
+            int fit = 0;
+            extents.resize(static_cast<size_t>(std::max(length, 1)));
+            ::GetTextExtentExPointW(hdc, text.text.c_str(), length, text.width, &fit, extents.data(), &size);
+        }
+    }
+    ::SelectObject(hdc, old);
     return Milliseconds(start);
 }
 
@@ -280,10 +340,16 @@ int main()
     RecordingRenderer recorder;
     recorder.m_recordDC = canvas.DC();
     FirstScreen(items, terms, canvas.DC(), recorder, &composed);
-    double floor = 1e30, prepare = 1e30;
+    RecordingLayout measuring;
+    {
+        CContentsViewRenderer renderer;
+        FirstScreen(items, terms, canvas.DC(), renderer, &composed, &measuring);
+    }
+    double floor = 1e30, prepare = 1e30, measureFloor = 1e30;
     for (int run = 0; run < 15; ++run) {
         floor = std::min(floor, Floor(recorder, canvas.DC()));
         prepare = std::min(prepare, PreparePerImage(recorder));
+        measureFloor = std::min(measureFloor, MeasuringFloor(measuring, canvas.DC()));
     }
     std::printf("first screen (best run): layout %.3f ms, compose %.3f ms, draw %.3f ms\n", best.layout, best.compose,
                 best.draw);
@@ -292,6 +358,9 @@ int main()
     std::printf("floor (the same texts, lines and images drawn directly) %.3f ms; the strip's prepare per image "
                 "adds %.3f ms\n",
                 floor, prepare);
+    std::printf("composing measures %zu texts: measuring them directly takes %.3f ms; against drawing and "
+                "measuring together (%.3f ms) the first screen is %.2f x\n",
+                measuring.measured.size(), measureFloor, floor + measureFloor, best.total / (floor + measureFloor));
     std::printf("RESULT paintbox.first_screen_10k_items_ms %.2f ms\n", best.total);
     std::printf("RESULT paintbox.first_screen_vs_exttextout %.2f x\n", best.total / floor);
 
