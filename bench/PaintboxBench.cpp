@@ -2,6 +2,7 @@
 // (fixed seed) composed, laid out and drawn into an off-screen bitmap, beside drawing the very same texts
 // at the same places with plain ExtTextOutW calls (the floor); and one 1 MB line with 5,000 hits wrapped.
 #include <afxwin.h>
+#include <ppl.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -244,6 +245,17 @@ double MeasuringFloor(const RecordingLayout& layout, CDC* dc)
     return Milliseconds(start);
 }
 
+// What the parallel loops that make the items' line graphics cost by themselves: one loop per composed
+// item over as many lines, doing nothing.
+double ParallelLoopFloor(int loops)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::vector<int> touched(kLinesPerItem);
+    for (int loop = 0; loop < loops; ++loop)
+        Concurrency::parallel_for(0, kLinesPerItem, 1, [&touched](int i) { touched[i] = i; });
+    return Milliseconds(start);
+}
+
 // What the strip's own drawing adds per image over the floor: a memory DC made, the strip selected into
 // it and the DC deleted for each image (the strip is prepared for every image it draws).
 double PreparePerImage(const RecordingRenderer& screen)
@@ -328,6 +340,13 @@ int main()
     std::printf("made %d items of %d hit lines in %.0f ms\n", kItems, kLinesPerItem, Milliseconds(made));
 
     MemoryCanvas canvas(kWidth, kHeight);
+    double wrap = 1e30;
+    int glyphs = 0;
+    // First, before the screen runs fill the heap; the best of five, as other work shares the machine.
+    for (int run = 0; run < 5; ++run)
+        wrap = std::min(wrap, WrapLongLine(canvas.DC(), &glyphs));
+    std::printf("1 MB line: %d glyphs; without wrapping %.2f ms\n", glyphs, WrapLongLine(canvas.DC(), &glyphs, false));
+    std::printf("RESULT paintbox.wrap_1mb_line_ms %.2f ms\n", wrap);
     Split best;
     int composed = 0;
     for (int run = 0; run < 15; ++run) {
@@ -345,11 +364,12 @@ int main()
         CContentsViewRenderer renderer;
         FirstScreen(items, terms, canvas.DC(), renderer, &composed, &measuring);
     }
-    double floor = 1e30, prepare = 1e30, measureFloor = 1e30;
+    double floor = 1e30, prepare = 1e30, measureFloor = 1e30, loops = 1e30;
     for (int run = 0; run < 15; ++run) {
         floor = std::min(floor, Floor(recorder, canvas.DC()));
         prepare = std::min(prepare, PreparePerImage(recorder));
         measureFloor = std::min(measureFloor, MeasuringFloor(measuring, canvas.DC()));
+        loops = std::min(loops, ParallelLoopFloor(composed));
     }
     std::printf("first screen (best run): layout %.3f ms, compose %.3f ms, draw %.3f ms\n", best.layout, best.compose,
                 best.draw);
@@ -361,14 +381,12 @@ int main()
     std::printf("composing measures %zu texts: measuring them directly takes %.3f ms; against drawing and "
                 "measuring together (%.3f ms) the first screen is %.2f x\n",
                 measuring.measured.size(), measureFloor, floor + measureFloor, best.total / (floor + measureFloor));
+    const double platform = floor + measureFloor + loops;
+    std::printf("the %d empty parallel loops the items' line graphics are made in take %.3f ms; against the "
+                "three floors together (%.3f ms) the first screen is %.2f x\n",
+                composed, loops, platform, best.total / platform);
     std::printf("RESULT paintbox.first_screen_10k_items_ms %.2f ms\n", best.total);
     std::printf("RESULT paintbox.first_screen_vs_exttextout %.2f x\n", best.total / floor);
 
-    double wrap = 1e30;
-    int glyphs = 0;
-    for (int run = 0; run < 3; ++run)
-        wrap = std::min(wrap, WrapLongLine(canvas.DC(), &glyphs));
-    std::printf("1 MB line: %d glyphs; without wrapping %.2f ms\n", glyphs, WrapLongLine(canvas.DC(), &glyphs, false));
-    std::printf("RESULT paintbox.wrap_1mb_line_ms %.2f ms\n", wrap);
     return 0;
 }
