@@ -1,4 +1,5 @@
 #include "ContentsViewLayoutMgr.h"
+#include <map>
 #include "BCGPVisualManager.h"
 #include "GlyphImage.h"
 #include "ScreenDpi.h"
@@ -31,7 +32,7 @@ void CContentsViewLayoutMgr::Layout(CDC* dc, CWnd* wnd, const RECT* view, bool w
     m_selection.reset(new CFontSelection(dc));
     bool focused = wnd && wnd->GetSafeHwnd() && ::GetFocus() == wnd->GetSafeHwnd();
     BuildGlyphTable(focused, options ? *options : defaults, terms);
-    if (m_images.GetCount() == 0)
+    if (!m_images || m_images->GetCount() == 0)
         LoadImages();
     BuildPositioners(*view, lineNumber);
 }
@@ -52,7 +53,7 @@ boost::shared_ptr<IGlyph> CContentsViewLayoutMgr::MakeFontGlyph(const LOGFONTW& 
     }
     boost::shared_ptr<CGlyphFont> made(new CGlyphFont(font, text, back));
     if (m_dc)
-        made->Measure(m_dc);
+        made->MeasureShared(m_dc);
     return made;
 }
 
@@ -101,6 +102,30 @@ int CContentsViewLayoutMgr::StripSizeFor(int iconSize, UINT* resourceId)
     return kSizes[index];
 }
 
+boost::shared_ptr<CBCGPToolBarImages> CContentsViewLayoutMgr::SharedStrip(int iconSize)
+{
+    // The strip is decoded and resized once per icon size: a layout manager of the same icon size (the
+    // same font height at the same DPI) takes the last one made. An empty strip is not kept, so the next
+    // layout manager tries to load it again.
+    static std::map<int, boost::shared_ptr<CBCGPToolBarImages>> strips;
+    auto& kept = strips[iconSize];
+    if (kept && kept->GetCount() > 0)
+        return kept;
+    UINT resource = 0;
+    int strip = StripSizeFor(iconSize, &resource);
+    boost::shared_ptr<CBCGPToolBarImages> images(new CBCGPToolBarImages);
+    if (images->Load(resource)) {
+        images->SetImageSize(CSize(strip, strip), TRUE);
+        if (std::abs(iconSize - strip) > 1)
+            images->SmoothResize(static_cast<double>(iconSize) / strip);
+    }
+    // Icon sizes no layout manager uses any more are dropped, so that zooming does not pile up strips.
+    for (auto at = strips.begin(); at != strips.end();)
+        at = at->first != iconSize && at->second.use_count() == 1 ? strips.erase(at) : std::next(at);
+    kept = images;
+    return images;
+}
+
 void CContentsViewLayoutMgr::LoadImages()
 {
     if (!m_dc)
@@ -109,16 +134,9 @@ void CContentsViewLayoutMgr::LoadImages()
     int dpiX = ScreenDpi(false);
     int dpiY = ScreenDpi(true);
     int icon = IconSizeFor(digitHeight, dpiY);
-    UINT resource = 0;
-    int strip = StripSizeFor(icon, &resource);
-    m_images.Clear();
-    if (m_images.Load(resource)) {
-        m_images.SetImageSize(CSize(strip, strip), TRUE);
-        if (std::abs(icon - strip) > 1)
-            m_images.SmoothResize(static_cast<double>(icon) / strip);
-    }
-    SetGlyph(GLYPH_IMAGE_EXPAND, new CGlyphToolbarImage(&m_images, 0));
-    SetGlyph(GLYPH_IMAGE_COLLAPSE, new CGlyphToolbarImage(&m_images, 1));
+    m_images = SharedStrip(icon);
+    SetGlyph(GLYPH_IMAGE_EXPAND, new CGlyphToolbarImage(m_images.get(), 0));
+    SetGlyph(GLYPH_IMAGE_COLLAPSE, new CGlyphToolbarImage(m_images.get(), 1));
     LOGPEN pen{PS_SOLID, POINT{::MulDiv(1, dpiX, 96), 0}, kBracketColour};
     SetGlyph(GLYPH_PEN_BRACKETS, new CGlyphPen(pen));
 }

@@ -18,6 +18,10 @@ public:
     static int StripSizeFor(int iconSize, UINT* resourceId);
     // The icon size for a digit height at a vertical DPI: the height less 5 scaled pixels, at least 1.
     static int IconSizeFor(int digitHeight, int dpiY);
+    // The expand and collapse strip for an icon size, loaded and resized, shared by the layout managers
+    // of that size.
+    static boost::shared_ptr<CBCGPToolBarImages> SharedStrip(int iconSize);
+    const boost::shared_ptr<CBCGPToolBarImages>& GetStrip() const { return m_images; }
 
 protected:
     CFontSelection* Selection() override { return m_selection.get(); }
@@ -30,5 +34,5 @@ private:
 
     std::unique_ptr<CFontSelection> m_selection;
     bool m_lastFocus = false;
-    CBCGPToolBarImages m_images;
+    boost::shared_ptr<CBCGPToolBarImages> m_images;
 };

@@ -27,8 +27,14 @@ void CContentsViewRenderer::CCompositionContext::Restore()
     m_replacedPen = nullptr;
 }
 
+CContentsViewRenderer::~CContentsViewRenderer()
+{
+    EndPreparedImage();
+}
+
 void CContentsViewRenderer::Begin(CDC* dc, CWnd* wnd, const RECT* view)
 {
+    EndPreparedImage();
     m_dc = dc;
     m_wnd = wnd;
     m_view = *view;
@@ -39,24 +45,71 @@ void CContentsViewRenderer::Begin(CDC* dc, CWnd* wnd, const RECT* view)
         m_view.top -= origin.y;
         m_view.bottom -= origin.y;
     }
+    m_lazy = m_clipBand;
+}
+
+void CContentsViewRenderer::Flush()
+{
+    if (!m_lazy || !m_dc)
+        return;
+    HDC dc = m_dc->GetSafeHdc();
+    if (m_want.font != m_have.font)
+        ::SelectObject(dc, m_have.font = m_want.font);
+    if (m_want.pen != m_have.pen)
+        ::SelectObject(dc, m_have.pen = m_want.pen);
+    if (m_want.text != m_have.text)
+        m_dc->SetTextColor(m_have.text = m_want.text);
+    if (m_want.back != m_have.back)
+        m_dc->SetBkColor(m_have.back = m_want.back);
+}
+
+void CContentsViewRenderer::EndPreparedImage()
+{
+    if (m_prepared && m_preparedStrip)
+        m_preparedStrip->EndDrawImage(*m_prepared);
+    m_prepared.reset();
+    m_preparedStrip = nullptr;
 }
 
 void CContentsViewRenderer::PushComposition()
 {
+    if (m_lazy && !m_current && m_dc) {
+        // The outermost composition: what the DC holds now is where the deferred state starts.
+        HDC dc = m_dc->GetSafeHdc();
+        m_have.font = m_want.font = ::GetCurrentObject(dc, OBJ_FONT);
+        m_have.pen = m_want.pen = ::GetCurrentObject(dc, OBJ_PEN);
+        m_have.text = m_want.text = ::GetTextColor(dc);
+        m_have.back = m_want.back = ::GetBkColor(dc);
+    }
     m_saved.push_back(m_current);
     m_current.reset(new CCompositionContext(m_dc, m_pen));
 }
 
 void CContentsViewRenderer::PopComposition()
 {
-    if (m_current)
+    if (m_current && m_lazy) {
+        CCompositionContext& context = *m_current;
+        if (context.m_selectedFont)
+            m_want.font = context.m_replacedFont;
+        if (context.m_selectedPen)
+            m_want.pen = context.m_replacedPen;
+        context.m_selectedFont = nullptr;
+        context.m_replacedFont = nullptr;
+        context.m_selectedPen = nullptr;
+        context.m_replacedPen = nullptr;
+    } else if (m_current) {
         m_current->Restore();
+    }
     if (m_saved.empty()) {
         m_current.reset();
-        return;
+    } else {
+        m_current = m_saved.back();
+        m_saved.pop_back();
     }
-    m_current = m_saved.back();
-    m_saved.pop_back();
+    if (!m_current) {
+        Flush();
+        EndPreparedImage();
+    }
 }
 
 bool CContentsViewRenderer::InBand(int top, int bottom) const
@@ -112,17 +165,20 @@ void CContentsViewRenderer::DrawLine(int direction, const CMeasurement* x, const
         to.y = Resolve(*end, GLYPH_AXIS_Y);
     if (!InBand(from.y, to.y))
         return;
+    Flush();
     m_dc->MoveTo(from);
     m_dc->LineTo(to);
 }
 
 void CContentsViewRenderer::Draw3dRect(const SIZE* size, COLORREF topLeft, COLORREF bottomRight)
 {
+    Flush();
     m_dc->Draw3dRect(m_pen.x, m_pen.y, size->cx, size->cy, topLeft, bottomRight);
 }
 
 void CContentsViewRenderer::DrawFocusRect(const RECT* rect)
 {
+    Flush();
     if (m_wnd && ::GetFocus() == m_wnd->GetSafeHwnd() && m_wnd->GetSafeHwnd())
         ::DrawFocusRect(m_dc->GetSafeHdc(), rect);
 }
@@ -131,9 +187,11 @@ void CContentsViewRenderer::DrawText(const CString& text, const CMeasurement* wi
 {
     int height = m_current ? m_current->m_metrics.tmHeight : 0;
     RECT box{m_pen.x, m_pen.y, m_pen.x + width->m_value, m_pen.y + height};
-    if (InBand(box.top, box.bottom))
+    if (InBand(box.top, box.bottom)) {
+        Flush();
         ::ExtTextOutW(m_dc->GetSafeHdc(), m_pen.x, m_pen.y, ETO_CLIPPED, &box, text.GetString(),
                       static_cast<UINT>(text.GetLength()), nullptr);
+    }
     m_pen.x = Resolve(*width, GLYPH_AXIS_X);
 }
 
@@ -141,8 +199,11 @@ void CContentsViewRenderer::SelectFont(CFont* font, COLORREF text, COLORREF back
 {
     CCompositionContext& context = *m_current;
     if (font != context.m_selectedFont) {
-        HDC dc = m_dc->GetSafeHdc();
-        HGDIOBJ replaced = ::SelectObject(dc, font->GetSafeHandle());
+        HGDIOBJ replaced = m_want.font;
+        if (m_lazy)
+            m_want.font = font->GetSafeHandle();
+        else
+            replaced = ::SelectObject(m_dc->GetSafeHdc(), font->GetSafeHandle());
         // The first selection of this context keeps what the DC held before it; later ones replace ours.
         if (!context.m_selectedFont)
             context.m_replacedFont = replaced;
@@ -150,6 +211,11 @@ void CContentsViewRenderer::SelectFont(CFont* font, COLORREF text, COLORREF back
     }
     if (metrics)
         context.m_metrics = *metrics;
+    if (m_lazy) {
+        m_want.text = text;
+        m_want.back = back;
+        return;
+    }
     m_dc->SetTextColor(text);
     m_dc->SetBkColor(back);
 }
@@ -159,7 +225,11 @@ void CContentsViewRenderer::SelectPen(CPen* pen)
     CCompositionContext& context = *m_current;
     if (pen == context.m_selectedPen)
         return;
-    HGDIOBJ replaced = ::SelectObject(m_dc->GetSafeHdc(), pen->GetSafeHandle());
+    HGDIOBJ replaced = m_want.pen;
+    if (m_lazy)
+        m_want.pen = pen->GetSafeHandle();
+    else
+        replaced = ::SelectObject(m_dc->GetSafeHdc(), pen->GetSafeHandle());
     if (!context.m_selectedPen)
         context.m_replacedPen = replaced;
     context.m_selectedPen = pen;
@@ -170,6 +240,7 @@ void CContentsViewRenderer::DrawImage(CBCGPToolBarImages* images, int index)
     CSize size = images->GetImageSize();
     if (!InBand(m_pen.y, m_pen.y + size.cy))
         return;
+    Flush();
     images->Draw(m_dc, m_pen.x, m_pen.y, index, FALSE, FALSE, FALSE, FALSE, FALSE, 255);
 }
 
@@ -177,6 +248,7 @@ void CContentsViewRenderer::DrawBitmap(CBitmap* bitmap, SIZE size)
 {
     if (!InBand(m_pen.y, m_pen.y + size.cy))
         return;
+    Flush();
     HDC target = m_dc->GetSafeHdc();
     HDC memory = ::CreateCompatibleDC(target);
     if (!memory)
@@ -185,6 +257,24 @@ void CContentsViewRenderer::DrawBitmap(CBitmap* bitmap, SIZE size)
     ::BitBlt(target, m_pen.x, m_pen.y, size.cx, size.cy, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
+}
+
+void CContentsViewRenderer::DrawPreparedImage(CBCGPToolBarImages* images, int index)
+{
+    if (!m_current) {
+        CBCGPDrawState state;
+        images->PrepareDrawImage(state);
+        DrawImage(images, index);
+        images->EndDrawImage(state);
+        return;
+    }
+    if (images != m_preparedStrip) {
+        EndPreparedImage();
+        m_prepared.reset(new CBCGPDrawState);
+        images->PrepareDrawImage(*m_prepared);
+        m_preparedStrip = images;
+    }
+    DrawImage(images, index);
 }
 
 void CContentsViewRenderer::MoveTo(const CMeasurement* x, const CMeasurement* y)

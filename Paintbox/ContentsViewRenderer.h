@@ -3,6 +3,8 @@
 // selected when it is popped) and a view rectangle that is both the vertical clip band and the base of
 // view-relative measurements. Reused across paints; UI thread only.
 #include <deque>
+#include <memory>
+#include "BCGPToolBarImages.h"
 #include "PaintboxRenderer.h"
 
 class CContentsViewRenderer : public INTERNAL_IFC::IRenderer {
@@ -26,6 +28,7 @@ public:
     };
 
     CContentsViewRenderer() = default;
+    ~CContentsViewRenderer() override;
 
     void Begin(CDC* dc, CWnd* wnd, const RECT* view) override;
     void PushComposition() override;
@@ -48,8 +51,28 @@ public:
     // Whether an item spanning top..bottom is drawn: always without a clip band, else when it touches it.
     bool InBand(int top, int bottom) const;
     const RECT& GetViewRect() const { return m_view; }
+    // Draws an image of a strip prepared once for the rest of the drawing (until the outermost composition
+    // is popped), in place of a preparation per image; outside a composition it prepares for this image.
+    void DrawPreparedImage(CBCGPToolBarImages* images, int index);
 
 private:
+    // With a clip band, fonts, pens and colours reach the DC only when something is output, so that the
+    // glyphs outside the band cost no GDI calls; the DC holds them all again when the outermost
+    // composition is popped.
+    struct DeviceState {
+        HGDIOBJ font = nullptr;
+        HGDIOBJ pen = nullptr;
+        COLORREF text = CLR_INVALID;
+        COLORREF back = CLR_INVALID;
+    };
+    void Flush();
+    void EndPreparedImage();
+
+    bool m_lazy = false;
+    DeviceState m_want, m_have;
+    CBCGPToolBarImages* m_preparedStrip = nullptr;
+    std::unique_ptr<CBCGPDrawState> m_prepared;
+
     POINT m_pen{0, 0};
     RECT m_view{0, 0, 0, 0};
     CDC* m_dc = nullptr;

@@ -1,6 +1,36 @@
 #include "GlyphFont.h"
 #include <cstring>
+#include <map>
 #include "PaintboxRenderer.h"
+
+namespace {
+// Screen fonts by description and resolution: a new layout manager (a new zoom, new options) finds the
+// fonts it shares with the last one already made and measured. UI thread only.
+struct SharedFont {
+    boost::shared_ptr<CFont> font;
+    TEXTMETRICW metrics;
+};
+struct FontKey {
+    LOGFONTW font;
+    int dpiX, dpiY;
+    bool operator<(const FontKey& other) const
+    {
+        if (dpiX != other.dpiX)
+            return dpiX < other.dpiX;
+        if (dpiY != other.dpiY)
+            return dpiY < other.dpiY;
+        return std::memcmp(&font, &other.font, sizeof(font)) < 0;
+    }
+};
+// Past this many, the fonts no glyph holds are dropped before one more is kept.
+const size_t kSharedFontLimit = 32;
+
+std::map<FontKey, SharedFont>& SharedFonts()
+{
+    static std::map<FontKey, SharedFont> fonts;
+    return fonts;
+}
+} // namespace
 
 CGlyphFont::CGlyphFont(const LOGFONTW& font, COLORREF text, COLORREF back) : m_logFont(font), m_text(text), m_back(back)
 {
@@ -38,6 +68,38 @@ void CGlyphFont::Measure(CDC* dc)
     HGDIOBJ old = ::SelectObject(attribute, GetFont()->GetSafeHandle());
     ::GetTextMetricsW(attribute, &m_metrics);
     ::SelectObject(attribute, old);
+}
+
+void CGlyphFont::MeasureShared(CDC* dc)
+{
+    HDC attribute = dc->m_hAttribDC;
+    FontKey key;
+    std::memcpy(&key.font, &m_logFont, sizeof(key.font));
+    key.dpiX = ::GetDeviceCaps(attribute, LOGPIXELSX);
+    key.dpiY = ::GetDeviceCaps(attribute, LOGPIXELSY);
+    auto& fonts = SharedFonts();
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        if (fonts.size() >= kSharedFontLimit)
+            TrimSharedFonts();
+        m_font.reset();
+        Measure(dc);
+        found = fonts.emplace(key, SharedFont{m_font, m_metrics}).first;
+    }
+    m_font = found->second.font;
+    m_metrics = found->second.metrics;
+}
+
+void CGlyphFont::TrimSharedFonts()
+{
+    auto& fonts = SharedFonts();
+    for (auto at = fonts.begin(); at != fonts.end();)
+        at = at->second.font.use_count() == 1 ? fonts.erase(at) : std::next(at);
+}
+
+size_t CGlyphFont::SharedFontCount()
+{
+    return SharedFonts().size();
 }
 
 bool CGlyphFont::Matches(const LOGFONTW& font, COLORREF text, COLORREF back) const

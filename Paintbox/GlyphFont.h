@@ -17,6 +17,12 @@ public:
     CFont* GetFont();
     // Reads the metrics with the font selected into dc's attribute context (the previous font goes back).
     void Measure(CDC* dc);
+    // As Measure, but takes the GDI font and its metrics from the screen's font cache when a font of the
+    // same description was made for a context of the same resolution (made and kept there otherwise).
+    void MeasureShared(CDC* dc);
+    // Forgets every cached font that no glyph holds any more.
+    static void TrimSharedFonts();
+    static size_t SharedFontCount();
     bool Matches(const LOGFONTW& font, COLORREF text, COLORREF back) const;
     const LOGFONTW& GetLogFont() const { return m_logFont; }
     COLORREF GetTextColor() const { return m_text; }

@@ -20,8 +20,9 @@ void CGlyphToolbarImage::Draw(INTERNAL_IFC::IRenderer* renderer)
     if (auto* screen = dynamic_cast<CContentsViewRenderer*>(renderer)) {
         POINT pen;
         screen->GetPosition(pen);
-        if (!screen->InBand(pen.y, pen.y + m_height.m_value))
-            return;
+        if (screen->InBand(pen.y, pen.y + m_height.m_value))
+            screen->DrawPreparedImage(m_strip, m_index);
+        return;
     }
     CBCGPDrawState state;
     m_strip->PrepareDrawImage(state);

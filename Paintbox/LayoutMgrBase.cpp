@@ -74,8 +74,11 @@ void CLayoutMgrBase::SelectFont(const boost::shared_ptr<IGlyph>& glyph)
 {
     auto* font = dynamic_cast<CGlyphFont*>(glyph.get());
     CFontSelection* selection = Selection();
-    if (font && selection)
+    if (font && selection) {
         selection->Select(font->GetFont());
+        m_selectedMetrics = font->GetMetrics();
+        m_metricsFont = font->GetFont();
+    }
 }
 
 CString& CLayoutMgrBase::ShortenText(CString& result, int mode, const CString& text, int width)
@@ -94,8 +97,14 @@ int CLayoutMgrBase::FitCount(const wchar_t* text, int length, int width, std::ve
     if (!m_dc || !m_dc->m_hAttribDC)
         return -1;
     HDC dc = m_dc->m_hAttribDC;
+    // The selected font glyph knows its metrics; the DC is asked only when it was never measured.
+    CFontSelection* selection = Selection();
     TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
+    if (selection && selection->m_selected && selection->m_selected == m_metricsFont &&
+        m_selectedMetrics.tmAveCharWidth > 0)
+        metrics = m_selectedMetrics;
+    else
+        ::GetTextMetricsW(dc, &metrics);
     // Only about the characters that can fit are measured (twice as many as of the average width); when
     // they all fit, twice as many are measured again.
     const int narrowest = std::max(1, static_cast<int>(metrics.tmAveCharWidth) / 2);

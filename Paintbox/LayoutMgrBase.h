@@ -42,7 +42,7 @@ public:
     int GetDeviceCaps(int index) override;
     // How many of the first length characters fit in width pixels in the selected font, in one measurement;
     // -1 when they cannot be measured. extents (may be null) gets the width of each leading run measured.
-    int FitCount(const wchar_t* text, int length, int width, std::vector<int>* extents);
+    virtual int FitCount(const wchar_t* text, int length, int width, std::vector<int>* extents);
 
 protected:
     // The selection that SelectFont works on; null when there is none.
@@ -68,6 +68,9 @@ protected:
     bool m_wordWrap = false;
     bool m_lineSeparators = false;
     CDC* m_dc = nullptr;
+    // The metrics of the font glyph last selected for measuring, while its font is the selected one.
+    TEXTMETRICW m_selectedMetrics{};
+    CFont* m_metricsFont = nullptr;
 };
 
 // The font with that weight and underline (its other fields kept).

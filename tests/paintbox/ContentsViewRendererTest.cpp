@@ -187,3 +187,55 @@ TEST(ContentsViewRenderer, AFocusRectangleNeedsTheWindowToHaveTheFocus)
     renderer.DrawFocusRect(&rect);
     EXPECT_EQ(0, 40 * 40 - canvas.Count(RECT{0, 0, 40, 40}, kPaper));
 }
+
+// With a clip band the fonts, pens and colours of compositions outside it may reach the DC late, but every
+// text in the band is drawn in its own font and colours, and the DC holds the font and pen it had before
+// the drawing, with the last colours, once the outermost composition is popped.
+TEST(ContentsViewRenderer, TextInTheBandTakesItsOwnFontAndColoursAfterCompositionsOutsideIt)
+{
+    MemoryCanvas canvas(60, 40);
+    CDC* dc = canvas.DC();
+    CFont outer, small, big;
+    outer.CreatePointFont(90, L"Tahoma");
+    small.CreatePointFont(80, L"Tahoma");
+    big.CreatePointFont(200, L"Tahoma");
+    Pen outerPen(kInk), red(RGB(255, 0, 0));
+    HGDIOBJ original = ::SelectObject(dc->GetSafeHdc(), outer.GetSafeHandle());
+    HGDIOBJ originalPen = ::SelectObject(dc->GetSafeHdc(), outerPen.pen.GetSafeHandle());
+    TEXTMETRICW metrics{};
+    metrics.tmHeight = 12;
+    const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+    CContentsViewRenderer renderer;
+    const RECT band{0, 0, 60, 40};
+    renderer.Begin(dc, nullptr, &band);
+    renderer.PushComposition();
+    renderer.SelectFont(&small, blue, green, &metrics);
+    // Below the band: a composition of another font, colours and pen, and a line, none of them drawn.
+    POINT below{0, 500};
+    renderer.SetPosition(&below);
+    renderer.PushComposition();
+    renderer.SelectFont(&big, kInk, RGB(255, 0, 0), &metrics);
+    renderer.SelectPen(&red.pen);
+    const CMeasurement x(0, A), y(0, P), end(50, A), width(60, A);
+    renderer.DrawLine(1, &x, &y, &end);
+    renderer.DrawText(L"hidden", &width);
+    renderer.PopComposition();
+    // In the band: the outer composition's font on its background, and a line in the DC's own pen.
+    POINT top{0, 0};
+    renderer.SetPosition(&top);
+    renderer.SelectFont(&small, blue, green, &metrics);
+    renderer.DrawText(L"W", &width);
+    const CMeasurement lineY(30, A);
+    renderer.DrawLine(1, &x, &lineY, &end);
+    renderer.PopComposition();
+    EXPECT_EQ(0, canvas.Count(RECT{0, 0, 60, 12}, RGB(255, 0, 0)));
+    EXPECT_GT(canvas.Count(RECT{0, 0, 60, 12}, green), 0);
+    EXPECT_GT(canvas.Count(RECT{0, 0, 60, 12}, blue), 0);
+    EXPECT_EQ(kInk, canvas.At(20, 30));
+    EXPECT_EQ(outer.GetSafeHandle(), ::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT));
+    EXPECT_EQ(outerPen.pen.GetSafeHandle(), ::GetCurrentObject(dc->GetSafeHdc(), OBJ_PEN));
+    EXPECT_EQ(blue, ::GetTextColor(dc->GetSafeHdc()));
+    EXPECT_EQ(green, ::GetBkColor(dc->GetSafeHdc()));
+    ::SelectObject(dc->GetSafeHdc(), original);
+    ::SelectObject(dc->GetSafeHdc(), originalPen);
+}

@@ -235,3 +235,57 @@ TEST(ContentsViewPrintLayoutMgr, PositionersAtSixHundredDpi)
     EXPECT_EQ(9, Y(layout, GLYPH_IMAGE_COLLAPSE));
     layout.EndLayout();
 }
+
+// A new layout manager of the same font, DPI and icon size takes the fonts and the strip the last one made;
+// a zoom, another DPI or other colours give fonts and strips made for them, never a stale one.
+TEST(ContentsViewLayoutMgr, FontsAndTheStripAreSharedOnlyWhileWhatMadeThemIsTheSame)
+{
+    MemoryCanvas canvas(10, 10);
+    const RECT view{0, 0, 400, 300};
+    struct Made {
+        CFont* font;
+        int fontHeight;
+        COLORREF text;
+        CBCGPToolBarImages* strip;
+        int imageSize;
+    };
+    auto make = [&](const CContentsViewOptions& options) {
+        CContentsViewLayoutMgr layout;
+        layout.Layout(canvas.DC(), nullptr, &view, true, false, 1, 0, &options, nullptr);
+        auto* font = dynamic_cast<CGlyphFont*>(layout.GetGlyph(GLYPH_FONT_SURROUNDING).get());
+        Made made{font->GetFont(), font->GetMetrics().tmHeight, font->GetTextColor(), layout.GetStrip().get(),
+                  X(layout, GLYPH_IMAGE_EXPAND)};
+        LOGFONTW selected{};
+        ::GetObjectW(font->GetFont()->GetSafeHandle(), sizeof(selected), &selected);
+        EXPECT_EQ(options.m_font.lfHeight, selected.lfHeight);
+        layout.EndLayout();
+        return made;
+    };
+    // Each layout manager is gone before the next is made, as when the view resets its layout.
+    const Made first = make(MakeOptions(-13));
+    const Made again = make(MakeOptions(-13));
+    EXPECT_EQ(first.font, again.font);
+    EXPECT_EQ(first.strip, again.strip);
+
+    const Made zoomed = make(MakeOptions(-40));
+    EXPECT_NE(first.font, zoomed.font);
+    EXPECT_GT(zoomed.fontHeight, first.fontHeight);
+    EXPECT_NE(first.strip, zoomed.strip);
+    EXPECT_GT(zoomed.imageSize, first.imageSize);
+
+    // The icon size also follows the DPI at the same digit height.
+    {
+        ScopedDpi dpi(192);
+        const Made scaled = make(MakeOptions(-40));
+        EXPECT_NE(zoomed.strip, scaled.strip);
+        EXPECT_LT(scaled.imageSize, zoomed.imageSize);
+    }
+
+    auto dark = MakeOptions(-13, true);
+    const Made coloured = make(dark);
+    EXPECT_EQ(dark.m_textColor, coloured.text);
+    EXPECT_NE(first.text, coloured.text);
+    // Fonts no layout manager holds any more are dropped once the cache is trimmed.
+    CGlyphFont::TrimSharedFonts();
+    EXPECT_EQ(0u, CGlyphFont::SharedFontCount());
+}
