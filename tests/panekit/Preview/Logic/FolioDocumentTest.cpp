@@ -468,3 +468,40 @@ TEST_F(FolioTest, DrawnHighlightsFillTheirAreaAndTheCurrentOneInItsOwnColour)
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
 }
+
+TEST_F(FolioTest, HighlightsOnRealDocumentsStandWhereTheEngineFindsTheirText)
+{
+    if (!Exists(kCamlidlPdf) || !Exists(kUserGuidePdf))
+        GTEST_SKIP() << "documentation PDFs not installed";
+    struct Case {
+        const wchar_t* path;
+        int page;
+        const wchar_t* text;
+        double bottom; // of the raw rectangle: matches whose middle lies below it are not kept
+    };
+    const Case cases[] = {
+        {kCamlidlPdf, 0, L"manual", 2000}, {kCamlidlPdf, 2, L"the", 400}, {kUserGuidePdf, 3, L"ReportLab", 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CFakeProvider provider;
+        provider.Add(c.page, Folio::kHighlightPrimary, c.text, 0, 0, 2000, c.bottom);
+        Folio::FolioDocument doc(c.path, &provider);
+        ASSERT_TRUE(doc.Open(nullptr));
+        auto page = doc.GetDocumentPage(c.page);
+        ASSERT_TRUE(page);
+        std::lock_guard<std::mutex> lock(Folio::GetReaderResources().mutex);
+        std::vector<Folio::CViewRect> expected;
+        for (const auto& r : EngineMatches(page->m_page, c.text, page->m_width, page->m_height, page->m_rotation))
+            if ((r.top + r.bottom) / 2 <= c.bottom)
+                expected.push_back(r);
+        ASSERT_FALSE(expected.empty());
+        const Folio::HighlightList& got = page->GetHighlightList(Folio::kHighlightPrimary);
+        ASSERT_EQ(expected.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(expected[i].left, got[i]->left) << i;
+            EXPECT_DOUBLE_EQ(expected[i].top, got[i]->top) << i;
+            EXPECT_GE(got[i]->left, 0);
+            EXPECT_LE(got[i]->right, page->m_width + 1);
+        }
+    }
+}
