@@ -7,6 +7,10 @@ namespace PANEKIT {
 // when that is still null (a later call changes nothing there) and sets the library's BCG options.
 // Call once on the UI thread before any window of the library is made.
 void InitializeUILib(CDynLinkLibrary** dynLinkLibrary);
+// The library's termination step: shuts down what its components started on first use (the PDF page
+// component's OLE, GDI+ and PDF engine). Call on the UI thread before the library is freed; DllMain cannot,
+// since it runs under the loader lock. A later use starts them again.
+void TerminateUILib();
 } // namespace PANEKIT
 
 // The progress dialog, the confirmation, the application image list and the font manager.

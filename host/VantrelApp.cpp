@@ -99,5 +99,6 @@ void CVantrelApp::OpenConfiguration()
 int CVantrelApp::ExitInstance()
 {
     int base = CWinApp::ExitInstance();
+    PANEKIT::TerminateUILib();
     return m_exitCodeSet ? m_exitCode : base;
 }

@@ -3,6 +3,7 @@
 #include <BCGCBProInc.h>
 #include <boost/make_shared.hpp>
 #include "ErrorReport.h"
+#include "FolioLibrary.h"
 #include "LibraryStartup.h"
 #include "Panekit.h"
 #include "PreviewToolbarButton.h"
@@ -47,6 +48,11 @@ void InitializeUILib(CDynLinkLibrary** dynLinkLibrary)
     // Settings that cannot be saved are told to the user in the application's message box.
     SETTLER::SetConfigFailureSink(boost::make_shared<CDisplayMsgBox>());
     // The second option, CBCGPGridCtrl::m_bUseSystemFont = FALSE, is set here once the grid joins the toolkit.
+}
+
+void TerminateUILib()
+{
+    Folio::ShutdownReaderLibrary();
 }
 
 void RegisterLoadTimeClasses()

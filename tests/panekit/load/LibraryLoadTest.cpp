@@ -3,6 +3,7 @@
 // no entry in MFC's chain, no registered class.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include <psapi.h>
 #include "Settler.h"
 
 namespace {
@@ -107,4 +108,83 @@ TEST(LibraryLoad, TheGlobalLogKeepsWorkingAcrossLoads)
     ASSERT_TRUE(logMgr);
     ASSERT_TRUE(logMgr->GetLog());
     logMgr->GetLog()->WriteLine(L"written after the library was freed");
+}
+
+namespace {
+struct CProcessUse {
+    DWORD handles = 0;
+    DWORD gdiObjects = 0;
+    DWORD userObjects = 0;
+    SIZE_T privateBytes = 0;
+};
+
+CProcessUse MeasureProcess()
+{
+    CProcessUse use;
+    GetProcessHandleCount(GetCurrentProcess(), &use.handles);
+    use.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    use.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        use.privateBytes = counters.PagefileUsage;
+    return use;
+}
+
+// Folio::InitReaderLibrary(), Folio::IsReaderLibraryStarted() and PANEKIT::TerminateUILib().
+const char kInitReaderLibrary[] = "_ZN5Folio17InitReaderLibraryEv";
+const char kIsReaderLibraryStarted[] = "_ZN5Folio22IsReaderLibraryStartedEv";
+const char kTerminateUILib[] = "_ZN7PANEKIT14TerminateUILibEv";
+typedef void* (*InitReaderLibraryFn)();
+typedef bool (*IsReaderLibraryStartedFn)();
+typedef void (*TerminateUILibFn)();
+// One round as a host does it: load, start the PDF page component (OLE, GDI+, the PDF engine), end it in the
+// library's termination step, free.
+void LoadStartEndFree()
+{
+    HMODULE module = LoadLibraryW(L"Panekit.dll");
+    ASSERT_NE(nullptr, module);
+    auto init = reinterpret_cast<InitReaderLibraryFn>(GetProcAddress(module, kInitReaderLibrary));
+    auto started = reinterpret_cast<IsReaderLibraryStartedFn>(GetProcAddress(module, kIsReaderLibraryStarted));
+    auto terminate = reinterpret_cast<TerminateUILibFn>(GetProcAddress(module, kTerminateUILib));
+    ASSERT_TRUE(init && started && terminate);
+    EXPECT_FALSE(started());
+    init();
+    EXPECT_TRUE(started());
+    HMODULE engine = GetModuleHandleW(L"pdfium.dll");
+    ASSERT_NE(nullptr, engine);
+    terminate();
+    EXPECT_FALSE(started());
+    ASSERT_TRUE(FreeLibrary(module));
+    // The engine went with the library: nothing of the component is left behind to shut down.
+    EXPECT_EQ(nullptr, GetModuleHandleW(L"Panekit.dll"));
+    EXPECT_EQ(nullptr, GetModuleHandleW(L"pdfium.dll"));
+}
+} // namespace
+
+TEST(LibraryLoad, ThePdfComponentEndsInTheTerminationStepAndTwoHundredRoundsLeaveNothingBehind)
+{
+    CToolkitPin toolkit;
+    boost::shared_ptr<RES::ILanguageMgr> language;
+    boost::shared_ptr<INTERNAL_IFC::IGlobalMgr> global = SETTLER::GetGlobalMgr(language);
+    // Warm-up rounds fill what Wine and the toolkit keep for good on first use.
+    for (int round = 0; round < 20; ++round) {
+        LoadStartEndFree();
+        if (HasFatalFailure())
+            return;
+    }
+    const CProcessUse before = MeasureProcess();
+    for (int round = 20; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        LoadStartEndFree();
+        if (HasFatalFailure())
+            return;
+    }
+    const CProcessUse after = MeasureProcess();
+    EXPECT_LE(after.handles, before.handles + 2);
+    EXPECT_LE(after.gdiObjects, before.gdiObjects);
+    EXPECT_LE(after.userObjects, before.userObjects);
+    // A leak of a page of memory per round would show as 180 pages.
+    EXPECT_LE(after.privateBytes, before.privateBytes + 256 * 1024)
+        << "before " << before.privateBytes << " after " << after.privateBytes;
 }

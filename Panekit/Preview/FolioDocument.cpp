@@ -1,0 +1,107 @@
+#include "FolioDocument.h"
+#include <cmath>
+#include "FolioDocumentPage.h"
+#include "FolioLibrary.h"
+
+namespace Folio {
+
+FolioDocument::FolioDocument(const wchar_t* path, IHighlightDocument* provider)
+    : m_path(path ? path : L""),
+      m_provider(provider)
+{
+    InitReaderLibrary();
+}
+
+FolioDocument::~FolioDocument()
+{
+    std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+    m_pages.clear();
+    m_pageSizes.clear();
+    if (m_document)
+        FPDF_CloseDocument(m_document);
+    m_document = nullptr;
+}
+
+bool FolioDocument::Open(unsigned* error)
+{
+    std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+    if (m_document)
+        return true;
+    if (error)
+        *error = 0;
+    if (m_path.empty())
+        return false;
+    std::string utf8;
+    int size = WideCharToMultiByte(CP_UTF8, 0, m_path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+        utf8.resize(static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, m_path.c_str(), -1, &utf8[0], size, nullptr, nullptr);
+    }
+    FPDF_DOCUMENT document = FPDF_LoadDocument(utf8.c_str(), "");
+    if (!document) {
+        if (error)
+            *error = static_cast<unsigned>(FPDF_GetLastError());
+        return false;
+    }
+    m_document = document;
+    m_pageCount = FPDF_GetPageCount(document);
+    if (m_pageCount < 0)
+        m_pageCount = 0;
+    m_pageSizes.clear();
+    m_pageSizes.reserve(static_cast<size_t>(m_pageCount));
+    for (int i = 0; i < m_pageCount; ++i) {
+        FS_SIZEF size = {};
+        if (FPDF_GetPageSizeByIndexF(document, i, &size))
+            m_pageSizes.emplace_back(std::ceil(size.width), std::ceil(size.height));
+        else
+            m_pageSizes.emplace_back(612.0f, 792.0f);
+    }
+    m_primaryFetched.assign(static_cast<size_t>(m_pageCount), false);
+    m_secondaryFetched.assign(static_cast<size_t>(m_pageCount), false);
+    return true;
+}
+
+std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index)
+{
+    std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+    if (!m_document)
+        return std::shared_ptr<FolioDocumentPage>();
+    std::shared_ptr<FolioDocumentPage> page;
+    auto found = m_pages.find(index);
+    if (found != m_pages.end()) {
+        page = found->second;
+    } else {
+        // An index outside the document never reaches the engine or the size and flag vectors.
+        if (index < 0 || index >= m_pageCount)
+            return page;
+        page = std::make_shared<FolioDocumentPage>(index, this);
+        if (!page->m_page)
+            return std::shared_ptr<FolioDocumentPage>();
+        m_pages.emplace(index, page);
+    }
+    LoadPageHighlights(kHighlightPrimary, page);
+    LoadPageHighlights(kHighlightSecondary, page);
+    return page;
+}
+
+void FolioDocument::LoadPageHighlights(int kind, const std::shared_ptr<FolioDocumentPage>& page)
+{
+    std::vector<bool>& fetched = kind == kHighlightPrimary ? m_primaryFetched : m_secondaryFetched;
+    const size_t at = static_cast<size_t>(page->m_index);
+    if (at >= fetched.size() || fetched[at])
+        return;
+    HighlightList raw;
+    if (m_provider)
+        m_provider->GetHighlights(page->m_index, kind, &raw);
+    if (kind == kHighlightPrimary) {
+        page->m_rawPrimary = std::move(raw);
+        page->m_primary.clear();
+    } else {
+        page->m_rawSecondary = std::move(raw);
+        page->m_secondary.clear();
+    }
+    page->m_merged.clear();
+    fetched[at] = true;
+}
+
+} // namespace Folio

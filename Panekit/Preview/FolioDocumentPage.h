@@ -1,0 +1,62 @@
+#pragma once
+// One loaded page of a Folio document: renders it into a bitmap and resolves and draws its highlights.
+#include <windows.h>
+#include <functional>
+#include <memory>
+#include "FolioHighlight.h"
+#include "fpdf_edit.h"
+#include "fpdf_text.h"
+#include "fpdfview.h"
+
+namespace Folio {
+
+class FolioDocument;
+
+struct CViewRect {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+// Maps a rectangle in PDF page space (relative to the page box's lower-left corner) into page view space of a
+// page displayed at width x height after rotation quarter turns.
+CViewRect PageRectToView(double x0, double y0, double x1, double y1, float width, float height, int rotation);
+
+// Reading order: rounded top first, then rounded left.
+extern const std::function<bool(const std::shared_ptr<CHighlightRect>&, const std::shared_ptr<CHighlightRect>&)>
+    CompareHighlightPosition;
+
+class FolioDocumentPage {
+public:
+    // Loads the page; with the library mutex held by the caller. A page that failed keeps a null handle.
+    FolioDocumentPage(int index, FolioDocument* document);
+    // With the library mutex held by the caller.
+    ~FolioDocumentPage();
+    FolioDocumentPage(const FolioDocumentPage&) = delete;
+    FolioDocumentPage& operator=(const FolioDocumentPage&) = delete;
+
+    // The whole page at zoom as a top-down 32-bit DIB section on dc, or null. Takes the library mutex.
+    HBITMAP RenderToBitmap(HDC dc, double zoom);
+    // Kind 3 the primary list, 4 the secondary list, any other the merged list; the caller holds the mutex.
+    HighlightList& GetHighlightList(int kind);
+    void ResolveHighlight(const std::shared_ptr<CHighlightRect>& raw, HighlightList& out);
+    // dc holds the part visible (page view space) of the page at zoom. Takes the library mutex.
+    void DrawHighlights(HDC dc, const CViewRect& visible, double zoom);
+
+    FPDF_PAGE m_page = nullptr;
+    FPDF_TEXTPAGE m_textPage = nullptr;
+    FPDF_DOCUMENT m_pdf = nullptr;
+    FolioDocument* m_document = nullptr;
+    int m_index = -1;
+    int m_rotation = -1;
+    float m_width = 0;
+    float m_height = 0;
+    HighlightList m_primary;
+    HighlightList m_secondary;
+    HighlightList m_merged;
+    HighlightList m_rawPrimary;
+    HighlightList m_rawSecondary;
+};
+
+} // namespace Folio
