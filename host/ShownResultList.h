@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include "ResultList.h"
 
@@ -39,6 +41,32 @@ private:
     size_t m_used = 0;
 };
 
+// What the rows of a column are ordered by.
+struct SortColumn {
+    enum Kind {
+        // The kept names, letter case ignored and digits by value.
+        BY_NAME,
+        // The rows' folder texts, compared as names are.
+        BY_LOCATION,
+        // A number of each item, read on several threads at once (plain getters only).
+        BY_NUMBER,
+        // A text of each item, read on one thread, compared as names are.
+        BY_TEXT,
+    };
+    Kind kind = BY_NAME;
+    std::function<uint64_t(INTERNAL_IFC::IContainerItem* item)> number;
+    std::function<void(const INTERNAL_RESULT_LIST::ItemPtr& item, CString* text)> text;
+};
+
+// The rows in a new order, made while the UI goes on, for the rows as they were at a change count.
+struct PreparedOrder {
+    unsigned changeCount = 0;
+    // Positions in the found order, ascending.
+    std::vector<uint32_t> rows;
+    // Where each run of rows that compare equal begins.
+    std::vector<bool> runStarts;
+};
+
 class CShownResultList : public INTERNAL_RESULT_LIST::IResultList {
 public:
     typedef INTERNAL_RESULT_LIST::ItemPtr ItemPtr;
@@ -46,8 +74,30 @@ public:
     typedef std::function<bool(const ItemPtr& item, const wchar_t* name, size_t length)> RowTest;
     // The name an item is kept under (the name column's text).
     typedef std::function<void(const ItemPtr& item, CString* name)> NameReader;
+    // An item's folder: its container when the item's location is the container's text (the rows of one folder
+    // then share it), else the location text itself.
+    typedef std::function<void(const ItemPtr& item, boost::shared_ptr<INTERNAL_IFC::IContainer>* container,
+                               CString* text)>
+        FolderReader;
 
-    explicit CShownResultList(const NameReader& readName) : m_readName(readName) {}
+    CShownResultList(const NameReader& readName, const FolderReader& readFolder)
+        : m_readName(readName),
+          m_readFolder(readFolder)
+    {
+    }
+
+    // The rows ordered by the column, ascending, rows that compare equal in their present order, into order;
+    // the rows themselves stay. Keys are made on several threads. S_FALSE when the progress is cancelled.
+    HRESULT PrepareOrder(const SortColumn& column, INTERNAL_IFC::IWorkProgress* progress, PreparedOrder* order);
+    // The rows take the prepared order, or its reverse with equal rows kept in order; false (nothing changed)
+    // when the rows changed after it was made.
+    bool ApplyOrder(PreparedOrder&& order, bool ascending);
+    // Whether the rows are as the last order applied left them.
+    bool IsAsOrdered();
+    // The rows as ordered last, the other way round (equal rows kept in order); false when they changed since.
+    bool ReverseOrdered();
+    // The folder text of a found result's row (empty when unknown).
+    std::wstring FolderTextOf(const INTERNAL_IFC::IContainerItem* item);
 
     // Results found so far, shown or not.
     int GetFoundCount();
@@ -115,20 +165,36 @@ private:
     // The marked found results leave the results (and the rows); returns how many.
     int RemoveFound(const std::vector<bool>& gone);
     void Snapshot(std::vector<ItemPtr>* items);
-    // Reads the name of the found result just appended.
+    // Reads the name and the folder of the found result just appended.
     void KeepName(size_t position);
+    void KeepFolder(size_t position);
+    // The rows in the order of a rank of each (equal ranks in their present order); the runs of equal ranks.
+    void OrderByRank(const std::vector<uint32_t>& rankOfRow, uint32_t ranks, PreparedOrder* order);
+    void SetOrdered(std::vector<bool>&& runStarts);
 
     // Where a found result's name lies in m_names.
     struct KeptName {
         uint32_t start, length;
     };
 
+    // A folder that rows share: its container (kept, so that its address is not taken by another) and its text.
+    struct Folder {
+        boost::shared_ptr<INTERNAL_IFC::IContainer> container;
+        std::wstring text;
+    };
+
     const NameReader m_readName;
+    const FolderReader m_readFolder;
     std::recursive_mutex m_lock;
     std::vector<ItemPtr> m_found;
     std::vector<KeptName> m_kept;
     // Every kept name back to back, in the order found.
     std::vector<wchar_t> m_names;
+    // The folder of each found result, an index in m_folders.
+    std::vector<uint32_t> m_folderOf;
+    std::vector<Folder> m_folders;
+    std::unordered_map<const void*, uint32_t> m_folderOfContainer;
+    std::unordered_map<std::wstring, uint32_t> m_folderOfText;
     CItemPositions m_positions;
     // The rows shown: positions in m_found.
     std::vector<uint32_t> m_rows;
@@ -136,6 +202,10 @@ private:
     std::vector<int> m_rowOf;
     bool m_rowOfValid = false;
     unsigned m_changeCount = 0;
+    // The rows as the last order left them (at that change count): where each run of equal rows begins.
+    std::vector<bool> m_runStarts;
+    unsigned m_orderedAt = 0;
+    bool m_ordered = false;
 };
 
 } // namespace HOST
