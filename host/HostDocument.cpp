@@ -4,7 +4,9 @@
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
+#include "ResultItem.h"
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -127,6 +129,44 @@ private:
     std::vector<Test> m_tests;
 };
 
+// An item's attributes, found once for each kind of item: objects of one type hold their attributes at the same
+// place, and a dynamic_cast across modules compares type names (measured at a third of a microsecond an item).
+// The search's own results are known as such, so that their names are read where they lie.
+class CItemKinds {
+public:
+    INTERNAL_IFC::IContainerItemAttributes* Attributes(INTERNAL_IFC::IContainerItem* item)
+    {
+        return Learn(item)
+                   ? reinterpret_cast<INTERNAL_IFC::IContainerItemAttributes*>(reinterpret_cast<char*>(item) + m_offset)
+                   : nullptr;
+    }
+    // The item as a result of the search, or null for another kind.
+    const SEEKWELL::CResultItem* Result(INTERNAL_IFC::IContainerItem* item)
+    {
+        return Learn(item) && m_result ? static_cast<const SEEKWELL::CResultItem*>(item) : nullptr;
+    }
+
+private:
+    bool Learn(INTERNAL_IFC::IContainerItem* item)
+    {
+        if (!item)
+            return false;
+        const std::type_info* type = &typeid(*item);
+        if (type == m_type)
+            return m_hasAttributes;
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
+        m_type = type;
+        m_hasAttributes = attributes != nullptr;
+        m_offset = attributes ? reinterpret_cast<char*>(attributes) - reinterpret_cast<char*>(item) : 0;
+        m_result = *type == typeid(SEEKWELL::CResultItem);
+        return m_hasAttributes;
+    }
+
+    const std::type_info* m_type = nullptr;
+    bool m_hasAttributes = false, m_result = false;
+    ptrdiff_t m_offset = 0;
+};
+
 } // namespace
 
 namespace HOST {
@@ -145,20 +185,31 @@ CHostDocument::CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMg
     GetColumn(COLUMN::CT_NAME, &name);
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> location;
     GetColumn(COLUMN::CT_LOCATION, &location);
-    m_shown.reset(new CShownResultList(
-        [name](const ItemPtr& item, CString* text) {
-            if (name)
-                name->GetCellText(item, text);
-        },
-        [location](const ItemPtr& item, boost::shared_ptr<INTERNAL_IFC::IContainer>* container, CString* text) {
-            // A file's location is its folder's text; an archive entry's adds its folder inside the archive.
-            auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-            if (a && a->GetLocationSuffix().IsEmpty() && (*container = item->GetContainer()))
+    // Called under the list's lock, one item at a time.
+    auto kinds = std::make_shared<CItemKinds>();
+    m_shown.reset(new CShownResultList([name, location, kinds](const ItemPtr& item, CShownResultList::RowFacts* facts) {
+        // The name column's text is the item's name; a file's location is its folder's text, an archive entry's
+        // adds its folder inside the archive.
+        facts->attributes = kinds->Attributes(item.get());
+        if (const SEEKWELL::CResultItem* result = kinds->Result(item.get())) {
+            // A result of the search: its name is the last part of its path (or of its entry's), read there.
+            const SEEKWELL::FoundItem& found = result->Found();
+            const std::wstring& inner = found.entry.empty() ? found.path : found.entry;
+            const size_t slash = inner.find_last_of(L'\\');
+            const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+            facts->nameChars = inner.c_str() + start;
+            facts->nameLength = inner.size() - start;
+            if ((found.entry.empty() || slash == std::wstring::npos) && (facts->container = item->GetContainer()))
                 return;
-            container->reset();
-            if (location)
-                location->GetCellText(item, text);
-        }));
+        } else if (facts->attributes) {
+            facts->name = facts->attributes->GetName();
+            if (facts->attributes->GetLocationSuffix().IsEmpty() && (facts->container = item->GetContainer()))
+                return;
+        } else if (name)
+            name->GetCellText(item, &facts->name);
+        if (location)
+            location->GetCellText(item, &facts->folderText);
+    }));
     m_terms->ApplyConfig(config);
 }
 
@@ -373,8 +424,8 @@ bool CHostDocument::SortColumnOf(COLUMN::ColumnType type, SortColumn* sort)
     case COLUMN::CT_MODIFIED:
     case COLUMN::CT_HITS:
         sort->kind = SortColumn::BY_NUMBER;
-        sort->number = [type](INTERNAL_IFC::IContainerItem* item) -> uint64_t {
-            auto* a = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
+        sort->number = [type](INTERNAL_IFC::IContainerItem* item,
+                              INTERNAL_IFC::IContainerItemAttributes* a) -> uint64_t {
             if (!a)
                 return 0;
             if (type == COLUMN::CT_SIZE)

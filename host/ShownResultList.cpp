@@ -24,33 +24,43 @@ size_t CItemPositions::Slot(const void* item) const
     return size_t(h >> 32) & (m_slots.size() - 1);
 }
 
-void CItemPositions::Grow()
+void CItemPositions::Rehash(size_t slots)
 {
-    std::vector<Entry> old;
+    std::vector<uint32_t> old;
     old.swap(m_slots);
-    m_slots.assign(std::max<size_t>(1024, old.size() * 2), Entry{nullptr, 0});
-    for (const Entry& e : old) {
-        if (!e.item)
+    m_slots.assign(slots, kEmpty);
+    for (uint32_t position : old) {
+        if (position == kEmpty)
             continue;
-        size_t s = Slot(e.item);
-        while (m_slots[s].item)
+        size_t s = Slot(m_items[position].get());
+        while (m_slots[s] != kEmpty)
             s = (s + 1) & (m_slots.size() - 1);
-        m_slots[s] = e;
+        m_slots[s] = position;
     }
 }
 
-bool CItemPositions::Insert(const void* item, uint32_t position)
+void CItemPositions::Reserve(size_t count)
 {
     // At most half full, so that probes stay short.
+    size_t slots = std::max<size_t>(1024, m_slots.size());
+    while (count * 2 > slots)
+        slots *= 2;
+    if (slots != m_slots.size())
+        Rehash(slots);
+}
+
+bool CItemPositions::Insert(uint32_t position)
+{
     if ((m_used + 1) * 2 > m_slots.size())
-        Grow();
+        Reserve(m_used + 1);
+    const void* item = m_items[position].get();
     size_t s = Slot(item);
-    while (m_slots[s].item) {
-        if (m_slots[s].item == item)
+    while (m_slots[s] != kEmpty) {
+        if (m_items[m_slots[s]].get() == item)
             return false;
         s = (s + 1) & (m_slots.size() - 1);
     }
-    m_slots[s] = Entry{item, position};
+    m_slots[s] = position;
     ++m_used;
     return true;
 }
@@ -59,9 +69,9 @@ int CItemPositions::Find(const void* item) const
 {
     if (m_slots.empty() || !item)
         return -1;
-    for (size_t s = Slot(item); m_slots[s].item; s = (s + 1) & (m_slots.size() - 1))
-        if (m_slots[s].item == item)
-            return int(m_slots[s].position);
+    for (size_t s = Slot(item); m_slots[s] != kEmpty; s = (s + 1) & (m_slots.size() - 1))
+        if (m_items[m_slots[s]].get() == item)
+            return int(m_slots[s]);
     return -1;
 }
 
@@ -103,31 +113,37 @@ HRESULT CShownResultList::ShowMatching(const RowTest& test, INTERNAL_IFC::IWorkP
     return S_OK;
 }
 
-void CShownResultList::KeepFolder(size_t position)
+uint32_t CShownResultList::FolderOf(RowFacts& facts)
 {
-    boost::shared_ptr<INTERNAL_IFC::IContainer> container;
-    CString text;
-    if (m_readFolder)
-        m_readFolder(m_found[position], &container, &text);
-    uint32_t folder;
-    if (container) {
+    if (facts.container) {
         // The rows of one folder mostly arrive together: the last folder is asked first.
-        if (!m_folders.empty() && m_folders.back().container == container)
-            folder = uint32_t(m_folders.size() - 1);
-        else {
-            auto known = m_folderOfContainer.emplace(container.get(), uint32_t(m_folders.size()));
-            if (known.second)
-                m_folders.push_back(Folder{container, (LPCWSTR)container->GetLocationText()});
-            folder = known.first->second;
-        }
-    } else {
-        std::wstring own(text.GetString(), size_t(text.GetLength()));
-        auto known = m_folderOfText.emplace(own, uint32_t(m_folders.size()));
+        if (!m_folders.empty() && m_folders.back().container == facts.container)
+            return uint32_t(m_folders.size() - 1);
+        auto known = m_folderOfContainer.emplace(facts.container.get(), uint32_t(m_folders.size()));
         if (known.second)
-            m_folders.push_back(Folder{nullptr, std::move(own)});
-        folder = known.first->second;
+            m_folders.push_back(Folder{facts.container, (LPCWSTR)facts.container->GetLocationText()});
+        return known.first->second;
     }
-    m_folderOf.push_back(folder);
+    std::wstring own(facts.folderText.GetString(), size_t(facts.folderText.GetLength()));
+    auto known = m_folderOfText.emplace(own, uint32_t(m_folders.size()));
+    if (known.second)
+        m_folders.push_back(Folder{nullptr, std::move(own)});
+    return known.first->second;
+}
+
+void CShownResultList::KeepFacts(size_t position)
+{
+    RowFacts facts;
+    if (m_readRow)
+        m_readRow(m_found[position], &facts);
+    if (!facts.nameChars) {
+        facts.nameChars = facts.name.GetString();
+        facts.nameLength = size_t(facts.name.GetLength());
+    }
+    m_kept.push_back(KeptName{uint32_t(m_names.size()), uint32_t(facts.nameLength)});
+    m_names.insert(m_names.end(), facts.nameChars, facts.nameChars + facts.nameLength);
+    m_folderOf.push_back(FolderOf(facts));
+    m_attributes.push_back(facts.attributes);
 }
 
 std::wstring CShownResultList::FolderTextOf(const INTERNAL_IFC::IContainerItem* item)
@@ -135,15 +151,6 @@ std::wstring CShownResultList::FolderTextOf(const INTERNAL_IFC::IContainerItem* 
     Lock lock(m_lock);
     const int position = m_positions.Find(item);
     return position < 0 ? std::wstring() : m_folders[m_folderOf[size_t(position)]].text;
-}
-
-void CShownResultList::KeepName(size_t position)
-{
-    CString name;
-    if (m_readName)
-        m_readName(m_found[position], &name);
-    m_kept.push_back(KeptName{uint32_t(m_names.size()), uint32_t(name.GetLength())});
-    m_names.insert(m_names.end(), name.GetString(), name.GetString() + name.GetLength());
 }
 
 // ---- ordering ----
@@ -202,20 +209,21 @@ bool RunBlocks(size_t count, INTERNAL_IFC::IWorkProgress* progress, int64_t done
 
 // Sorts records that are never equal (each holds its row) on several threads: parts sorted at once, then merged
 // in pairs.
-template <class Record> void ParallelSort(std::vector<Record>& records)
+template <class Record, class Less = std::less<Record>>
+void ParallelSort(std::vector<Record>& records, Less less = Less())
 {
     const size_t n = records.size();
     size_t parts = 1;
     while (parts * 2 <= SortThreads() && n / (parts * 2) >= 32768)
         parts *= 2;
     if (parts == 1) {
-        std::sort(records.begin(), records.end());
+        std::sort(records.begin(), records.end(), less);
         return;
     }
     std::vector<size_t> bounds(parts + 1);
     for (size_t i = 0; i <= parts; ++i)
         bounds[i] = n * i / parts;
-    RunEach(parts, [&](size_t i) { std::sort(records.begin() + bounds[i], records.begin() + bounds[i + 1]); });
+    RunEach(parts, [&](size_t i) { std::sort(records.begin() + bounds[i], records.begin() + bounds[i + 1], less); });
     std::vector<Record> other(n);
     Record* from = records.data();
     Record* to = other.data();
@@ -223,7 +231,7 @@ template <class Record> void ParallelSort(std::vector<Record>& records)
         RunEach(parts / (width * 2), [&](size_t m) {
             const size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
                          hi = bounds[2 * width * (m + 1)];
-            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo);
+            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less);
         });
         std::swap(from, to);
     }
@@ -231,27 +239,28 @@ template <class Record> void ParallelSort(std::vector<Record>& records)
         records.swap(other);
 }
 
-// A text's sort key under the name-like comparison: keys compare bytewise as the texts compare.
+// A text's sort key under the name-like comparison: keys compare bytewise as the texts compare. (The user's
+// locale by its number: the same locale as by name, and measured faster.)
 void AppendSortKey(const wchar_t* text, size_t length, std::vector<uint8_t>* key)
 {
     if (length == 0)
         return;
     const size_t at = key->size();
     key->resize(at + 256);
-    int bytes = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length),
-                              reinterpret_cast<LPWSTR>(key->data() + at), 256, nullptr, nullptr, 0);
+    int bytes = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length),
+                             reinterpret_cast<LPWSTR>(key->data() + at), 256);
     if (bytes <= 0) {
-        bytes = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length), nullptr, 0,
-                              nullptr, nullptr, 0);
+        bytes = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length), nullptr, 0);
         key->resize(at + size_t(std::max(0, bytes)));
         if (bytes > 0)
-            LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length),
-                          reinterpret_cast<LPWSTR>(key->data() + at), bytes, nullptr, nullptr, 0);
+            LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | kTextOrder, text, int(length),
+                         reinterpret_cast<LPWSTR>(key->data() + at), bytes);
     }
     key->resize(at + size_t(std::max(0, bytes)));
 }
 
-// A row by its sort key, with the key's first bytes inside, so that most comparisons read no more.
+// A row by its sort key, with sixteen bytes of the key inside, so that a comparison reads no more: rows are
+// sorted by the first sixteen, then each run that shares them by the next sixteen, and so on.
 struct KeyRecord {
     uint64_t head[2];
     const uint8_t* key;
@@ -261,33 +270,87 @@ struct KeyRecord {
     {
         key = bytes;
         length = size;
-        for (int h = 0; h < 2; ++h) {
+        LoadHead(0);
+    }
+    // The key's bytes from offset on, zero-padded: padded heads give the bytes' own order.
+    void LoadHead(uint32_t offset)
+    {
+        for (uint32_t h = 0; h < 2; ++h) {
             uint64_t v = 0;
-            for (uint32_t i = 0; i < 8; ++i)
-                v = (v << 8) | (h * 8 + i < size ? bytes[h * 8 + i] : 0);
+            for (uint32_t i = 0; i < 8; ++i) {
+                const uint32_t at = offset + h * 8 + i;
+                v = (v << 8) | (at < length ? key[at] : 0);
+            }
             head[h] = v;
         }
     }
-    // Whole keys compared; the heads zero-padded give the same order as the bytes.
-    int CompareKey(const KeyRecord& other) const
+    // The length as far as the head reaches: a key that goes on beyond it sorts after one that ends in it.
+    uint32_t Reach(uint32_t offset) const { return length > offset + 16 ? offset + 17 : length; }
+};
+
+// The order of rows whose keys share their first offset bytes, by the head loaded from there.
+struct HeadLess {
+    uint32_t offset;
+    bool operator()(const KeyRecord& a, const KeyRecord& b) const
     {
-        if (head[0] != other.head[0])
-            return head[0] < other.head[0] ? -1 : 1;
-        if (head[1] != other.head[1])
-            return head[1] < other.head[1] ? -1 : 1;
-        if (length <= 16 && other.length <= 16)
-            return length == other.length ? 0 : (length < other.length ? -1 : 1);
-        const int c = std::memcmp(key, other.key, std::min(length, other.length));
-        if (c != 0)
-            return c;
-        return length == other.length ? 0 : (length < other.length ? -1 : 1);
-    }
-    bool operator<(const KeyRecord& other) const
-    {
-        const int c = CompareKey(other);
-        return c != 0 ? c < 0 : row < other.row;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const uint32_t ra = a.Reach(offset), rb = b.Reach(offset);
+        return ra != rb ? ra < rb : a.row < b.row;
     }
 };
+
+struct KeyRun {
+    size_t begin, end;
+    uint32_t offset;
+};
+
+// After records [begin, end) were sorted by their heads at offset: a run of equal heads that ends within them is
+// a run of equal keys; one that goes on is sorted again by its next bytes (added to deeper).
+void ScanHeads(KeyRecord* records, const KeyRun& run, uint8_t* runStarts, std::vector<KeyRun>* deeper)
+{
+    for (size_t i = run.begin; i < run.end;) {
+        size_t j = i + 1;
+        const uint32_t reach = records[i].Reach(run.offset);
+        while (j < run.end && records[j].head[0] == records[i].head[0] && records[j].head[1] == records[i].head[1] &&
+               records[j].Reach(run.offset) == reach)
+            ++j;
+        if (j - i > 1 && reach > run.offset + 16)
+            deeper->push_back(KeyRun{i, j, run.offset + 16});
+        else {
+            runStarts[i] = 1;
+            std::fill(runStarts + i + 1, runStarts + j, uint8_t(0));
+        }
+        i = j;
+    }
+}
+
+// Sorts keyed rows on several threads; runStarts (one a record) tells where each run of equal keys begins.
+void SortKeys(std::vector<KeyRecord>& records, std::vector<uint8_t>* runStarts)
+{
+    runStarts->assign(records.size(), 0);
+    ParallelSort(records, HeadLess{0});
+    std::vector<KeyRun> runs;
+    ScanHeads(records.data(), KeyRun{0, records.size(), 0}, runStarts->data(), &runs);
+    // The runs are apart from each other: threads take them one by one, each going down its own.
+    std::atomic<size_t> next{0};
+    RunEach(std::min<size_t>(SortThreads(), std::max<size_t>(1, runs.size())), [&](size_t) {
+        std::vector<KeyRun> stack;
+        for (size_t r = next.fetch_add(1); r < runs.size(); r = next.fetch_add(1)) {
+            stack.push_back(runs[r]);
+            while (!stack.empty()) {
+                const KeyRun run = stack.back();
+                stack.pop_back();
+                for (size_t i = run.begin; i < run.end; ++i)
+                    records[i].LoadHead(run.offset);
+                std::sort(records.begin() + run.begin, records.begin() + run.end, HeadLess{run.offset});
+                ScanHeads(records.data(), run, runStarts->data(), &stack);
+            }
+        }
+    });
+}
 
 struct NumberRecord {
     uint64_t value;
@@ -297,6 +360,36 @@ struct NumberRecord {
         return value != other.value ? value < other.value : row < other.row;
     }
 };
+
+// Numbers in the order of their values, equal values in the records' order: a byte at a time from the lowest,
+// the bytes that all values share skipped (a million sizes take three passes).
+void RadixSort(std::vector<NumberRecord>& records)
+{
+    const size_t n = records.size();
+    std::vector<uint32_t> counts(8 * 256, 0);
+    for (const NumberRecord& r : records)
+        for (int b = 0; b < 8; ++b)
+            ++counts[size_t(b) * 256 + ((r.value >> (8 * b)) & 0xFF)];
+    std::vector<NumberRecord> other(n);
+    NumberRecord* from = records.data();
+    NumberRecord* to = other.data();
+    for (int b = 0; b < 8; ++b) {
+        uint32_t* count = counts.data() + size_t(b) * 256;
+        if (std::find(count, count + 256, uint32_t(n)) != count + 256)
+            continue;
+        uint32_t at = 0;
+        for (int d = 0; d < 256; ++d) {
+            const uint32_t c = count[d];
+            count[d] = at;
+            at += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i].value >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != records.data())
+        records.swap(other);
+}
 
 // The keys of texts, each text's record holding its index as its row; key bytes kept in arenas.
 struct KeyedTexts {
@@ -347,10 +440,11 @@ uint32_t RankTexts(const std::vector<std::wstring>& texts, INTERNAL_IFC::IWorkPr
     rank->assign(texts.size(), 0);
     if (*cancelled)
         return 0;
-    ParallelSort(keyed.records);
+    std::vector<uint8_t> runStarts;
+    SortKeys(keyed.records, &runStarts);
     uint32_t ranks = 0;
     for (size_t i = 0; i < keyed.records.size(); ++i) {
-        if (i > 0 && keyed.records[i - 1].CompareKey(keyed.records[i]) != 0)
+        if (i > 0 && runStarts[i])
             ++ranks;
         (*rank)[keyed.records[i].row] = ranks;
     }
@@ -423,14 +517,15 @@ HRESULT CShownResultList::PrepareOrder(const SortColumn& column, INTERNAL_IFC::I
             &keyed);
         if (!done || cancelled())
             return S_FALSE;
-        ParallelSort(keyed.records);
+        std::vector<uint8_t> runStarts;
+        SortKeys(keyed.records, &runStarts);
         if (cancelled())
             return S_FALSE;
         order->rows.resize(n);
         order->runStarts.resize(n);
         for (size_t i = 0; i < n; ++i) {
             order->rows[i] = m_rows[keyed.records[i].row];
-            order->runStarts[i] = i == 0 || keyed.records[i - 1].CompareKey(keyed.records[i]) != 0;
+            order->runStarts[i] = runStarts[i] != 0;
         }
         break;
     }
@@ -441,11 +536,12 @@ HRESULT CShownResultList::PrepareOrder(const SortColumn& column, INTERNAL_IFC::I
         if (!RunBlocks(n, progress, 0, total,
                        [&](size_t first, size_t last) {
                            for (size_t row = first; row < last; ++row)
-                               records[row] = NumberRecord{column.number(m_found[m_rows[row]].get()), uint32_t(row)};
+                               records[row] = NumberRecord{
+                                   column.number(m_found[m_rows[row]].get(), m_attributes[m_rows[row]]), uint32_t(row)};
                        }) ||
             cancelled())
             return S_FALSE;
-        ParallelSort(records);
+        RadixSort(records);
         if (cancelled())
             return S_FALSE;
         order->rows.resize(n);
@@ -553,11 +649,14 @@ int CShownResultList::GetFoundCount()
 
 int CShownResultList::AppendFound(const ItemPtr& item)
 {
-    if (!item || !m_positions.Insert(item.get(), uint32_t(m_found.size())))
+    if (!item)
         return -1;
     m_found.push_back(item);
-    KeepName(m_found.size() - 1);
-    KeepFolder(m_found.size() - 1);
+    if (!m_positions.Insert(uint32_t(m_found.size() - 1))) {
+        m_found.pop_back();
+        return -1;
+    }
+    KeepFacts(m_found.size() - 1);
     return int(m_found.size()) - 1;
 }
 
@@ -570,7 +669,12 @@ void CShownResultList::AddFound(const std::vector<ItemPtr>& items, const RowTest
         m_found.reserve(capacity);
         m_kept.reserve(capacity);
         m_folderOf.reserve(capacity);
+        m_attributes.reserve(capacity);
+        // Names as long as those kept so far, on average.
+        const size_t perName = m_found.empty() ? 16 : m_names.size() / m_found.size() + 1;
+        m_names.reserve(capacity * perName);
     }
+    m_positions.Reserve(m_found.size() + items.size());
     const size_t rowsBefore = m_rows.size();
     for (const ItemPtr& item : items) {
         const int position = AppendFound(item);
@@ -636,16 +740,16 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
     std::vector<ItemPtr> kept;
     std::vector<KeptName> keptNames;
     std::vector<uint32_t> folders;
+    std::vector<INTERNAL_IFC::IContainerItemAttributes*> attributes;
     std::vector<wchar_t> names;
     kept.reserve(m_found.size() - size_t(removed));
     keptNames.reserve(kept.capacity());
     folders.reserve(kept.capacity());
-    m_positions.Clear();
+    attributes.reserve(kept.capacity());
     for (size_t p = 0; p < m_found.size(); ++p) {
         if (gone[p])
             continue;
         renumbered[p] = uint32_t(kept.size());
-        m_positions.Insert(m_found[p].get(), uint32_t(kept.size()));
         kept.push_back(std::move(m_found[p]));
         KeptName name = m_kept[p];
         const wchar_t* chars = m_names.data() + name.start;
@@ -653,10 +757,16 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
         names.insert(names.end(), chars, chars + name.length);
         keptNames.push_back(name);
         folders.push_back(m_folderOf[p]);
+        attributes.push_back(m_attributes[p]);
     }
     m_found.swap(kept);
+    m_positions.Clear();
+    m_positions.Reserve(m_found.size());
+    for (size_t p = 0; p < m_found.size(); ++p)
+        m_positions.Insert(uint32_t(p));
     m_kept.swap(keptNames);
     m_folderOf.swap(folders);
+    m_attributes.swap(attributes);
     m_names.swap(names);
     std::vector<uint32_t> rows;
     rows.reserve(m_rows.size());
@@ -697,6 +807,7 @@ void CShownResultList::Clear()
     m_kept.clear();
     m_names.clear();
     m_folderOf.clear();
+    m_attributes.clear();
     m_folders.clear();
     m_folderOfContainer.clear();
     m_folderOfText.clear();
@@ -755,6 +866,7 @@ void CShownResultList::Reserve(int count)
         m_found.reserve(size_t(count));
         m_kept.reserve(size_t(count));
         m_folderOf.reserve(size_t(count));
+        m_attributes.reserve(size_t(count));
         m_rows.reserve(size_t(count));
     }
 }

@@ -20,27 +20,6 @@ class IWorkProgress;
 
 namespace HOST {
 
-// Open-addressed table from an item's address to its position in the found order.
-class CItemPositions {
-public:
-    void Clear();
-    // False (and nothing changed) when the item is there already.
-    bool Insert(const void* item, uint32_t position);
-    // -1 when absent.
-    int Find(const void* item) const;
-
-private:
-    size_t Slot(const void* item) const;
-    void Grow();
-
-    struct Entry {
-        const void* item;
-        uint32_t position;
-    };
-    std::vector<Entry> m_slots;
-    size_t m_used = 0;
-};
-
 // What the rows of a column are ordered by.
 struct SortColumn {
     enum Kind {
@@ -54,7 +33,8 @@ struct SortColumn {
         BY_TEXT,
     };
     Kind kind = BY_NAME;
-    std::function<uint64_t(INTERNAL_IFC::IContainerItem* item)> number;
+    std::function<uint64_t(INTERNAL_IFC::IContainerItem* item, INTERNAL_IFC::IContainerItemAttributes* attributes)>
+        number;
     std::function<void(const INTERNAL_RESULT_LIST::ItemPtr& item, CString* text)> text;
 };
 
@@ -67,24 +47,48 @@ struct PreparedOrder {
     std::vector<bool> runStarts;
 };
 
+// Open-addressed table of positions in the found order, looked up by the item's address: four bytes a slot, the
+// item itself read from the found results.
+class CItemPositions {
+public:
+    explicit CItemPositions(const std::vector<INTERNAL_RESULT_LIST::ItemPtr>& items) : m_items(items) {}
+    void Clear();
+    // Room for count items without growing.
+    void Reserve(size_t count);
+    // The found result at position joins; false (nothing changed) when its item is there already.
+    bool Insert(uint32_t position);
+    // -1 when absent.
+    int Find(const void* item) const;
+
+private:
+    size_t Slot(const void* item) const;
+    void Rehash(size_t slots);
+
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    const std::vector<INTERNAL_RESULT_LIST::ItemPtr>& m_items;
+    std::vector<uint32_t> m_slots;
+    size_t m_used = 0;
+};
+
 class CShownResultList : public INTERNAL_RESULT_LIST::IResultList {
 public:
     typedef INTERNAL_RESULT_LIST::ItemPtr ItemPtr;
     // Whether an item is shown, given its name as kept. Called while the list is locked.
     typedef std::function<bool(const ItemPtr& item, const wchar_t* name, size_t length)> RowTest;
-    // The name an item is kept under (the name column's text).
-    typedef std::function<void(const ItemPtr& item, CString* name)> NameReader;
-    // An item's folder: its container when the item's location is the container's text (the rows of one folder
-    // then share it), else the location text itself.
-    typedef std::function<void(const ItemPtr& item, boost::shared_ptr<INTERNAL_IFC::IContainer>* container,
-                               CString* text)>
-        FolderReader;
+    // What the list keeps of a result, read once as it arrives: its name (the name column's text), its folder
+    // (the container when the item's location is the container's text, so that the rows of one folder share it,
+    // else the location text itself) and its attributes.
+    struct RowFacts {
+        // The name as characters of the item's own (when nameChars is set), else as a text.
+        const wchar_t* nameChars = nullptr;
+        size_t nameLength = 0;
+        CString name, folderText;
+        boost::shared_ptr<INTERNAL_IFC::IContainer> container;
+        INTERNAL_IFC::IContainerItemAttributes* attributes = nullptr;
+    };
+    typedef std::function<void(const ItemPtr& item, RowFacts* facts)> RowReader;
 
-    CShownResultList(const NameReader& readName, const FolderReader& readFolder)
-        : m_readName(readName),
-          m_readFolder(readFolder)
-    {
-    }
+    explicit CShownResultList(const RowReader& readRow) : m_readRow(readRow), m_positions(m_found) {}
 
     // The rows ordered by the column, ascending, rows that compare equal in their present order, into order;
     // the rows themselves stay. Keys are made on several threads. S_FALSE when the progress is cancelled.
@@ -165,9 +169,9 @@ private:
     // The marked found results leave the results (and the rows); returns how many.
     int RemoveFound(const std::vector<bool>& gone);
     void Snapshot(std::vector<ItemPtr>* items);
-    // Reads the name and the folder of the found result just appended.
-    void KeepName(size_t position);
-    void KeepFolder(size_t position);
+    // Reads what is kept of the found result just appended.
+    void KeepFacts(size_t position);
+    uint32_t FolderOf(RowFacts& facts);
     // The rows in the order of a rank of each (equal ranks in their present order); the runs of equal ranks.
     void OrderByRank(const std::vector<uint32_t>& rankOfRow, uint32_t ranks, PreparedOrder* order);
     void SetOrdered(std::vector<bool>&& runStarts);
@@ -183,15 +187,15 @@ private:
         std::wstring text;
     };
 
-    const NameReader m_readName;
-    const FolderReader m_readFolder;
+    const RowReader m_readRow;
     std::recursive_mutex m_lock;
     std::vector<ItemPtr> m_found;
     std::vector<KeptName> m_kept;
     // Every kept name back to back, in the order found.
     std::vector<wchar_t> m_names;
-    // The folder of each found result, an index in m_folders.
+    // The folder of each found result, an index in m_folders; its attributes (null when it has none).
     std::vector<uint32_t> m_folderOf;
+    std::vector<INTERNAL_IFC::IContainerItemAttributes*> m_attributes;
     std::vector<Folder> m_folders;
     std::unordered_map<const void*, uint32_t> m_folderOfContainer;
     std::unordered_map<std::wstring, uint32_t> m_folderOfText;
