@@ -146,13 +146,6 @@ void CShownResultList::KeepFacts(size_t position)
     m_attributes.push_back(facts.attributes);
 }
 
-std::wstring CShownResultList::FolderTextOf(const INTERNAL_IFC::IContainerItem* item)
-{
-    Lock lock(m_lock);
-    const int position = m_positions.Find(item);
-    return position < 0 ? std::wstring() : m_folders[m_folderOf[size_t(position)]].text;
-}
-
 // ---- ordering ----
 
 namespace {

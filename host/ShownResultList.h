@@ -100,8 +100,6 @@ public:
     bool IsAsOrdered();
     // The rows as ordered last, the other way round (equal rows kept in order); false when they changed since.
     bool ReverseOrdered();
-    // The folder text of a found result's row (empty when unknown).
-    std::wstring FolderTextOf(const INTERNAL_IFC::IContainerItem* item);
 
     // Results found so far, shown or not.
     int GetFoundCount();
