@@ -21,8 +21,8 @@ namespace {
 // Results with many equal keys in every column, made from a fixed seed.
 std::vector<ItemPtr> MixedItems(size_t count, uint64_t seed)
 {
-    static const wchar_t* words[] = {L"Report", L"report", L"REPORT", L"notes", L"Notes", L"\u00C4rger",
-                                     L"\u00E4rger", L"draft", L"x",      L"",      L"budget"};
+    static const wchar_t* words[] = {L"Report",     L"report", L"REPORT", L"notes", L"Notes", L"\u00C4rger",
+                                     L"\u00E4rger", L"draft",  L"x",      L"",      L"budget"};
     static const wchar_t* gaps[] = {L"", L"-", L"_", L" ", L"."};
     static const wchar_t* kinds[] = {L".txt", L".TXT", L".md", L".cpp", L"", L".log"};
     std::mt19937_64 random(seed);
@@ -185,9 +185,9 @@ TEST_F(HostSortTest, EqualRowsKeepThePresentOrderAndTextColumnsSortAsTheirTexts)
         COLUMN::ColumnType before, type;
         bool ascending;
     } cases[] = {
-        {COLUMN::CT_SIZE, COLUMN::CT_NAME, true},      {COLUMN::CT_HITS, COLUMN::CT_LOCATION, false},
-        {COLUMN::CT_NAME, COLUMN::CT_SIZE, false},     {COLUMN::CT_LOCATION, COLUMN::CT_MODIFIED, true},
-        {COLUMN::CT_NONE, COLUMN::CT_TYPE, true},      {COLUMN::CT_SIZE, COLUMN::CT_TYPE, false},
+        {COLUMN::CT_SIZE, COLUMN::CT_NAME, true},     {COLUMN::CT_HITS, COLUMN::CT_LOCATION, false},
+        {COLUMN::CT_NAME, COLUMN::CT_SIZE, false},    {COLUMN::CT_LOCATION, COLUMN::CT_MODIFIED, true},
+        {COLUMN::CT_NONE, COLUMN::CT_TYPE, true},     {COLUMN::CT_SIZE, COLUMN::CT_TYPE, false},
         {COLUMN::CT_MODIFIED, COLUMN::CT_HITS, true},
     };
     for (const Case& c : cases) {
