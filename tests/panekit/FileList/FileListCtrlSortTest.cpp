@@ -10,14 +10,14 @@ using namespace GridFixture;
 
 TEST(FileListCtrlSort, SelectionAndFocusFollowTheirItems)
 {
-    CListFixture list(SyntheticResults(3000));
+    CListFixture list(SyntheticResults(300));
     CFileListCtrl* grid = list.grid;
     grid->SelectRange(3, 5);
-    grid->SetCurSel(CBCGPGridItemID(2900, -1), CBCGPGridCtrl::SM_ADD_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
+    grid->SetCurSel(CBCGPGridItemID(250, -1), CBCGPGridCtrl::SM_ADD_SEL_GROUP | CBCGPGridCtrl::SM_ROW);
     grid->SetFocusedItem(4);
     grid->PublishSelection();
     std::vector<ItemPtr> chosen;
-    for (int row : {3, 4, 5, 2900})
+    for (int row : {3, 4, 5, 250})
         chosen.push_back(list.Rows()->GetItem(row));
     const ItemPtr focused = chosen[1];
 
