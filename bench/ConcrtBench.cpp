@@ -145,9 +145,18 @@ struct MillisecondItems {
 };
 
 struct LoopFigures {
-    double plain, threads, prestarted, ppl;
+    double plain, threads, prestarted, ppl, ratio;
 };
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Paired rounds: in each, the anchor (the hand split over threads started before any timing), then
+// parallel_for; the ratio is the median of the rounds' ratios. The split that starts its threads each time is
+// shown beside them.
 template <typename Items>
 LoopFigures MeasureLoop(size_t n, int rounds, int plainRounds) {
     Items items(n);
@@ -156,11 +165,21 @@ LoopFigures MeasureLoop(size_t n, int rounds, int plainRounds) {
         for (size_t i = 0; i < n; i++) items(i);
     });
     f.threads = BestMs(rounds, [&] { HandSplit(n, items); });
-    {
-        PrestartedTeam team;
-        f.prestarted = BestMs(rounds, [&] { team.Run(n, items); });
+    PrestartedTeam team;
+    team.Run(n, items);
+    std::vector<double> anchors, ppls, ratios;
+    for (int r = 0; r < rounds; r++) {
+        double start = NowMs();
+        team.Run(n, items);
+        anchors.push_back(NowMs() - start);
+        start = NowMs();
+        parallel_for(size_t(0), n, [&](size_t i) { items(i); });
+        ppls.push_back(NowMs() - start);
+        ratios.push_back(ppls.back() / anchors.back());
     }
-    f.ppl = BestMs(rounds, [&] { parallel_for(size_t(0), n, [&](size_t i) { items(i); }); });
+    f.prestarted = Median(anchors);
+    f.ppl = Median(ppls);
+    f.ratio = Median(ratios);
     return f;
 }
 
@@ -168,9 +187,9 @@ void PrintLoop(const char* what, const LoopFigures& f) {
     std::printf("%s: plain loop %.2f ms, hand-split std::thread x%u %.2f ms, parallel_for %.2f ms\n", what, f.plain,
                 Workers(), f.threads, f.ppl);
     std::printf("  hand-split over %u threads started beforehand %.2f ms\n", Workers(), f.prestarted);
-    std::printf("  parallel_for / hand-split threads %.3f (goal at most 1.2), parallel_for / prestarted threads %.3f,"
-                " plain loop / parallel_for %.2f\n",
-                f.ppl / f.threads, f.ppl / f.prestarted, f.plain / f.ppl);
+    std::printf("  parallel_for / threads started beforehand %.3f (median of paired rounds; goal at most 1.2), "
+                "parallel_for / threads started each time %.3f, plain loop / parallel_for %.2f\n",
+                f.ratio, f.ppl / f.threads, f.plain / f.ppl);
 }
 
 // A source agent sends 0..n-1 to a transformer, whose outputs go to a call block that counts them.
@@ -243,9 +262,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 3; r++) rate = std::max(rate, AgentMessagesPerSecond(kMessages));
     std::printf("agent network (agent -> transformer -> call), %d messages: %.0f messages/s\n", kMessages, rate);
 
-    std::printf("RESULT concrt.parallel_for_vs_threads %.3f x\n", cheap.ppl / cheap.threads);
-    std::printf("RESULT concrt.parallel_for_vs_prestarted_threads %.3f x\n", cheap.ppl / cheap.prestarted);
-    std::printf("RESULT concrt.parallel_for_vs_threads_1ms_items %.3f x\n", heavy.ppl / heavy.threads);
+    std::printf("RESULT concrt.parallel_for_vs_threads %.3f x\n", cheap.ratio);
+    std::printf("RESULT concrt.parallel_for_vs_threads_started_each_time %.3f x\n", cheap.ppl / cheap.threads);
+    std::printf("RESULT concrt.parallel_for_vs_threads_1ms_items %.3f x\n", heavy.ratio);
     std::printf("RESULT concrt.agent_msgs_per_s %.0f msgs/s\n", rate);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The grid against the platform's list view in owner-data mode, in the same run, on windows of the same size
 // with the same font and columns: a million rows and the first paint, a full page paint, 100 page scrolls
-// and a page down from the keyboard. Prints times, ratios (grid / list view) and RESULT lines.
+// and a page down from the keyboard. The two windows lie on top of each other, the one measured raised; the page
+// paint is measured in paired blocks. Prints times, ratios (grid / list view) and RESULT lines.
 #include <BCGCBProInc.h>
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,9 @@ struct ColumnDef {
 const ColumnDef kColumns[] = {{L"Name", 180}, {L"Folder", 260}, {L"Size", 80}, {L"Modified", 140}, {L"Type", 120}};
 const int kColumnCount = 5;
 const int kKeyPresses = 10;
+// The page paint is short and the screen copy in it varies with the machine's load: many rounds, in blocks.
+const int kPaintRounds = 51;
+const int kPaintPairs = 15;
 
 void CellText(int row, int col, wchar_t* buf, int cch)
 {
@@ -90,8 +94,18 @@ struct Figures {
     double firstPaint, pagePaint, pageScrolls, keyboardPage;
 };
 
+// The windows lie on top of each other (the screen holds one of this size, not two side by side): the one
+// measured is raised first, so that both are painted and copied to the screen whole.
+void Raise(HWND hwnd)
+{
+    ::SetWindowPos(::GetParent(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::UpdateWindow(hwnd);
+    Pump();
+}
+
 Figures Measure(const Subject& s)
 {
+    Raise(s.hwnd);
     Figures f;
     auto paintNow = [&] { ::UpdateWindow(s.hwnd); };
     auto reset = [&] {
@@ -107,12 +121,7 @@ Figures Measure(const Subject& s)
     s.setRows(kRows);
     paintNow();
     Pump();
-    f.pagePaint = MedianMs(
-        40, [] {},
-        [&] {
-            ::InvalidateRect(s.hwnd, NULL, TRUE);
-            paintNow();
-        });
+    f.pagePaint = 0; // measured in pairs, below
     f.pageScrolls = WindowTiming::PageScrollsMs(s.hwnd, paintNow);
     ::SetFocus(s.hwnd);
     // The list view takes about a second a key under Wine: few presses, few rounds.
@@ -133,6 +142,49 @@ Figures Measure(const Subject& s)
     return f;
 }
 
+// The median of one block of full page paints of a window, raised first.
+double PagePaintMs(HWND hwnd, int rounds)
+{
+    Raise(hwnd);
+    return MedianMs(
+        rounds, [&] { Pump(); },
+        [&] {
+            ::InvalidateRect(hwnd, NULL, TRUE);
+            ::UpdateWindow(hwnd);
+        });
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The page paint in pairs of short blocks, one of each window, in turns first: the two blocks of a pair see
+// nearly the same load. The medians of the blocks and of the pairs' ratios (grid / list view).
+struct PaintPairs {
+    double grid, list, ratio;
+};
+
+PaintPairs MeasurePagePaint(HWND grid, HWND list)
+{
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < kPaintPairs; ++i) {
+        double g, l;
+        if (i % 2 == 0) {
+            g = PagePaintMs(grid, kPaintRounds);
+            l = PagePaintMs(list, kPaintRounds);
+        } else {
+            l = PagePaintMs(list, kPaintRounds);
+            g = PagePaintMs(grid, kPaintRounds);
+        }
+        a.push_back(g);
+        b.push_back(l);
+        ratios.push_back(g / l);
+    }
+    return PaintPairs{Median(a), Median(b), Median(ratios)};
+}
+
 } // namespace
 
 int main()
@@ -145,7 +197,7 @@ int main()
     wcscpy(lf.lfFaceName, L"Tahoma");
     HFONT font = ::CreateFontIndirectW(&lf);
 
-    CBenchHost gridHost(0), listHost(kWidth + 10);
+    CBenchHost gridHost(0), listHost(0);
     CBCGPGridCtrl grid;
     grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, kWidth, kHeight), &gridHost, 1);
     grid.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
@@ -174,20 +226,23 @@ int main()
     Subject g{grid.m_hWnd, [&](int n) { grid.SetVirtualRows(n); }};
     Subject l{list, [&](int n) { ::SendMessageW(list, LVM_SETITEMCOUNT, n, 0); }};
     Figures fg = Measure(g), fl = Measure(l);
+    const PaintPairs paint = MeasurePagePaint(grid.m_hWnd, list);
+    fg.pagePaint = paint.grid;
+    fl.pagePaint = paint.list;
 
     std::printf("rows %d, window %dx%d, %d columns, %d visible rows\n", kRows, kWidth, kHeight, kColumnCount,
                 grid.GetPageRows());
     std::printf("%-40s %10s %10s %8s\n", "", "grid ms", "list ms", "ratio");
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "SetVirtualRows(1,000,000) + first paint", fg.firstPaint, fl.firstPaint,
                 fg.firstPaint / fl.firstPaint);
-    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint", fg.pagePaint, fl.pagePaint,
-                fg.pagePaint / fl.pagePaint);
+    std::printf("%-40s %10.3f %10.3f %8.2f\n", "full page paint (paired blocks)", fg.pagePaint, fl.pagePaint,
+                paint.ratio);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "100 page scrolls", fg.pageScrolls, fl.pageScrolls,
                 fg.pageScrolls / fl.pageScrolls);
     std::printf("%-40s %10.3f %10.3f %8.2f\n", "keyboard page down (one)", fg.keyboardPage, fl.keyboardPage,
                 fg.keyboardPage / fl.keyboardPage);
     std::printf("RESULT grid.first_paint_vs_listview %.3f x\n", fg.firstPaint / fl.firstPaint);
-    std::printf("RESULT grid.page_paint_vs_listview %.3f x\n", fg.pagePaint / fl.pagePaint);
+    std::printf("RESULT grid.page_paint_vs_listview %.3f x\n", paint.ratio);
     std::printf("RESULT grid.page_scroll_vs_listview %.3f x\n", fg.pageScrolls / fl.pageScrolls);
     std::printf("RESULT grid.keyboard_page_vs_listview %.3f x\n", fg.keyboardPage / fl.keyboardPage);
     std::printf("RESULT grid.page_paint_ms %.3f ms\n", fg.pagePaint);

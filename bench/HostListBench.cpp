@@ -1,7 +1,10 @@
-// The host's result list over a million generated results: from telling the list that the results are there
-// to its first painted page, and from typing a filter into the name column's filter box to the filtered list
-// painted (the box's own 300 ms wait before it filters is left out: it is a fixed pause, not work).
+// The host's result list over a million generated results: from the first item added to the list's first painted
+// page, the adding alone beside its floor (a million shared pointers copied), the memory the process holds with
+// the million rows shown beside that of the items alone, and from typing a filter into the name column's filter
+// box to the filtered list painted (the box's own 300 ms wait before it filters is left out: it is a fixed pause,
+// not work). Figures are medians of rounds.
 #include <afxwin.h>
+#include <psapi.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +25,7 @@ CWinApp g_benchApp(L"HostListBench");
 namespace {
 
 const int kRows = 1000000;
-const int kRuns = 3;
+const int kRuns = 5;
 
 double Ms(std::chrono::steady_clock::time_point start)
 {
@@ -30,6 +33,20 @@ double Ms(std::chrono::steady_clock::time_point start)
 }
 
 using WindowTiming::Pump;
+
+double WorkingSetMb()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return double(counters.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // The name texts of items [first, last) through the column, as a filter reads them; returns their length.
 size_t FetchNames(INTERNAL_IFC::ICustomListColumn* name,
@@ -59,9 +76,11 @@ int main()
     window.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)), L"HostListBench",
                     WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 700), nullptr, 0);
     HOST::CHostDocument host(config);
+    const double baseMb = WorkingSetMb();
     auto start = std::chrono::steady_clock::now();
     const auto items = HOST::MakeSyntheticItems(0, kRows);
     const double makeMs = Ms(start);
+    const double itemsMb = WorkingSetMb();
 
     CCustomListWnd* list = dynamic_cast<CCustomListWnd*>(PANEKIT::CreateFileListCtrl(&window, &host, &host, &host));
     CFileListCtrl* grid = list ? dynamic_cast<CFileListCtrl*>(list->GetListCtrl()) : nullptr;
@@ -74,23 +93,31 @@ int main()
     list->MoveWindow(client);
     Pump();
 
-    double firstPage = 1e30, filterRepaint = 1e30, filterOff = 1e30, added = 1e30;
+    double filterRepaint = 1e30, filterOff = 1e30;
+    std::vector<double> firstPages, adds, addFloors, shownMbs;
     int shownAfterFilter = 0;
     const int nameColumn = list->GetColumnMgr()->IndexOfId(COLUMN::CT_NAME);
     for (int run = 0; run < kRuns; ++run) {
         host.ClearItems();
         list->SendMessage(WM_APP_LIST_RESET, 0, 0);
+        Pump();
+        // From the first item added: the host takes the results, then the list its count and its first page.
         start = std::chrono::steady_clock::now();
         host.AddItems(items);
-        added = std::min(added, Ms(start));
-        Pump();
-        // The host's call: the results are there; the list takes the count and paints its first page.
-        start = std::chrono::steady_clock::now();
+        adds.push_back(Ms(start));
         list->SendMessage(WM_APP_RESULTS_UPDATED, 0, 0);
         grid->UpdateWindow();
-        firstPage = std::min(firstPage, Ms(start));
+        firstPages.push_back(Ms(start));
         if (grid->GetRowCount() != kRows)
             std::printf("rows %d, expected %d\n", grid->GetRowCount(), kRows);
+        Pump();
+        shownMbs.push_back(WorkingSetMb());
+        // The adding's floor in the same round: the items' shared pointers copied into a vector.
+        start = std::chrono::steady_clock::now();
+        {
+            std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> copy(items);
+            addFloors.push_back(Ms(start));
+        }
 
         list->ShowFilterBar(true);
         Pump();
@@ -202,9 +229,12 @@ int main()
             std::printf("no names\n");
     }
 
-    std::printf("rows %d (made in %.0f ms, added to the host in %.0f ms), best of %d runs\n", kRows, makeMs, added,
-                kRuns);
-    std::printf("results updated to first painted page  %8.1f ms\n", firstPage);
+    std::printf("rows %d (made in %.0f ms), median of %d rounds (filter: best of them)\n", kRows, makeMs, kRuns);
+    std::printf("first item added to first painted page %8.1f ms\n", Median(firstPages));
+    std::printf("  the host adds the million results    %8.1f ms (floor: their pointers copied %.1f ms)\n",
+                Median(adds), Median(addFloors));
+    std::printf("working set: %.0f MB before the items, %.0f MB with the items alone, %.0f MB with the rows shown\n",
+                baseMb, itemsMb, Median(shownMbs));
     std::printf("filter typed to list repainted         %8.1f ms (%d rows shown)\n", filterRepaint, shownAfterFilter);
     std::printf("filter cleared to list repainted       %8.1f ms\n", filterOff);
     std::printf("split of the typed filter:\n");
@@ -217,7 +247,11 @@ int main()
     std::printf("floor: a million names through the column, 1 thread %.1f ms, %u threads %.1f ms; "
                 "a million shared pointers copied %.1f ms\n",
                 namesOne, threads, namesAll, copyPointers);
-    std::printf("RESULT host.first_page_1m_ms %.1f ms\n", firstPage);
+    std::printf("RESULT host.first_page_1m_ms %.1f ms\n", Median(firstPages));
+    std::printf("RESULT host.add_1m_ms %.1f ms\n", Median(adds));
+    std::printf("RESULT host.add_1m_floor_ms %.1f ms\n", Median(addFloors));
+    std::printf("RESULT host.working_set_1m_mb %.0f MB\n", Median(shownMbs));
+    std::printf("RESULT host.items_working_set_1m_mb %.0f MB\n", itemsMb);
     std::printf("RESULT host.filter_repaint_1m_ms %.1f ms\n", filterRepaint);
     list->DestroyWindow();
     window.DestroyWindow();

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -104,35 +105,47 @@ void BM_MfcProcDirectTopLevelEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_MfcProcDirectTopLevelEntry);
 
-// Best of several rounds, in nanoseconds per message.
+// Nanoseconds per message of one round of calls.
 template<typename F> double NsPerCall(F f) {
     LARGE_INTEGER freq;
     ::QueryPerformanceFrequency(&freq);
     const int kCalls = 200000;
-    double best = 1e30;
-    for (int round = 0; round < 5; round++) {
-        LARGE_INTEGER a, b;
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < kCalls; i++) f();
-        ::QueryPerformanceCounter(&b);
-        best = std::min(best, (double)(b.QuadPart - a.QuadPart) * 1e9 / (double)freq.QuadPart / kCalls);
-    }
-    return best;
+    LARGE_INTEGER a, b;
+    ::QueryPerformanceCounter(&a);
+    for (int i = 0; i < kCalls; i++) f();
+    ::QueryPerformanceCounter(&b);
+    return (double)(b.QuadPart - a.QuadPart) * 1e9 / (double)freq.QuadPart / kCalls;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Paired rounds: in each, the plain window and the message-map window one after the other, so that both see the
+// same load of the machine; the figures are the medians of the rounds (and of their ratios).
 void PrintRatios() {
     HWND hp = W().plain;
     HWND hm = W().mfc.m_hWnd;
     volatile LRESULT sink = 0;
-    double plainSend = NsPerCall([&] { sink = ::SendMessageW(hp, kMsg, 1, 0); });
-    double mfcSend = NsPerCall([&] { sink = ::SendMessageW(hm, kMsg, 1, 0); });
-    double plainDirect = NsPerCall([&] { sink = PlainProc(hp, kMsg, 1, 0); });
-    double mfcDirect = NsPerCall([&] { sink = AfxWndProc(hm, kMsg, 1, 0); });
+    std::vector<double> plainSends, mfcSends, ratios, plainDirects, mfcDirects;
+    for (int round = 0; round < 9; round++) {
+        plainSends.push_back(NsPerCall([&] { sink = ::SendMessageW(hp, kMsg, 1, 0); }));
+        mfcSends.push_back(NsPerCall([&] { sink = ::SendMessageW(hm, kMsg, 1, 0); }));
+        ratios.push_back(mfcSends.back() / plainSends.back());
+        plainDirects.push_back(NsPerCall([&] { sink = PlainProc(hp, kMsg, 1, 0); }));
+        mfcDirects.push_back(NsPerCall([&] { sink = AfxWndProc(hm, kMsg, 1, 0); }));
+    }
     (void)sink;
-    std::printf("\nSendMessage: plain %.1f ns, three-level map %.1f ns, ratio %.2f (goal at most 1.50)\n", plainSend,
-                mfcSend, mfcSend / plainSend);
+    const double plainSend = Median(plainSends), mfcSend = Median(mfcSends);
+    const double plainDirect = Median(plainDirects), mfcDirect = Median(mfcDirects);
+    std::printf("\nSendMessage: plain %.1f ns, three-level map %.1f ns, ratio %.2f (goal at most 1.50); medians of 9 "
+                "paired rounds\n",
+                plainSend, mfcSend, Median(ratios));
     std::printf("Procedure alone: plain %.1f ns, three-level map %.1f ns (framework share %.1f ns per message)\n",
                 plainDirect, mfcDirect, mfcDirect - plainDirect);
+    std::printf("RESULT dispatch.map_vs_wndproc %.3f x\n", Median(ratios));
 }
 
 }  // namespace

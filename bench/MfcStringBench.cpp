@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -95,33 +96,41 @@ void BM_Format(benchmark::State& state) {
 }
 BENCHMARK(BM_Format);
 
-// The best of several timed runs of one million appends, in MB/s.
-template <class Run>
-double BestMegabytesPerSecond(Run&& run, int chars, int runs = 25) {
-    double best = 1e30;
+// The median of several timed runs of one million appends, in MB/s.
+template <class Run> double MedianMegabytesPerSecond(Run&& run, int chars, int runs = 25)
+{
+    std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return chars * 2 / 1e6 / best;
+    std::sort(seconds.begin(), seconds.end());
+    return chars * 2 / 1e6 / seconds[seconds.size() / 2];
 }
 
 void PrintResults() {
     const int n = 1 << 20;
-    double append = BestMegabytesPerSecond([&] {
-        CString s;
-        for (int i = 0; i < n; ++i) s.AppendChar(L'z');
-        benchmark::DoNotOptimize(s.GetString());
-    }, n);
-    double fresh = BestMegabytesPerSecond([&] {
-        wchar_t* p = static_cast<wchar_t*>(malloc((size_t)n * 2 + 2));
-        for (int i = 0; i < n; ++i) p[i] = L'z';
-        benchmark::DoNotOptimize(p);
-        free(p);
-    }, n);
-    std::printf("\nAppendChar, best of 25: %.0f MB/s; writing fresh memory of the same size %.0f MB/s "
-                "(goal: at least 1000 MB/s)\n", append, fresh);
+    double append = MedianMegabytesPerSecond(
+        [&] {
+            CString s;
+            for (int i = 0; i < n; ++i)
+                s.AppendChar(L'z');
+            benchmark::DoNotOptimize(s.GetString());
+        },
+        n);
+    double fresh = MedianMegabytesPerSecond(
+        [&] {
+            wchar_t* p = static_cast<wchar_t*>(malloc((size_t)n * 2 + 2));
+            for (int i = 0; i < n; ++i)
+                p[i] = L'z';
+            benchmark::DoNotOptimize(p);
+            free(p);
+        },
+        n);
+    std::printf("\nAppendChar, median of 25: %.0f MB/s; writing fresh memory of the same size %.0f MB/s "
+                "(goal: at least 1000 MB/s)\n",
+                append, fresh);
     std::printf("RESULT text.append_char_mb_s %.0f MB/s\n", append);
 }
 

@@ -1,8 +1,11 @@
 // A fixed tree of 10,000 text files (about 200 MB, fixed seed) searched for a literal and for a regular
 // expression, in MB/s, beside GNU grep's times over the same tree (measured natively by SearchBench.sh and
-// handed in with --grep). Also the floor: the same files only opened and read.
+// handed in with --grep). The literal search's anchor is the platform's floor, measured in the same run in paired
+// rounds: the tree walked and every file opened and read as the search does, nothing matched. A names-only
+// search of 200,000 files beside its floor, the walk alone.
 //   SearchBench --make-tree DIR            makes the tree (kept while its stamp matches)
-//   SearchBench --tree DIR --grep FILE     searches it and prints the figures and RESULT lines
+//   SearchBench --make-names-tree DIR      makes the tree of 200,000 empty files (kept while its stamp matches)
+//   SearchBench --tree DIR --names-tree DIR2 --grep FILE     searches both and prints the figures and RESULT lines
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +91,31 @@ int MakeTree(const std::wstring& root)
     return 0;
 }
 
+const int kNameFolders = 200, kNamesPerFolder = 1000;
+const wchar_t kNamesStamp[] = L"names-v1-200000";
+
+int MakeNamesTree(const std::wstring& root)
+{
+    std::wstring stampPath = root + L"\\stamp.txt";
+    std::vector<uint8_t> stamp;
+    if (ReadWholeFile(stampPath, stamp, 1024) && std::wstring(stamp.begin(), stamp.end()) == kNamesStamp) {
+        printf("names tree: kept\n");
+        return 0;
+    }
+    CreateDirectoryW(root.c_str(), nullptr);
+    for (int f = 0; f < kNameFolders; ++f) {
+        std::wstring folder = root + L"\\n" + std::to_wstring(f / 20);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        folder += L"\\m" + std::to_wstring(f % 20);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (int i = 0; i < kNamesPerFolder; ++i)
+            WriteFileBytes(folder + L"\\name" + std::to_wstring(i) + (i % 4 ? L".txt" : L".dat"), std::string());
+    }
+    WriteFileBytes(stampPath, std::string(kNamesStamp, kNamesStamp + wcslen(kNamesStamp)));
+    printf("names tree: %d files\n", kNameFolders * kNamesPerFolder);
+    return 0;
+}
+
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
 {
     LARGE_INTEGER f;
@@ -96,6 +124,117 @@ double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
 }
 
 struct RunFigures { double seconds = 1e9; uint64_t bytes = 0, found = 0; };
+
+// One search of the tree: its time, the bytes it read and the files it found.
+RunFigures OneSearch(const std::wstring& root, const wchar_t* text, int type, unsigned threads)
+{
+    RunFigures run;
+    SearchOptions o;
+    o.locations = root;
+    o.names = L"*.txt";
+    o.text = text;
+    o.type = type;
+    o.threads = threads;
+    CFileSearch search;
+    std::wstring error;
+    if (!search.Prepare(o, error)) {
+        printf("search refused: %ls\n", error.c_str());
+        return run;
+    }
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    search.Run([](const FoundItem&) {});
+    QueryPerformanceCounter(&t1);
+    run.seconds = Seconds(t0, t1);
+    run.bytes = search.Counts().bytes.load();
+    run.found = search.Counts().found.load();
+    return run;
+}
+
+// The platform's floor under a search: the tree walked as the search walks it (one listing a folder, large
+// fetches), and, with read, every *.txt file opened and read whole; nothing matched. Returns seconds; files
+// counts the files read (or listed).
+uint64_t WalkFolder(const std::wstring& folder, bool read, std::vector<uint8_t>& buffer)
+{
+    std::wstring base = folder + L"\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    uint64_t files = 0;
+    std::vector<std::wstring> subfolders;
+    do {
+        const wchar_t* name = data.cFileName;
+        if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)))
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            subfolders.push_back(base + name);
+            continue;
+        }
+        const size_t length = wcslen(name);
+        if (length < 4 || _wcsicmp(name + length - 4, L".txt") != 0)
+            continue;
+        ++files;
+        if (read)
+            ReadWholeFile(base + name, buffer, 1u << 30);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& sub : subfolders)
+        files += WalkFolder(sub, read, buffer);
+    return files;
+}
+
+double WalkFloor(const std::wstring& root, bool read, uint64_t* files)
+{
+    std::vector<uint8_t> buffer;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    *files = WalkFolder(root, read, buffer);
+    QueryPerformanceCounter(&t1);
+    return Seconds(t0, t1);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A search and its floor in paired rounds (in turns first, after one of each to warm the caches): the medians of
+// the rounds and of their ratios.
+struct PairedFigures {
+    double search = 0, floor = 0, ratio = 0;
+    RunFigures last;
+    uint64_t floorFiles = 0;
+};
+
+PairedFigures PairedWithFloor(const std::wstring& root, const wchar_t* text, bool read, int rounds)
+{
+    PairedFigures figures;
+    std::vector<double> searches, floors, ratios;
+    OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
+    WalkFloor(root, read, &figures.floorFiles);
+    for (int round = 0; round < rounds; ++round) {
+        RunFigures run;
+        double floor;
+        if (round % 2 == 0) {
+            run = OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
+            floor = WalkFloor(root, read, &figures.floorFiles);
+        } else {
+            floor = WalkFloor(root, read, &figures.floorFiles);
+            run = OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
+        }
+        searches.push_back(run.seconds);
+        floors.push_back(floor);
+        ratios.push_back(run.seconds / floor);
+        figures.last = run;
+    }
+    figures.search = Median(searches);
+    figures.floor = Median(floors);
+    figures.ratio = Median(ratios);
+    return figures;
+}
 
 RunFigures BestSearch(const std::wstring& root, const wchar_t* text, int type, unsigned threads)
 {
@@ -195,7 +334,7 @@ double BestScanOnly(const std::wstring& root, const wchar_t* text, int type, uin
     return best;
 }
 
-int Measure(const std::wstring& root, const std::wstring& grepFile)
+int Measure(const std::wstring& root, const std::wstring& namesRoot, const std::wstring& grepFile)
 {
     double grepLiteral = 0, grepRegex = 0;
     unsigned long grepLiteralFiles = 0, grepRegexFiles = 0;
@@ -205,7 +344,9 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
             grepLiteral = grepRegex = 0;
         fclose(f);
     }
-    RunFigures literal = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 0);
+    const PairedFigures literalPaired = PairedWithFloor(root, kLiteral, true, 7);
+    RunFigures literal = literalPaired.last;
+    literal.seconds = literalPaired.search;
     RunFigures literal1 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 1);
     RunFigures literal2 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 2);
     RunFigures literal4 = BestSearch(root, kLiteral, EXPR_PLAIN_TEXT, 4);
@@ -232,6 +373,22 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
     printf("literal \"%ls\" (4 threads): %.3f s, %.0f MB/s\n", kLiteral, literal4.seconds, mb / literal4.seconds);
     printf("regex \"%ls\" (default readers): %.3f s, %.0f MB/s, %llu files\n", kRegex, regex.seconds,
            mb / regex.seconds, (unsigned long long)regex.found);
+    printf("literal search beside the platform's floor (walk, open and read every file as the search does), median "
+           "of paired rounds: search %.3f s, floor %.3f s (%llu files), ratio %.3f\n",
+           literalPaired.search, literalPaired.floor, (unsigned long long)literalPaired.floorFiles,
+           literalPaired.ratio);
+    printf("RESULT search.read_floor_ms %.1f ms\n", literalPaired.floor * 1e3);
+    printf("RESULT search.literal_vs_read_floor %.3f x\n", literalPaired.ratio);
+    if (!namesRoot.empty()) {
+        const PairedFigures names200k = PairedWithFloor(namesRoot, L"", false, 7);
+        printf("names only over 200,000 files: search %.3f s (%llu found), the walk alone %.3f s (%llu names), "
+               "ratio %.3f (median of paired rounds)\n",
+               names200k.search, (unsigned long long)names200k.last.found, names200k.floor,
+               (unsigned long long)names200k.floorFiles, names200k.ratio);
+        printf("RESULT search.names_200k_ms %.1f ms\n", names200k.search * 1e3);
+        printf("RESULT search.walk_200k_floor_ms %.1f ms\n", names200k.floor * 1e3);
+        printf("RESULT search.names_200k_vs_walk_floor %.3f x\n", names200k.ratio);
+    }
     if (grepLiteral <= 0 || grepRegex <= 0) {
         printf("grep figures missing (%ls): no ratios\n", grepFile.c_str());
         return 1;
@@ -253,7 +410,7 @@ int Measure(const std::wstring& root, const std::wstring& grepFile)
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring tree, grep, make;
+    std::wstring tree, grep, make, makeNames, namesTree;
     for (int i = 1; i + 1 < argc; ++i) {
         std::wstring a = argv[i];
         if (a == L"--make-tree")
@@ -262,11 +419,18 @@ int wmain(int argc, wchar_t** argv)
             tree = argv[++i];
         else if (a == L"--grep")
             grep = argv[++i];
+        else if (a == L"--make-names-tree")
+            makeNames = argv[++i];
+        else if (a == L"--names-tree")
+            namesTree = argv[++i];
     }
     if (!make.empty())
         return MakeTree(make);
+    if (!makeNames.empty())
+        return MakeNamesTree(makeNames);
     if (!tree.empty())
-        return Measure(tree, grep);
-    printf("usage: SearchBench --make-tree DIR | --tree DIR --grep FILE (./run bench Search runs both)\n");
+        return Measure(tree, namesTree, grep);
+    printf("usage: SearchBench --make-tree DIR | --make-names-tree DIR | --tree DIR [--names-tree DIR] --grep FILE "
+           "(./run bench Search runs them)\n");
     return 0;
 }

@@ -5,8 +5,10 @@
 set -euo pipefail
 exe=$1 build=$2
 tree=$build/bench-tree
-mkdir -p "$tree"
+names=$build/bench-names-tree
+mkdir -p "$tree" "$names"
 wine "$exe" --make-tree "$(winepath -w "$tree")"
+wine "$exe" --make-names-tree "$(winepath -w "$names")"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # Best of three warm runs (after one to warm the cache). Output goes to a file: grep stops at the first
@@ -29,4 +31,4 @@ re=$(best_of grep -rE --include='*.txt' 'quix[a-z]*c|zeph[0-9]{3}' "$tree")
 re_files=$(grep -rlE --include='*.txt' 'quix[a-z]*c|zeph[0-9]{3}' "$tree" | wc -l)
 printf 'literal %s %s\nregex %s %s\n' "$lit" "$lit_files" "$re" "$re_files" > "$out/grep.txt"
 echo "grep: $(grep --version | head -1), LC_ALL=${LC_ALL:-unset}"
-wine "$exe" --tree "$(winepath -w "$tree")" --grep "$(winepath -w "$out/grep.txt")"
+wine "$exe" --tree "$(winepath -w "$tree")" --names-tree "$(winepath -w "$names")" --grep "$(winepath -w "$out/grep.txt")"

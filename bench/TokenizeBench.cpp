@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BestOfRuns.h"
+#include "MedianOfRuns.h"
 #include "TextHelpers.h"
 #include "TokenizeScan.h"
 
@@ -90,17 +90,17 @@ void PrintResults()
 {
     const CString text = MakeText(L",");
     const std::wstring_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
-    double fields = BestMegabytesPerSecond(kTextBytes, [&] {
+    double fields = MedianMegabytesPerSecond(kTextBytes, [&] {
         std::vector<CString> tokens;
         TokenizeString(text, L",", tokens, false, false, false);
         benchmark::DoNotOptimize(tokens.data());
     });
-    double scan = BestMegabytesPerSecond(kTextBytes, [&] {
+    double scan = MedianMegabytesPerSecond(kTextBytes, [&] {
         size_t count = 0;
         TokenizeScan::SplitPlain(view, L",", [&](const wchar_t*, size_t length) { count += length + 1; });
         benchmark::DoNotOptimize(count);
     });
-    std::printf("\nTokenizing fields, best of 15: %.0f MB/s; the scan alone %.0f MB/s (goal: at least 400 MB/s)\n",
+    std::printf("\nTokenizing fields, median of 15: %.0f MB/s; the scan alone %.0f MB/s (goal: at least 400 MB/s)\n",
                 fields, scan);
     std::printf("RESULT text.tokenize_fields_mb_s %.0f MB/s\n", fields);
     std::printf("RESULT text.tokenize_scan_mb_s %.0f MB/s\n", scan);

@@ -15,7 +15,7 @@
 namespace {
 
 const size_t kTextBytes = 100 * 1000 * 1000;
-const int kRuns = 3;
+const int kRuns = 5;
 
 CString MakeText()
 {
@@ -147,25 +147,43 @@ int main()
     const CString text = MakeText();
     CBenchApp app(config, boost::shared_ptr<IFileViewerItem>(new CTextItem(text)));
     HWND notify = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    double direct = 1e9, background = 1e9;
+    // Paired rounds: the direct search and the viewer's, one after the other in each round (in turns first), so
+    // that both see the same load; the medians of the rounds and of their ratios.
+    std::vector<double> directs, backgrounds, ratios;
     int directHits = 0, backgroundHits = 0;
     {
         CFileViewerDoc doc;
         doc.m_app = &app;
         doc.LoadColors();
         for (int run = 0; run < kRuns; ++run) {
-            direct = std::min(direct, SearchDirectly(config, text, &directHits));
-            background = std::min(background, SearchInBackground(doc, notify, &backgroundHits));
+            double d, b;
+            if (run % 2 == 0) {
+                d = SearchDirectly(config, text, &directHits);
+                b = SearchInBackground(doc, notify, &backgroundHits);
+            } else {
+                b = SearchInBackground(doc, notify, &backgroundHits);
+                d = SearchDirectly(config, text, &directHits);
+            }
+            directs.push_back(d);
+            backgrounds.push_back(b);
+            ratios.push_back(b / d);
         }
     }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double direct = median(directs), background = median(backgrounds);
     const double megabytes = double(kTextBytes) / 1e6;
     printf("text: %.0f MB of UTF-16, %d hits (content searcher), %d hits (viewer search)\n", megabytes, directHits,
            backgroundHits);
-    printf("content searcher directly: %.1f MB/s (%.3f s, best of %d)\n", megabytes / direct, direct, kRuns);
-    printf("viewer background search:  %.1f MB/s (%.3f s, best of %d)\n", megabytes / background, background, kRuns);
+    printf("content searcher directly: %.1f MB/s (%.3f s, median of %d paired rounds)\n", megabytes / direct, direct,
+           kRuns);
+    printf("viewer background search:  %.1f MB/s (%.3f s, median of %d paired rounds)\n", megabytes / background,
+           background, kRuns);
     printf("RESULT viewer.search_direct_mb_s %.1f MB/s\n", megabytes / direct);
     printf("RESULT viewer.search_async_mb_s %.1f MB/s\n", megabytes / background);
-    printf("RESULT viewer.search_overhead %.3f x\n", background / direct);
+    printf("RESULT viewer.search_overhead %.3f x\n", median(ratios));
     DestroyWindow(notify);
     return directHits == backgroundHits && directHits > 0 ? 0 : 1;
 }

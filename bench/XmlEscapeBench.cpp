@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "BestOfRuns.h"
+#include "MedianOfRuns.h"
 #include "XmlEscape.h"
 
 namespace {
@@ -53,17 +53,18 @@ BENCHMARK(BM_EscapePlain)->Unit(benchmark::kMillisecond);
 void PrintResults()
 {
     const CString markup = MakeText(L"<p class='hit'>R&D \"x\" > y</p>\r\n");
-    double escape = BestMegabytesPerSecond(kTextBytes, [&] {
+    double escape = MedianMegabytesPerSecond(kTextBytes, [&] {
         CString copy = EscapeXmlString(markup);
         benchmark::DoNotOptimize(copy.GetString());
     });
     const CString plain = MakeText(L"The quick brown fox jumps over the lazy dog. ");
-    double scan = BestMegabytesPerSecond(kTextBytes, [&] {
+    double scan = MedianMegabytesPerSecond(kTextBytes, [&] {
         CString copy = EscapeXmlString(plain);
         benchmark::DoNotOptimize(copy.GetString());
     });
-    std::printf("\nEscaping markup, best of 15: %.0f MB/s; plain text (the scan alone) %.0f MB/s "
-                "(goal: at least 600 MB/s)\n", escape, scan);
+    std::printf("\nEscaping markup, median of 15: %.0f MB/s; plain text (the scan alone) %.0f MB/s "
+                "(goal: at least 600 MB/s)\n",
+                escape, scan);
     std::printf("RESULT text.escape_markup_mb_s %.0f MB/s\n", escape);
 }
 

@@ -4,7 +4,9 @@
 #include "NamePatterns.h"
 #include "Linecraft.h"
 #include "Seekwell.h"
+#include "ResultItem.h"
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -127,6 +129,44 @@ private:
     std::vector<Test> m_tests;
 };
 
+// An item's attributes, found once for each kind of item: objects of one type hold their attributes at the same
+// place, and a dynamic_cast across modules compares type names (measured at a third of a microsecond an item).
+// The search's own results are known as such, so that their names are read where they lie.
+class CItemKinds {
+public:
+    INTERNAL_IFC::IContainerItemAttributes* Attributes(INTERNAL_IFC::IContainerItem* item)
+    {
+        return Learn(item)
+                   ? reinterpret_cast<INTERNAL_IFC::IContainerItemAttributes*>(reinterpret_cast<char*>(item) + m_offset)
+                   : nullptr;
+    }
+    // The item as a result of the search, or null for another kind.
+    const SEEKWELL::CResultItem* Result(INTERNAL_IFC::IContainerItem* item)
+    {
+        return Learn(item) && m_result ? static_cast<const SEEKWELL::CResultItem*>(item) : nullptr;
+    }
+
+private:
+    bool Learn(INTERNAL_IFC::IContainerItem* item)
+    {
+        if (!item)
+            return false;
+        const std::type_info* type = &typeid(*item);
+        if (type == m_type)
+            return m_hasAttributes;
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
+        m_type = type;
+        m_hasAttributes = attributes != nullptr;
+        m_offset = attributes ? reinterpret_cast<char*>(attributes) - reinterpret_cast<char*>(item) : 0;
+        m_result = *type == typeid(SEEKWELL::CResultItem);
+        return m_hasAttributes;
+    }
+
+    const std::type_info* m_type = nullptr;
+    bool m_hasAttributes = false, m_result = false;
+    ptrdiff_t m_offset = 0;
+};
+
 } // namespace
 
 namespace HOST {
@@ -143,9 +183,32 @@ CHostDocument::CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMg
             m_columns.push_back(column);
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> name;
     GetColumn(COLUMN::CT_NAME, &name);
-    m_shown.reset(new CShownResultList([name](const ItemPtr& item, CString* text) {
-        if (name)
-            name->GetCellText(item, text);
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> location;
+    GetColumn(COLUMN::CT_LOCATION, &location);
+    // Called under the list's lock, one item at a time.
+    auto kinds = std::make_shared<CItemKinds>();
+    m_shown.reset(new CShownResultList([name, location, kinds](const ItemPtr& item, CShownResultList::RowFacts* facts) {
+        // The name column's text is the item's name; a file's location is its folder's text, an archive entry's
+        // adds its folder inside the archive.
+        facts->attributes = kinds->Attributes(item.get());
+        if (const SEEKWELL::CResultItem* result = kinds->Result(item.get())) {
+            // A result of the search: its name is the last part of its path (or of its entry's), read there.
+            const SEEKWELL::FoundItem& found = result->Found();
+            const std::wstring& inner = found.entry.empty() ? found.path : found.entry;
+            const size_t slash = inner.find_last_of(L'\\');
+            const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+            facts->nameChars = inner.c_str() + start;
+            facts->nameLength = inner.size() - start;
+            if ((found.entry.empty() || slash == std::wstring::npos) && (facts->container = item->GetContainer()))
+                return;
+        } else if (facts->attributes) {
+            facts->name = facts->attributes->GetName();
+            if (facts->attributes->GetLocationSuffix().IsEmpty() && (facts->container = item->GetContainer()))
+                return;
+        } else if (name)
+            name->GetCellText(item, &facts->name);
+        if (location)
+            location->GetCellText(item, &facts->folderText);
     }));
     m_terms->ApplyConfig(config);
 }
@@ -362,23 +425,110 @@ HRESULT CHostDocument::ApplyFilter(bool on, INTERNAL_IFC::IWorkProgress* progres
     return S_OK;
 }
 
+bool CHostDocument::SortColumnOf(COLUMN::ColumnType type, SortColumn* sort)
+{
+    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> column;
+    GetColumn(type, &column);
+    if (!column)
+        return false;
+    // The columns' own order: names and texts letter case ignored with digits by value, numbers as integers.
+    switch (type) {
+    case COLUMN::CT_NAME:
+        sort->kind = SortColumn::BY_NAME;
+        return true;
+    case COLUMN::CT_LOCATION:
+        sort->kind = SortColumn::BY_LOCATION;
+        return true;
+    case COLUMN::CT_SIZE:
+    case COLUMN::CT_MODIFIED:
+    case COLUMN::CT_HITS:
+        sort->kind = SortColumn::BY_NUMBER;
+        sort->number = [type](INTERNAL_IFC::IContainerItem* item,
+                              INTERNAL_IFC::IContainerItemAttributes* a) -> uint64_t {
+            if (!a)
+                return 0;
+            if (type == COLUMN::CT_SIZE)
+                return a->GetSize();
+            if (type == COLUMN::CT_MODIFIED) {
+                FILETIME t = {};
+                a->GetModifiedTime(&t);
+                return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+            }
+            auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(item);
+            int64_t hits = -1;
+            if (cache && cache->GetCache())
+                cache->GetCache()->GetValue(ITEMPROP_HIT_COUNT, &hits);
+            // Signed counts as unsigned keys in the same order (none, -1, first).
+            return uint64_t(hits) ^ (uint64_t(1) << 63);
+        };
+        return true;
+    case COLUMN::CT_FILLER:
+        return false;
+    default:
+        sort->kind = SortColumn::BY_TEXT;
+        sort->text = [column](const ItemPtr& item, CString* text) { column->GetCellText(item, text); };
+        return true;
+    }
+}
+
+HRESULT CHostDocument::PrepareSort(COLUMN::ColumnType type, INTERNAL_IFC::IWorkProgress* progress)
+{
+    // The same column again, rows untouched since: the order is only turned round, nothing to prepare.
+    const boost::shared_ptr<INTERNAL_IFC::ISortOrder> current = m_order;
+    if (current && current->IsSorted() && current->GetColumnType() == type && m_shown->IsAsOrdered())
+        return S_OK;
+    SortColumn column;
+    if (!SortColumnOf(type, &column))
+        return S_OK;
+    PreparedOrder order;
+    const HRESULT hr = m_shown->PrepareOrder(column, progress, &order);
+    std::lock_guard<std::mutex> hold(m_preparedLock);
+    m_sortCancelled = hr != S_OK;
+    if (hr == S_OK) {
+        m_prepared = std::move(order);
+        m_preparedType = type;
+    }
+    return hr;
+}
+
 void CHostDocument::Sort(const boost::shared_ptr<INTERNAL_IFC::ISortOrder>& order)
 {
+    const boost::shared_ptr<INTERNAL_IFC::ISortOrder> previous = m_order;
     m_order = order;
+    PreparedOrder prepared;
+    COLUMN::ColumnType preparedType;
+    bool cancelled;
+    {
+        std::lock_guard<std::mutex> hold(m_preparedLock);
+        prepared = std::move(m_prepared);
+        m_prepared = PreparedOrder();
+        preparedType = m_preparedType;
+        m_preparedType = COLUMN::CT_NONE;
+        cancelled = m_sortCancelled;
+        m_sortCancelled = false;
+    }
     if (!order || !order->IsSorted()) {
-        // Unsorted: the rows as they were found (the filter kept).
-        m_shown->ShowInFoundOrder();
+        // After a cancelled sort the rows stay as they were; else they go back to the order found (the filter kept).
+        if (!cancelled)
+            m_shown->ShowInFoundOrder();
         return;
     }
-    boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> column;
-    GetColumn(order->GetColumnType(), &column);
-    if (!column)
+    const COLUMN::ColumnType type = order->GetColumnType();
+    const bool ascending = order->IsAscending();
+    if (previous && previous->IsSorted() && previous->GetColumnType() == type && m_shown->IsAsOrdered()) {
+        if (previous->IsAscending() != ascending)
+            m_shown->ReverseOrdered();
         return;
-    bool ascending = order->IsAscending();
-    m_shown->Sort([&](const ItemPtr& a, const ItemPtr& b) {
-        int c = column->CompareItems(a, b);
-        return ascending ? c < 0 : c > 0;
-    });
+    }
+    if (preparedType == type && m_shown->ApplyOrder(std::move(prepared), ascending))
+        return;
+    // Not prepared (or the rows changed since): made here.
+    SortColumn column;
+    if (!SortColumnOf(type, &column))
+        return;
+    PreparedOrder now;
+    if (m_shown->PrepareOrder(column, nullptr, &now) == S_OK)
+        m_shown->ApplyOrder(std::move(now), ascending);
 }
 
 void CHostDocument::GetSortOrder(boost::shared_ptr<INTERNAL_IFC::ISortOrder>* order)

@@ -60,7 +60,8 @@ public:
     bool IsSearchRunning() override { return m_running.load(); }
     void SetSelectedItems(const std::vector<INTERNAL_IFC::IContainerItem*>& items) override;
     CString GetStatusText() override;
-    HRESULT PrepareSort(COLUMN::ColumnType, INTERNAL_IFC::IWorkProgress*) override { return S_OK; }
+    // On an action thread: the new order made (keys on worker threads), the rows left as they are.
+    HRESULT PrepareSort(COLUMN::ColumnType type, INTERNAL_IFC::IWorkProgress* progress) override;
     IFileListContainer* GetListContainer() override { return this; }
     int GetUnfilteredCount() override { return m_shown->GetFoundCount(); }
     void SetFilterBarVisible(bool visible) override { m_filterBar = visible; }
@@ -101,6 +102,8 @@ public:
 
 private:
     void PostArrival();
+    // What the rows are ordered by for a column of that type; false for a column that orders nothing.
+    bool SortColumnOf(COLUMN::ColumnType type, SortColumn* column);
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
     HWND m_notify = nullptr;
@@ -111,6 +114,12 @@ private:
     boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> m_selected;
     std::vector<boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>> m_columns;
     boost::shared_ptr<INTERNAL_IFC::ISortOrder> m_order;
+    // The order the last preparation made, for the column of that type; and whether the last one was cancelled
+    // (the unsorted order the list then asks for leaves the rows as they were).
+    std::mutex m_preparedLock;
+    PreparedOrder m_prepared;
+    COLUMN::ColumnType m_preparedType = COLUMN::CT_NONE;
+    bool m_sortCancelled = false;
     boost::shared_ptr<CSearchTermMgr> m_terms;
     boost::shared_ptr<INTERNAL_IFC::ISimpleSearch> m_viewerSearch;
     ItemPtr m_previewItem;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include "ResultList.h"
 
@@ -18,24 +20,53 @@ class IWorkProgress;
 
 namespace HOST {
 
-// Open-addressed table from an item's address to its position in the found order.
+// What the rows of a column are ordered by.
+struct SortColumn {
+    enum Kind {
+        // The kept names, letter case ignored and digits by value.
+        BY_NAME,
+        // The rows' folder texts, compared as names are.
+        BY_LOCATION,
+        // A number of each item, read on several threads at once (plain getters only).
+        BY_NUMBER,
+        // A text of each item, read on one thread, compared as names are.
+        BY_TEXT,
+    };
+    Kind kind = BY_NAME;
+    std::function<uint64_t(INTERNAL_IFC::IContainerItem* item, INTERNAL_IFC::IContainerItemAttributes* attributes)>
+        number;
+    std::function<void(const INTERNAL_RESULT_LIST::ItemPtr& item, CString* text)> text;
+};
+
+// The rows in a new order, made while the UI goes on, for the rows as they were at a change count.
+struct PreparedOrder {
+    unsigned changeCount = 0;
+    // Positions in the found order, ascending.
+    std::vector<uint32_t> rows;
+    // Where each run of rows that compare equal begins.
+    std::vector<bool> runStarts;
+};
+
+// Open-addressed table of positions in the found order, looked up by the item's address: four bytes a slot, the
+// item itself read from the found results.
 class CItemPositions {
 public:
+    explicit CItemPositions(const std::vector<INTERNAL_RESULT_LIST::ItemPtr>& items) : m_items(items) {}
     void Clear();
-    // False (and nothing changed) when the item is there already.
-    bool Insert(const void* item, uint32_t position);
+    // Room for count items without growing.
+    void Reserve(size_t count);
+    // The found result at position joins; false (nothing changed) when its item is there already.
+    bool Insert(uint32_t position);
     // -1 when absent.
     int Find(const void* item) const;
 
 private:
     size_t Slot(const void* item) const;
-    void Grow();
+    void Rehash(size_t slots);
 
-    struct Entry {
-        const void* item;
-        uint32_t position;
-    };
-    std::vector<Entry> m_slots;
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    const std::vector<INTERNAL_RESULT_LIST::ItemPtr>& m_items;
+    std::vector<uint32_t> m_slots;
     size_t m_used = 0;
 };
 
@@ -44,10 +75,31 @@ public:
     typedef INTERNAL_RESULT_LIST::ItemPtr ItemPtr;
     // Whether an item is shown, given its name as kept. Called while the list is locked.
     typedef std::function<bool(const ItemPtr& item, const wchar_t* name, size_t length)> RowTest;
-    // The name an item is kept under (the name column's text).
-    typedef std::function<void(const ItemPtr& item, CString* name)> NameReader;
+    // What the list keeps of a result, read once as it arrives: its name (the name column's text), its folder
+    // (the container when the item's location is the container's text, so that the rows of one folder share it,
+    // else the location text itself) and its attributes.
+    struct RowFacts {
+        // The name as characters of the item's own (when nameChars is set), else as a text.
+        const wchar_t* nameChars = nullptr;
+        size_t nameLength = 0;
+        CString name, folderText;
+        boost::shared_ptr<INTERNAL_IFC::IContainer> container;
+        INTERNAL_IFC::IContainerItemAttributes* attributes = nullptr;
+    };
+    typedef std::function<void(const ItemPtr& item, RowFacts* facts)> RowReader;
 
-    explicit CShownResultList(const NameReader& readName) : m_readName(readName) {}
+    explicit CShownResultList(const RowReader& readRow) : m_readRow(readRow), m_positions(m_found) {}
+
+    // The rows ordered by the column, ascending, rows that compare equal in their present order, into order;
+    // the rows themselves stay. Keys are made on several threads. S_FALSE when the progress is cancelled.
+    HRESULT PrepareOrder(const SortColumn& column, INTERNAL_IFC::IWorkProgress* progress, PreparedOrder* order);
+    // The rows take the prepared order, or its reverse with equal rows kept in order; false (nothing changed)
+    // when the rows changed after it was made.
+    bool ApplyOrder(PreparedOrder&& order, bool ascending);
+    // Whether the rows are as the last order applied left them.
+    bool IsAsOrdered();
+    // The rows as ordered last, the other way round (equal rows kept in order); false when they changed since.
+    bool ReverseOrdered();
 
     // Results found so far, shown or not.
     int GetFoundCount();
@@ -115,20 +167,36 @@ private:
     // The marked found results leave the results (and the rows); returns how many.
     int RemoveFound(const std::vector<bool>& gone);
     void Snapshot(std::vector<ItemPtr>* items);
-    // Reads the name of the found result just appended.
-    void KeepName(size_t position);
+    // Reads what is kept of the found result just appended.
+    void KeepFacts(size_t position);
+    uint32_t FolderOf(RowFacts& facts);
+    // The rows in the order of a rank of each (equal ranks in their present order); the runs of equal ranks.
+    void OrderByRank(const std::vector<uint32_t>& rankOfRow, uint32_t ranks, PreparedOrder* order);
+    void SetOrdered(std::vector<bool>&& runStarts);
 
     // Where a found result's name lies in m_names.
     struct KeptName {
         uint32_t start, length;
     };
 
-    const NameReader m_readName;
+    // A folder that rows share: its container (kept, so that its address is not taken by another) and its text.
+    struct Folder {
+        boost::shared_ptr<INTERNAL_IFC::IContainer> container;
+        std::wstring text;
+    };
+
+    const RowReader m_readRow;
     std::recursive_mutex m_lock;
     std::vector<ItemPtr> m_found;
     std::vector<KeptName> m_kept;
     // Every kept name back to back, in the order found.
     std::vector<wchar_t> m_names;
+    // The folder of each found result, an index in m_folders; its attributes (null when it has none).
+    std::vector<uint32_t> m_folderOf;
+    std::vector<INTERNAL_IFC::IContainerItemAttributes*> m_attributes;
+    std::vector<Folder> m_folders;
+    std::unordered_map<const void*, uint32_t> m_folderOfContainer;
+    std::unordered_map<std::wstring, uint32_t> m_folderOfText;
     CItemPositions m_positions;
     // The rows shown: positions in m_found.
     std::vector<uint32_t> m_rows;
@@ -136,6 +204,10 @@ private:
     std::vector<int> m_rowOf;
     bool m_rowOfValid = false;
     unsigned m_changeCount = 0;
+    // The rows as the last order left them (at that change count): where each run of equal rows begins.
+    std::vector<bool> m_runStarts;
+    unsigned m_orderedAt = 0;
+    bool m_ordered = false;
 };
 
 } // namespace HOST
