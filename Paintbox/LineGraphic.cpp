@@ -95,45 +95,30 @@ void CLineGraphic::SetExpanded(bool expanded)
 
 CLineGraphic::LinePtr CLineGraphic::SelectNextLine()
 {
-    const auto before = Before();
-    const auto after = After();
-    const bool expanded = m_surrounding->IsExpanded();
-    LinePtr answer;
-    if (!m_selectedLine) {
-        if (expanded && before && before->GetCount() > 0)
-            before->GetFirst(&answer);
-        else
-            answer = m_line;
-    } else {
-        LinePtr selected = m_selectedLine;
-        ClearSelection();
-        if (!expanded)
-            return LinePtr();
-        if (selected == m_line) {
-            if (after)
-                after->GetFirst(&answer);
-        } else if (before && before->Contains(selected)) {
-            before->GetNext(&answer, selected);
-            if (!answer)
-                answer = m_line;
-        } else if (after && after->Contains(selected)) {
-            after->GetNext(&answer, selected);
-        }
-    }
-    if (answer)
-        SelectLine(answer);
-    return answer;
+    return SelectAdjacentLine(true);
 }
 
 CLineGraphic::LinePtr CLineGraphic::SelectPreviousLine()
 {
-    const auto before = Before();
-    const auto after = After();
+    return SelectAdjacentLine(false);
+}
+
+CLineGraphic::LinePtr CLineGraphic::SelectAdjacentLine(bool forward)
+{
+    // Going back walks the same lines the other way: the lines after, the hit line, then the lines before.
+    const auto ahead = forward ? After() : Before();
+    const auto behind = forward ? Before() : After();
+    auto edge = [forward](const boost::shared_ptr<ITextLineList>& list, LinePtr* line) {
+        forward ? list->GetFirst(line) : list->GetLast(line);
+    };
+    auto step = [forward](const boost::shared_ptr<ITextLineList>& list, LinePtr* line, const LinePtr& from) {
+        forward ? list->GetNext(line, from) : list->GetPrevious(line, from);
+    };
     const bool expanded = m_surrounding->IsExpanded();
     LinePtr answer;
     if (!m_selectedLine) {
-        if (expanded && after && after->GetCount() > 0)
-            after->GetLast(&answer);
+        if (expanded && behind && behind->GetCount() > 0)
+            edge(behind, &answer);
         else
             answer = m_line;
     } else {
@@ -142,14 +127,14 @@ CLineGraphic::LinePtr CLineGraphic::SelectPreviousLine()
         if (!expanded)
             return LinePtr();
         if (selected == m_line) {
-            if (before)
-                before->GetLast(&answer);
-        } else if (after && after->Contains(selected)) {
-            after->GetPrevious(&answer, selected);
+            if (ahead)
+                edge(ahead, &answer);
+        } else if (behind && behind->Contains(selected)) {
+            step(behind, &answer, selected);
             if (!answer)
                 answer = m_line;
-        } else if (before && before->Contains(selected)) {
-            before->GetPrevious(&answer, selected);
+        } else if (ahead && ahead->Contains(selected)) {
+            step(ahead, &answer, selected);
         }
     }
     if (answer)

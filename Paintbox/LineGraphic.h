@@ -86,6 +86,8 @@ private:
         INTERNAL_IFC::ITextLineSurrounding* m_wrapped;
     };
 
+    // One line on, or back, within the group; nothing when the group has no further line.
+    LinePtr SelectAdjacentLine(bool forward);
     boost::shared_ptr<ITextLineList> Before();
     boost::shared_ptr<ITextLineList> After();
     CWnd* ViewWindow() const { return m_view ? m_view->GetViewWindow() : nullptr; }

@@ -45,6 +45,7 @@ public:
 using WindowTiming::MedianMs;
 using WindowTiming::NowMs;
 using WindowTiming::Pump;
+using WindowTiming::Raise;
 
 struct Subject {
     HWND hwnd;
@@ -56,15 +57,6 @@ struct Subject {
 struct Figures {
     double firstPaint, pagePaint, pageScrolls;
 };
-
-// The windows lie on top of each other (the screen holds one of this size, not two side by side): the one
-// measured is raised first, so that both are painted and copied to the screen whole.
-void Raise(HWND hwnd)
-{
-    ::SetWindowPos(::GetParent(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::UpdateWindow(hwnd);
-    Pump();
-}
 
 Figures Measure(const Subject& s)
 {
@@ -90,50 +82,6 @@ Figures Measure(const Subject& s)
     f.pagePaint = 0; // measured in pairs, below
     f.pageScrolls = WindowTiming::PageScrollsMs(s.hwnd, paintNow);
     return f;
-}
-
-// The median of one block of full page paints of a window, raised first.
-double PagePaintMs(HWND hwnd, int rounds)
-{
-    Raise(hwnd);
-    return MedianMs(
-        rounds, [&] { Pump(); },
-        [&] {
-            ::InvalidateRect(hwnd, NULL, TRUE);
-            ::UpdateWindow(hwnd);
-        });
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The page paint in pairs of short blocks, one of each window, in turns first: the screen copy in a paint
-// varies over seconds with the machine's load, and the two blocks of a pair see nearly the same load. The
-// medians of the blocks and of the pairs' ratios.
-struct PaintPairs {
-    double list, grid, ratio;
-};
-
-PaintPairs MeasurePagePaint(HWND list, HWND grid)
-{
-    std::vector<double> a, b, ratios;
-    for (int i = 0; i < kPaintPairs; ++i) {
-        double l, g;
-        if (i % 2 == 0) {
-            l = PagePaintMs(list, kPaintRounds);
-            g = PagePaintMs(grid, kPaintRounds);
-        } else {
-            g = PagePaintMs(grid, kPaintRounds);
-            l = PagePaintMs(list, kPaintRounds);
-        }
-        a.push_back(l);
-        b.push_back(g);
-        ratios.push_back(l / g);
-    }
-    return {Median(a), Median(b), Median(ratios)};
 }
 
 // The page paint taken apart: each part drawn on its own into a memory DC like the grid's paint buffer, the
@@ -462,9 +410,9 @@ int main()
         Pump();
         s->settle();
     }
-    const PaintPairs paint = MeasurePagePaint(l.hwnd, g.hwnd);
-    fl.pagePaint = paint.list;
-    fg.pagePaint = paint.grid;
+    const WindowTiming::PaintPairs paint = WindowTiming::MeasurePagePaint(l.hwnd, g.hwnd, kPaintPairs, kPaintRounds);
+    fl.pagePaint = paint.measured;
+    fg.pagePaint = paint.anchor;
 
     std::printf("rows %d, window %dx%d, %d columns and the filler, %d visible rows\n", kRows, kWidth, kHeight,
                 (int)bare.columns.size(), list->GetPageRows());

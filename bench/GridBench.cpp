@@ -84,6 +84,7 @@ protected:
 using WindowTiming::MedianMs;
 using WindowTiming::NowMs;
 using WindowTiming::Pump;
+using WindowTiming::Raise;
 
 struct Subject {
     HWND hwnd;
@@ -93,15 +94,6 @@ struct Subject {
 struct Figures {
     double firstPaint, pagePaint, pageScrolls, keyboardPage;
 };
-
-// The windows lie on top of each other (the screen holds one of this size, not two side by side): the one
-// measured is raised first, so that both are painted and copied to the screen whole.
-void Raise(HWND hwnd)
-{
-    ::SetWindowPos(::GetParent(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::UpdateWindow(hwnd);
-    Pump();
-}
 
 Figures Measure(const Subject& s)
 {
@@ -140,49 +132,6 @@ Figures Measure(const Subject& s)
                          }) /
                      kKeyPresses;
     return f;
-}
-
-// The median of one block of full page paints of a window, raised first.
-double PagePaintMs(HWND hwnd, int rounds)
-{
-    Raise(hwnd);
-    return MedianMs(
-        rounds, [&] { Pump(); },
-        [&] {
-            ::InvalidateRect(hwnd, NULL, TRUE);
-            ::UpdateWindow(hwnd);
-        });
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The page paint in pairs of short blocks, one of each window, in turns first: the two blocks of a pair see
-// nearly the same load. The medians of the blocks and of the pairs' ratios (grid / list view).
-struct PaintPairs {
-    double grid, list, ratio;
-};
-
-PaintPairs MeasurePagePaint(HWND grid, HWND list)
-{
-    std::vector<double> a, b, ratios;
-    for (int i = 0; i < kPaintPairs; ++i) {
-        double g, l;
-        if (i % 2 == 0) {
-            g = PagePaintMs(grid, kPaintRounds);
-            l = PagePaintMs(list, kPaintRounds);
-        } else {
-            l = PagePaintMs(list, kPaintRounds);
-            g = PagePaintMs(grid, kPaintRounds);
-        }
-        a.push_back(g);
-        b.push_back(l);
-        ratios.push_back(g / l);
-    }
-    return PaintPairs{Median(a), Median(b), Median(ratios)};
 }
 
 } // namespace
@@ -226,9 +175,9 @@ int main()
     Subject g{grid.m_hWnd, [&](int n) { grid.SetVirtualRows(n); }};
     Subject l{list, [&](int n) { ::SendMessageW(list, LVM_SETITEMCOUNT, n, 0); }};
     Figures fg = Measure(g), fl = Measure(l);
-    const PaintPairs paint = MeasurePagePaint(grid.m_hWnd, list);
-    fg.pagePaint = paint.grid;
-    fl.pagePaint = paint.list;
+    const WindowTiming::PaintPairs paint = WindowTiming::MeasurePagePaint(grid.m_hWnd, list, kPaintPairs, kPaintRounds);
+    fg.pagePaint = paint.measured;
+    fl.pagePaint = paint.anchor;
 
     std::printf("rows %d, window %dx%d, %d columns, %d visible rows\n", kRows, kWidth, kHeight, kColumnCount,
                 grid.GetPageRows());

@@ -10,21 +10,6 @@
 
 using namespace SEEKWELL;
 
-namespace {
-std::string ReadAll(const std::wstring& path)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string out(4096, '\0');
-    DWORD got = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr);
-        CloseHandle(h);
-    }
-    out.resize(got);
-    return out;
-}
-} // namespace
-
 TEST(ArchiveSearch, RepeatedNamesOpenTheEntryThatWasFound)
 {
     TESTTREE::CTempTree tree(L"archdup");
@@ -49,7 +34,7 @@ TEST(ArchiveSearch, RepeatedNamesOpenTheEntryThatWasFound)
                   dynamic_cast<INTERNAL_IFC::ITokenizableItem*>(item.get())->CreateToken(&token, nullptr, nullptr));
         boost::shared_ptr<IAccessToken> access;
         ASSERT_EQ(S_OK, token->GetAccess(&access));
-        opened.insert(ReadAll((LPCWSTR)access->GetPath()));
+        opened.insert(TESTTREE::ReadStart((LPCWSTR)access->GetPath()));
     }
     EXPECT_EQ((std::set<std::string>{"second needle\n", "third needle\n"}), opened);
 }

@@ -226,4 +226,17 @@ void RemoveTree(const std::wstring& folder)
     RemoveDirectoryW(Long(folder).c_str());
 }
 
+std::string ReadStart(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string out(4096, '\0');
+    DWORD got = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr);
+        CloseHandle(h);
+    }
+    out.resize(got);
+    return out;
+}
+
 } // namespace TESTTREE

@@ -14,6 +14,8 @@ std::string Utf8(const std::wstring& text);
 
 // A zip archive of stored entries (name with "/" separators, bytes), names marked as UTF-8.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
+// The first 4096 bytes of a file, opened by the path as given (no "\\?\" form, so a device name stays one).
+std::string ReadStart(const std::wstring& path);
 
 // An entry of MakeZipOf: its bytes (repeated, so that a large entry need not be held), stored or
 // deflated, or a directory record that points at another entry's bytes (entries that overlap).

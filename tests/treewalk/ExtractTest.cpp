@@ -22,18 +22,6 @@ std::shared_ptr<CExtractedFile> Extract(const std::wstring& zipPath, const std::
             return ExtractArchiveEntry(zipPath, name, e.place);
     return nullptr;
 }
-std::string ReadAll(const std::wstring& path)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string out(4096, '\0');
-    DWORD got = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr);
-        CloseHandle(h);
-    }
-    out.resize(got);
-    return out;
-}
 
 class ExtractTest : public ::testing::Test
 {
@@ -83,7 +71,7 @@ TEST_F(ExtractTest, ExtractedEntryIsReadThenRemovedWithItsLastHolder)
     std::wstring path = first->Path();
     EXPECT_TRUE(IsInsideFolder(path, m_temp));
     EXPECT_EQ(L"notes.md", path.substr(path.find_last_of(L'\\') + 1));
-    EXPECT_EQ("nested entry\n", ReadAll(path));
+    EXPECT_EQ("nested entry\n", TESTTREE::ReadStart(path));
     std::shared_ptr<CExtractedFile> second = first;
     first.reset();
     EXPECT_TRUE(Exists(path)) << "still held";

@@ -9,19 +9,6 @@
 using namespace TREEWALK;
 
 namespace {
-std::string ReadPlain(const std::wstring& path)
-{
-    // No "\\?\" here: a name Windows takes for a device must not be one.
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string out(4096, '\0');
-    DWORD got = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr);
-        CloseHandle(h);
-    }
-    out.resize(got);
-    return out;
-}
 std::wstring Name(const std::wstring& path)
 {
     return path.substr(path.find_last_of(L'\\') + 1);
@@ -66,7 +53,7 @@ TEST_F(ZipSafetyTest, NamesAreReadWithTheirStoredLength)
         std::shared_ptr<CExtractedFile> f =
             ExtractArchiveEntry(zip, archive.Entries()[0].name, archive.Entries()[0].place);
         ASSERT_TRUE(f) << length;
-        EXPECT_EQ("long-named bytes", ReadPlain(L"\\\\?\\" + f->Path()));
+        EXPECT_EQ("long-named bytes", TESTTREE::ReadStart(L"\\\\?\\" + f->Path()));
         std::wstring onDisk = Name(f->Path());
         EXPECT_LE(onDisk.size(), 200u) << length;
         EXPECT_EQ(L".txt", onDisk.substr(onDisk.size() - 4)) << length;
@@ -85,7 +72,7 @@ TEST_F(ZipSafetyTest, RepeatedNamesAreEachTheirOwnEntry)
         EXPECT_EQ(int(i), archive.FindPlace(e.place));
         std::shared_ptr<CExtractedFile> f = ExtractArchiveEntry(zip, e.name, e.place);
         ASSERT_TRUE(f) << i;
-        EXPECT_EQ(expected[i], ReadPlain(f->Path())) << i;
+        EXPECT_EQ(expected[i], TESTTREE::ReadStart(f->Path())) << i;
     }
 }
 
@@ -187,14 +174,14 @@ TEST_F(ZipSafetyTest, DeviceNamesAreExtractedAsFiles)
         std::shared_ptr<CExtractedFile> f = ExtractArchiveEntry(zip, e.name, e.place);
         ASSERT_TRUE(f) << names[i];
         EXPECT_EQ(L'_', Name(f->Path())[0]) << names[i];
-        EXPECT_EQ(std::string("bytes of ") + names[i], ReadPlain(f->Path())) << names[i];
+        EXPECT_EQ(std::string("bytes of ") + names[i], TESTTREE::ReadStart(f->Path())) << names[i];
         std::wstring path = f->Path();
         f.reset();
         EXPECT_FALSE(Exists(path)) << names[i];
     }
     SetCurrentDirectoryW(before);
-    EXPECT_EQ("here", ReadPlain(canaryHere));
-    EXPECT_EQ("beside", ReadPlain(canaryTemp));
+    EXPECT_EQ("here", TESTTREE::ReadStart(canaryHere));
+    EXPECT_EQ("beside", TESTTREE::ReadStart(canaryTemp));
     struct Case {
         const wchar_t* in;
         const wchar_t* out;
@@ -232,10 +219,10 @@ TEST_F(ZipSafetyTest, TheArchiveIsFoundHoweverItsPathIsSpelled)
     for (const std::wstring& s : spellings) {
         std::shared_ptr<CExtractedFile> f = ExtractArchiveEntry(s, L"A.TXT", place);
         ASSERT_TRUE(f) << s;
-        EXPECT_EQ("two", ReadPlain(f->Path())) << s;
+        EXPECT_EQ("two", TESTTREE::ReadStart(f->Path())) << s;
         EXPECT_TRUE(IsInsideFolder(f->Path(), m_temp)) << s;
     }
     SetCurrentDirectoryW(before);
-    EXPECT_EQ("canary", ReadPlain(canary));
+    EXPECT_EQ("canary", TESTTREE::ReadStart(canary));
     EXPECT_TRUE(Exists(zip));
 }
