@@ -115,7 +115,6 @@ const MenuItem* Find(const MenuTheme& state, ULONG_PTR data)
 // Room for the check mark before a popup item's text and for the submenu arrow after it.
 const int kCheckWidth = 22;
 const int kArrowWidth = 18;
-const int kBarPadding = 7;
 
 void Measure(HWND window, const MenuTheme& state, MEASUREITEMSTRUCT* measure, const MenuItem& item)
 {
@@ -127,7 +126,8 @@ void Measure(HWND window, const MenuTheme& state, MEASUREITEMSTRUCT* measure, co
     ::SelectObject(dc, old);
     ::ReleaseDC(window, dc);
     if (item.topLevel) {
-        measure->itemWidth = UINT(rect.right + 2 * kBarPadding);
+        // The system adds the same margins around it as around its own items.
+        measure->itemWidth = UINT(rect.right);
         measure->itemHeight = UINT(::GetSystemMetrics(SM_CYMENU));
     } else {
         measure->itemWidth = UINT(kCheckWidth + rect.right + kArrowWidth);
@@ -170,8 +170,7 @@ void Draw(const MenuTheme& state, const DRAWITEMSTRUCT* draw, const MenuItem& it
         CRect textRect(rect.left + kCheckWidth, rect.top, rect.right - kArrowWidth, rect.bottom);
         dc->DrawText(text.c_str(), int(text.size()), textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | prefix);
         if (info.hSubMenu)
-            theme->OnDrawMenuArrow(dc, CRect(rect.right - kArrowWidth, rect.top, rect.right, rect.bottom),
-                                   textColor);
+            theme->OnDrawMenuArrow(dc, CRect(rect.right - kArrowWidth, rect.top, rect.right, rect.bottom), textColor);
     }
     dc->SelectObject(oldFont);
     dc->SetTextColor(oldColor);

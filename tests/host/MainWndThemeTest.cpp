@@ -83,6 +83,7 @@ void CALLBACK LookAtOpenMenu(HWND, UINT, UINT_PTR, DWORD)
     TestSupport::Image shot = TestSupport::CaptureWindow(popup);
     RECT inner = popupRect;
     ::InflateRect(&inner, -3, -3);
+    TestSupport::SavePng(shot, TestSupport::PngPath(L"host-file-menu-dark.png"));
     if (!shot.Empty())
         g_openMenu.items = ReadStrip(shot, popupRect, inner);
     g_openMenu.done = true;
