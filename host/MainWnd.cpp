@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "MenuBarTheme.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
 #include "AppMessages.h"
@@ -104,6 +105,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     // Alt+T belongs to "Containing text".
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"T&ools");
     ::SetMenu(GetSafeHwnd(), bar);
+    HOST::ThemeMenuBar(GetSafeHwnd());
     if (maximized)
         AfxGetApp()->m_nCmdShow = SW_SHOWMAXIMIZED;
     LogMessage(L"Vantrel host: main window shown");
