@@ -20,6 +20,37 @@ const wchar_t kOptionsSection[] = L"Options";
 const wchar_t kFilterBarKey[] = L"ShowFileListFilter";
 const wchar_t kWindowSection[] = L"Window Settings";
 const wchar_t kZoomKey[] = L"FileListFontZoom";
+
+bool FaceHasGreek(const LOGFONTW& logFont)
+{
+    CFont font;
+    if (!font.CreateFontIndirect(&logFont))
+        return false;
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, font.GetSafeHandle());
+    const wchar_t letters[] = L"\x0395\x03BB\x03C9";
+    WORD glyphs[3] = {};
+    const DWORD done = ::GetGlyphIndicesW(screen, letters, 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    return done == 3 && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF && glyphs[2] != 0xFFFF;
+}
+
+// File names come in every script. A face without Greek (Wine's Tahoma) draws boxes where the viewer's face
+// draws letters; such a face gives way to a shell face that has them and is font-linked for the far-east
+// scripts.
+LOGFONTW ListFontOf(const LOGFONTW& libraryFont)
+{
+    if (FaceHasGreek(libraryFont))
+        return libraryFont;
+    for (const wchar_t* face : {L"Segoe UI", L"Microsoft Sans Serif", L"Arial"}) {
+        LOGFONTW candidate = libraryFont;
+        wcscpy_s(candidate.lfFaceName, face);
+        if (FaceHasGreek(candidate))
+            return candidate;
+    }
+    return libraryFont;
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CCustomListWnd, CBCGPWnd)
@@ -336,8 +367,20 @@ void CCustomListWnd::LoadZoomAndFont()
     if (!m_fontMgr)
         m_fontMgr = PANEKIT::GetFontMgr();
     if (m_fontMgr && m_grid->GetSafeHwnd()) {
-        if (CFont* font = m_fontMgr->GetFont(0))
-            m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+        if (CFont* font = m_fontMgr->GetFont(0)) {
+            LOGFONTW libraryFont = {};
+            if (font->GetLogFont(&libraryFont)) {
+                const LOGFONTW listFont = ListFontOf(libraryFont);
+                // The grid keeps drawing with the old handle until the new one is set.
+                CFont old;
+                old.Attach(m_listFont.Detach());
+                if (m_listFont.CreateFontIndirect(&listFont))
+                    font = &m_listFont;
+                m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+            } else {
+                m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+            }
+        }
     }
     RecalcLayout();
 }

@@ -127,5 +127,7 @@ protected:
     bool m_filterBarShown;
     bool m_applyingColumns;
     boost::shared_ptr<CFontMgr> m_fontMgr;
+    // The library's list font, in a face that has the letters of file names in other scripts.
+    CFont m_listFont;
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> m_fillerColumn;
 };
