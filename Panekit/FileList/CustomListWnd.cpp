@@ -1,4 +1,5 @@
 #include "CustomListWnd.h"
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <BCGPGridCtrl.h>
@@ -189,6 +190,7 @@ void CCustomListWnd::RecalcLayout()
     CRect client;
     GetClientRect(&client);
     m_grid->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    FitColumnsToWidth(client.Width());
     if (!m_filterButton || !m_filterButton->GetSafeHwnd())
         return;
     const int checked = m_filterBarShown ? BST_CHECKED : BST_UNCHECKED;
@@ -198,6 +200,82 @@ void CCustomListWnd::RecalcLayout()
     const int height = toolkitGrid ? toolkitGrid->GetHeaderHeight() : m_filterButtonSize.cy;
     m_filterButton->SetWindowPos(nullptr, client.Width() - m_filterButtonSize.cx, 0, m_filterButtonSize.cx, height,
                                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Until the user sizes a column, the shown columns share the list's width, left of the filter button:
+// the wide text columns give way first, then the others down to their headings.
+void CCustomListWnd::FitColumnsToWidth(int width)
+{
+    CBCGPGridCtrl* grid = ToolkitGrid();
+    if (!grid || !m_columnMgr || !m_listCtrl || width <= 0)
+        return;
+    const int filler = m_fillerColumn ? m_listCtrl->GetColumnCount() - 1 : -1;
+    const int count = grid->GetColumnCount();
+    std::vector<int> current(static_cast<size_t>(count > 0 ? count : 0), 0);
+    bool allDefault = true;
+    for (int i = 0; i < count; ++i) {
+        INTERNAL_IFC::ICustomListColumn* column = i == filler ? nullptr : m_columnMgr->GetAt(i);
+        if (!column || !column->IsVisible())
+            continue;
+        current[size_t(i)] = grid->GetColumnWidth(i);
+        allDefault = allDefault && column->GetWidth() == column->GetDefaultWidth();
+    }
+    if (!allDefault && current != m_fittedWidths)
+        return;
+    const double scale = grid->GetScale();
+    std::vector<int> widths(current.size(), 0), floors(current.size(), 0);
+    std::vector<bool> wide(current.size(), false);
+    int total = 0;
+    CClientDC dc(grid);
+    CFont* font = grid->GetFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        INTERNAL_IFC::ICustomListColumn* column = i == filler ? nullptr : m_columnMgr->GetAt(i);
+        if (!column || !column->IsVisible())
+            continue;
+        const COLUMN::ColumnType type = column->GetType();
+        widths[size_t(i)] = int(column->GetDefaultWidth() * scale);
+        wide[size_t(i)] = type == COLUMN::CT_NAME || type == COLUMN::CT_LOCATION || type == COLUMN::CT_TYPE;
+        // Room for the heading and the sort arrow.
+        int floor = dc.GetTextExtent(column->GetName()).cx + grid->ScaleDpi(24);
+        if (type == COLUMN::CT_NAME || type == COLUMN::CT_LOCATION)
+            floor = std::max(floor, grid->ScaleDpi(100));
+        floors[size_t(i)] = std::min(floor, widths[size_t(i)]);
+        total += widths[size_t(i)];
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
+    const int room = width - m_filterButtonSize.cx - ::GetSystemMetrics(SM_CXVSCROLL);
+    for (bool wideOnes : {true, false}) {
+        int excess = total - room, slack = 0;
+        if (excess <= 0)
+            break;
+        for (size_t i = 0; i < widths.size(); ++i)
+            if (wide[i] == wideOnes)
+                slack += widths[i] - floors[i];
+        if (slack <= 0)
+            continue;
+        const int taken = std::min(excess, slack);
+        int left = taken;
+        for (size_t i = 0; i < widths.size() && left > 0; ++i) {
+            if (wide[i] != wideOnes)
+                continue;
+            const int share = int((static_cast<long long>(taken) * (widths[i] - floors[i]) + slack - 1) / slack);
+            const int cut = std::min({share, widths[i] - floors[i], left});
+            widths[i] -= cut;
+            left -= cut;
+        }
+        total -= taken - left;
+    }
+    if (widths == current)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (widths[size_t(i)] > 0 && widths[size_t(i)] != current[size_t(i)])
+            grid->SetHeaderItemWidth(i, widths[size_t(i)]);
+    for (int i = 0; i < count; ++i)
+        if (widths[size_t(i)] > 0)
+            widths[size_t(i)] = grid->GetColumnWidth(i);
+    m_fittedWidths = widths;
 }
 
 void CCustomListWnd::ApplyColumns()

@@ -101,3 +101,36 @@ TEST_F(MainWndListTest, GreekAndJapaneseNamesAreDrawnInLetters)
         std::printf("No face of this machine draws Japanese: only Greek is checked.\n");
     }
 }
+
+// The first start has no column widths of the user's: the shown columns fit the list left of the filter
+// button, the file name and folder readable; a width the user gave is kept at the next size.
+TEST_F(MainWndListTest, TheFirstStartFitsTheColumnsLeftOfTheFilterButton)
+{
+    CFileListCtrl* grid = Grid();
+    ASSERT_NE(nullptr, grid);
+    HWND button = ::GetDlgItem(List()->GetSafeHwnd(), CCustomListWnd::kFilterButtonId);
+    ASSERT_NE(nullptr, button);
+    CRect buttonRect;
+    ::GetWindowRect(button, &buttonRect);
+    grid->ScreenToClient(&buttonRect);
+    const int filler = grid->GetColumnCount() - 1;
+    int right = 0;
+    for (int column = 0; column < filler; ++column) {
+        CRect rect;
+        ASSERT_TRUE(grid->GetColumnRect(column, rect)) << column;
+        right = std::max(right, int(rect.right));
+        if (column <= 1) {
+            EXPECT_GE(rect.Width(), 100) << column;
+        }
+    }
+    EXPECT_LE(right, buttonRect.left);
+    TestSupport::SaveWindowPng(grid->GetSafeHwnd(), TestSupport::PngPath(L"HostListFirstStart.png"));
+
+    // The user's own width stays when the window grows.
+    ASSERT_TRUE(grid->SetHeaderItemWidth(0, 300));
+    CRect window;
+    ::GetWindowRect(hwnd, &window);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, window.Width() + 200, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(200);
+    EXPECT_EQ(300, grid->GetColumnWidth(0));
+}
