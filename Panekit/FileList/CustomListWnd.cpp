@@ -1,4 +1,5 @@
 #include "CustomListWnd.h"
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <BCGPGridCtrl.h>
@@ -20,6 +21,37 @@ const wchar_t kOptionsSection[] = L"Options";
 const wchar_t kFilterBarKey[] = L"ShowFileListFilter";
 const wchar_t kWindowSection[] = L"Window Settings";
 const wchar_t kZoomKey[] = L"FileListFontZoom";
+
+bool FaceHasGreek(const LOGFONTW& logFont)
+{
+    CFont font;
+    if (!font.CreateFontIndirect(&logFont))
+        return false;
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, font.GetSafeHandle());
+    const wchar_t letters[] = L"\x0395\x03BB\x03C9";
+    WORD glyphs[3] = {};
+    const DWORD done = ::GetGlyphIndicesW(screen, letters, 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    return done == 3 && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF && glyphs[2] != 0xFFFF;
+}
+
+// File names come in every script. A face without Greek (Wine's Tahoma) draws boxes where the viewer's face
+// draws letters; such a face gives way to a shell face that has them and is font-linked for the far-east
+// scripts.
+LOGFONTW ListFontOf(const LOGFONTW& libraryFont)
+{
+    if (FaceHasGreek(libraryFont))
+        return libraryFont;
+    for (const wchar_t* face : {L"Segoe UI", L"Microsoft Sans Serif", L"Arial"}) {
+        LOGFONTW candidate = libraryFont;
+        wcscpy_s(candidate.lfFaceName, face);
+        if (FaceHasGreek(candidate))
+            return candidate;
+    }
+    return libraryFont;
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CCustomListWnd, CBCGPWnd)
@@ -158,6 +190,7 @@ void CCustomListWnd::RecalcLayout()
     CRect client;
     GetClientRect(&client);
     m_grid->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    FitColumnsToWidth(client.Width());
     if (!m_filterButton || !m_filterButton->GetSafeHwnd())
         return;
     const int checked = m_filterBarShown ? BST_CHECKED : BST_UNCHECKED;
@@ -167,6 +200,82 @@ void CCustomListWnd::RecalcLayout()
     const int height = toolkitGrid ? toolkitGrid->GetHeaderHeight() : m_filterButtonSize.cy;
     m_filterButton->SetWindowPos(nullptr, client.Width() - m_filterButtonSize.cx, 0, m_filterButtonSize.cx, height,
                                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Until the user sizes a column, the shown columns share the list's width, left of the filter button:
+// the wide text columns give way first, then the others down to their headings.
+void CCustomListWnd::FitColumnsToWidth(int width)
+{
+    CBCGPGridCtrl* grid = ToolkitGrid();
+    if (!grid || !m_columnMgr || !m_listCtrl || width <= 0)
+        return;
+    const int filler = m_fillerColumn ? m_listCtrl->GetColumnCount() - 1 : -1;
+    const int count = grid->GetColumnCount();
+    std::vector<int> current(static_cast<size_t>(count > 0 ? count : 0), 0);
+    bool allDefault = true;
+    for (int i = 0; i < count; ++i) {
+        INTERNAL_IFC::ICustomListColumn* column = i == filler ? nullptr : m_columnMgr->GetAt(i);
+        if (!column || !column->IsVisible())
+            continue;
+        current[size_t(i)] = grid->GetColumnWidth(i);
+        allDefault = allDefault && column->GetWidth() == column->GetDefaultWidth();
+    }
+    if (!allDefault && current != m_fittedWidths)
+        return;
+    const double scale = grid->GetScale();
+    std::vector<int> widths(current.size(), 0), floors(current.size(), 0);
+    std::vector<bool> wide(current.size(), false);
+    int total = 0;
+    CClientDC dc(grid);
+    CFont* font = grid->GetFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        INTERNAL_IFC::ICustomListColumn* column = i == filler ? nullptr : m_columnMgr->GetAt(i);
+        if (!column || !column->IsVisible())
+            continue;
+        const COLUMN::ColumnType type = column->GetType();
+        widths[size_t(i)] = int(column->GetDefaultWidth() * scale);
+        wide[size_t(i)] = type == COLUMN::CT_NAME || type == COLUMN::CT_LOCATION || type == COLUMN::CT_TYPE;
+        // Room for the heading and the sort arrow.
+        int floor = dc.GetTextExtent(column->GetName()).cx + grid->ScaleDpi(24);
+        if (type == COLUMN::CT_NAME || type == COLUMN::CT_LOCATION)
+            floor = std::max(floor, grid->ScaleDpi(100));
+        floors[size_t(i)] = std::min(floor, widths[size_t(i)]);
+        total += widths[size_t(i)];
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
+    const int room = width - m_filterButtonSize.cx - ::GetSystemMetrics(SM_CXVSCROLL);
+    for (bool wideOnes : {true, false}) {
+        int excess = total - room, slack = 0;
+        if (excess <= 0)
+            break;
+        for (size_t i = 0; i < widths.size(); ++i)
+            if (wide[i] == wideOnes)
+                slack += widths[i] - floors[i];
+        if (slack <= 0)
+            continue;
+        const int taken = std::min(excess, slack);
+        int left = taken;
+        for (size_t i = 0; i < widths.size() && left > 0; ++i) {
+            if (wide[i] != wideOnes)
+                continue;
+            const int share = int((static_cast<long long>(taken) * (widths[i] - floors[i]) + slack - 1) / slack);
+            const int cut = std::min({share, widths[i] - floors[i], left});
+            widths[i] -= cut;
+            left -= cut;
+        }
+        total -= taken - left;
+    }
+    if (widths == current)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (widths[size_t(i)] > 0 && widths[size_t(i)] != current[size_t(i)])
+            grid->SetHeaderItemWidth(i, widths[size_t(i)]);
+    for (int i = 0; i < count; ++i)
+        if (widths[size_t(i)] > 0)
+            widths[size_t(i)] = grid->GetColumnWidth(i);
+    m_fittedWidths = widths;
 }
 
 void CCustomListWnd::ApplyColumns()
@@ -336,8 +445,20 @@ void CCustomListWnd::LoadZoomAndFont()
     if (!m_fontMgr)
         m_fontMgr = PANEKIT::GetFontMgr();
     if (m_fontMgr && m_grid->GetSafeHwnd()) {
-        if (CFont* font = m_fontMgr->GetFont(0))
-            m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+        if (CFont* font = m_fontMgr->GetFont(0)) {
+            LOGFONTW libraryFont = {};
+            if (font->GetLogFont(&libraryFont)) {
+                const LOGFONTW listFont = ListFontOf(libraryFont);
+                // The grid keeps drawing with the old handle until the new one is set.
+                CFont old;
+                old.Attach(m_listFont.Detach());
+                if (m_listFont.CreateFontIndirect(&listFont))
+                    font = &m_listFont;
+                m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+            } else {
+                m_grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
+            }
+        }
     }
     RecalcLayout();
 }

@@ -85,6 +85,7 @@ protected:
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> HostConfig() const;
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> ListConfig() const;
     void RecalcLayout();
+    void FitColumnsToWidth(int width);
     void ApplyColumns();
     void SyncSortIndicator();
     void TakeDocumentFilterBarState();
@@ -126,6 +127,11 @@ protected:
     SIZE m_filterButtonSize;
     bool m_filterBarShown;
     bool m_applyingColumns;
+    // The widths the columns were fitted to while none had a width of the user's: refitted at the next
+    // size for as long as they are the same.
+    std::vector<int> m_fittedWidths;
     boost::shared_ptr<CFontMgr> m_fontMgr;
+    // The library's list font, in a face that has the letters of file names in other scripts.
+    CFont m_listFont;
     boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> m_fillerColumn;
 };
