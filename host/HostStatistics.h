@@ -2,7 +2,6 @@
 // What a search counted as it ran: its results by kind, size, hits and lines, the containers they lie in,
 // the folders and files it looked at and the messages of what it could not search. Written by the
 // search's threads, read by the UI thread.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <map>
 #include <mutex>

@@ -1,7 +1,6 @@
 #pragma once
 // The host's running work as a task list: searches, report runs and long actions add themselves while they
 // run and leave when they end. Safe from any thread.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <atomic>
 #include <functional>

@@ -2,7 +2,6 @@
 // The host's publisher: tells its observers from any thread that something changed. An observer may leave
 // from any thread, also from inside its own Notify; once Unsubscribe has returned it is never called again.
 // The host's notices live in a notification document that publishes each change this way.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <condition_variable>
 #include <mutex>

@@ -2,7 +2,6 @@
 // The host's answers to the contents view, the summary, the preview and the reports, over its document and
 // its search session: the shown results, the current search's statistics and state, the search terms and
 // the configuration.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <atomic>
 #include "ContentView.h"

@@ -4,7 +4,6 @@
 // also what the reports ask for the current search: each search keeps its own results, its statistics
 // (counted as it runs) and its state, is a running task while it runs, and leaves a notice of what it
 // could not search.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <atomic>
 #include <cstdint>

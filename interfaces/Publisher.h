@@ -2,7 +2,6 @@
 // The publishing side of the notification pair. Observers may subscribe and leave from any thread; a
 // publisher calls an observer from any thread, never twice at once for one notice, and never after
 // Unsubscribe for it has returned.
-#include <winsock2.h> // before windows.h, as the MFC headers include it
 #include <windows.h>
 #include <boost/shared_ptr.hpp>
 #include "Observer.h"
