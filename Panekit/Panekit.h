@@ -71,3 +71,6 @@ CWnd* CreateFileViewerCtrl(CWnd* parent, IFileViewerApp* application);
 // The viewer in a frame of its own, a shown child of parent; null when it cannot be made.
 CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 } // namespace PANEKIT
+
+// The running tasks list and the notification list.
+#include "TaskListFactories.h"
