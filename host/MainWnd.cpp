@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "TaskWindows.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
 #include "AppMessages.h"
@@ -20,6 +21,8 @@ const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
 const UINT ID_ITEM_OPEN = 32773;
 const UINT ID_ITEM_DELETE = 32829;
 const UINT ID_ITEM_RENAME = 32834;
+const UINT ID_VIEW_RUNNING_TASKS = 40021;
+const UINT ID_VIEW_NOTIFICATIONS = 40022;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -35,6 +38,8 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
+    ON_COMMAND(ID_VIEW_RUNNING_TASKS, OnViewRunningTasks)
+    ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(WM_APP_SPLITTER_MOVED, OnSplitterMoved)
@@ -75,6 +80,8 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_FILTER_BAR, L"&Filter bar");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_IN, L"Zoom &in");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_RUNNING_TASKS, L"Running &tasks");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
@@ -163,6 +170,9 @@ void CMainWnd::TakeScreenshots()
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
     TakeListScreenshots(&saved);
+    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks.get(), m_notices.get(), m_screenshotFolder),
+                          m_screenshotFolder + L"\\running-tasks.png") &&
+            saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;
@@ -184,6 +194,16 @@ void CMainWnd::TakeScreenshots()
     saved = LogScreenshot(GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES, progressPath) && saved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
+}
+
+void CMainWnd::OnViewRunningTasks()
+{
+    HOST::OpenRunningTasksWindow(this, m_tasks.get());
+}
+
+void CMainWnd::OnViewNotifications()
+{
+    HOST::OpenNotificationsWindow(this, m_notices.get());
 }
 
 void CMainWnd::SavePlacement()
