@@ -152,6 +152,9 @@ void CNotificationListCtrl::Refresh()
     if (!InDateRange(m_lastLoad) || IsLaterDate(m_document->GetLastChangeTime(), m_lastLoad))
         Reload();
     const int count = m_document->GetCount();
+    // Nothing to add: no redraw either, so that a stream of notices does not repaint the list each time.
+    if (GetItemCount() >= count)
+        return;
     SetRedraw(FALSE);
     while (GetItemCount() < count) {
         LVITEMW item{};

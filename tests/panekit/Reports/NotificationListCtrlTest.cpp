@@ -1,9 +1,10 @@
 // The notification list as the host gets it from its factory, over the host's own notification document:
 // rows and icons asked for as they are drawn, notices from other threads arriving through the publisher,
-// sorting by each column with the header arrow, long texts cut to the buffer, and the list leaving the
-// publisher with its window.
+// sorting by each column with the header arrow, long texts cut to the buffer, and the list destroyed while
+// eight threads keep posting notices.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include <atomic>
 #include <thread>
 #include <vector>
 #include "AppMessages.h"
@@ -164,4 +165,35 @@ TEST(NotificationListText, LongTextsAreCutToTheBufferAndDatesCompareAsOleDates)
     // Before 1899-12-30 the time of day counts forward: -1.25 (6 am on 1899-12-29) is before -1.75 (6 pm).
     EXPECT_TRUE(CNotificationListCtrl::IsLaterDate(-1.75, -1.25));
     EXPECT_FALSE(CNotificationListCtrl::IsLaterDate(-1.25, -1.75));
+}
+
+TEST(NotificationListDestroy, DestroyedWhileEightThreadsPostNotices)
+{
+    HOST::CNotificationDoc document;
+    document.AddNotice(1, L"Search", L"Done", L"");
+    document.AddNotice(4, L"Search", L"Stopped", L"");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            // The notice a change of the notices sends, without the notices growing.
+            while (!done.load()) {
+                document.Publish(static_cast<INTERNAL_IFC::INotificationDoc*>(&document), WM_APP_RESULTS_UPDATED);
+                ::Sleep(1);
+            }
+        });
+    for (int round = 0; round < 200; ++round) {
+        TestSupport::CTestHostWnd host{L"Notices", (HBRUSH)(COLOR_WINDOW + 1)};
+        CBCGPListCtrl* list = PANEKIT::CreateNotificationListCtrl(&host, &document);
+        ASSERT_NE(nullptr, list);
+        TestSupport::PumpFor(round % 3);
+        // Half the lists go with their host window, half on their own.
+        if (round % 2)
+            list->DestroyWindow();
+    }
+    done = true;
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, document.GetObserverCount());
+    TestSupport::PumpFor(50);
 }
