@@ -78,3 +78,5 @@ CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 
 // Paintbox: the glyph model, the contents view's composer, renderer and layout managers.
 #include "PaintboxFactories.h"
+// The running tasks list and the notification list.
+#include "TaskListFactories.h"

@@ -1,5 +1,6 @@
 #include "MainWnd.h"
 #include "MenuBarTheme.h"
+#include "TaskWindows.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
 #include "AppMessages.h"
@@ -26,6 +27,8 @@ const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
 const UINT ID_ITEM_OPEN = 32773;
 const UINT ID_ITEM_DELETE = 32829;
 const UINT ID_ITEM_RENAME = 32834;
+const UINT ID_VIEW_RUNNING_TASKS = 40021;
+const UINT ID_VIEW_NOTIFICATIONS = 40022;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -47,6 +50,8 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_FILTER_BAR, OnToggleFilterBar)
     ON_COMMAND(ID_VIEW_THEME_LIGHT, OnLightTheme)
     ON_COMMAND(ID_VIEW_THEME_DARK, OnDarkTheme)
+    ON_COMMAND(ID_VIEW_RUNNING_TASKS, OnViewRunningTasks)
+    ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(HOST::WM_APP_RESULTS_REMOVED, OnResultsRemoved)
@@ -94,6 +99,9 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_FILTER_BAR, L"&Filter bar");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_IN, L"Zoom &in");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
+    ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_RUNNING_TASKS, L"Running &tasks");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
@@ -213,6 +221,9 @@ void CMainWnd::TakeScreenshots()
     SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
     TakeListScreenshots(&saved);
+    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks.get(), m_notices.get(), m_screenshotFolder),
+                          m_screenshotFolder + L"\\running-tasks.png") &&
+            saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;
@@ -238,6 +249,16 @@ void CMainWnd::TakeScreenshots()
     saved = LogScreenshot(GetFileAttributesW(errorsPath.c_str()) != INVALID_FILE_ATTRIBUTES, errorsPath) && saved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
+}
+
+void CMainWnd::OnViewRunningTasks()
+{
+    HOST::OpenRunningTasksWindow(this, m_tasks.get());
+}
+
+void CMainWnd::OnViewNotifications()
+{
+    HOST::OpenNotificationsWindow(this, m_notices.get());
 }
 
 void CMainWnd::SavePlacement()

@@ -64,6 +64,8 @@ public:
 protected:
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnViewRunningTasks();
+    afx_msg void OnViewNotifications();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);

@@ -104,3 +104,10 @@
 
 // The text viewer's context menu.
 #define IDR_VIEWER_TEXT_MENU 3522
+
+// The running tasks list: its row menu and its stop link.
+#define IDR_RUNNING_TASK_MENU 3547
+#define ID_RUNNING_TASK_STOP 34043
+#define ID_RUNNING_TASK_COPY_PATH 34044
+#define ID_RUNNING_TASK_EXPLORE 34045
+#define IDC_RUNNING_TASK_STOP_LINK 3564
