@@ -169,7 +169,8 @@ TEST_F(MainWndThemeTest, TheMenuBarAndTheStatusLineFollowTheThemeAndKeepTheirKey
     EXPECT_GE(status.textContrast, 4.5);
     // Every item keeps its id.
     HMENU menuBar = ::GetMenu(hwnd);
-    EXPECT_EQ(UINT(CMainWnd::kDarkThemeCommand), ::GetMenuItemID(::GetSubMenu(menuBar, 1), 5));
+    HMENU view = ::GetSubMenu(menuBar, 1);
+    EXPECT_EQ(UINT(CMainWnd::kDarkThemeCommand), ::GetMenuItemID(view, ::GetMenuItemCount(view) - 1));
 
     // Alt+F still opens File, and its menu is dark too. The menu's own loop runs until it closes: a timer
     // looks at it from within that loop, then closes it.
