@@ -118,13 +118,9 @@ TEST_F(MainWndClipboardTest, TheContextMenuOfSeveralRowsIsTheShellsMenuForAllOfT
         std::vector<std::wstring> texts;
         TestSupport::ModalDriver driver;
         driver.Expect(L"#32768", [&](const TestSupport::SeenWindow& seen) {
-            HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(seen.hwnd, MN_GETHMENU, 0, 0));
+            HMENU menu = TestSupport::MenuOfPopup(seen.hwnd);
             items = menu ? ::GetMenuItemCount(menu) : -1;
-            for (int i = 0; menu && i < items; ++i) {
-                wchar_t text[128] = {};
-                ::GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
-                texts.push_back(text);
-            }
+            texts = TestSupport::MenuItemTexts(menu);
             ::PostMessageW(seen.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
         });
         POINT screen = at;

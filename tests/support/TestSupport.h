@@ -21,6 +21,9 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 std::wstring WindowText(HWND hwnd, DWORD timeoutMs = 2000);
 // The text of the dialog's control with this id.
 std::wstring ItemText(HWND dialog, int id, DWORD timeoutMs = 2000);
+// The menu a shown popup menu window holds, and the texts of its items in their order.
+HMENU MenuOfPopup(HWND popup);
+std::vector<std::wstring> MenuItemTexts(HMENU menu);
 
 // A window seen by the modal driver, with the texts of its child controls in z order.
 struct SeenWindow {

@@ -32,4 +32,20 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs)
     return pred();
 }
 
+HMENU MenuOfPopup(HWND popup)
+{
+    return reinterpret_cast<HMENU>(::SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
+}
+
+std::vector<std::wstring> MenuItemTexts(HMENU menu)
+{
+    std::vector<std::wstring> texts;
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 } // namespace TestSupport

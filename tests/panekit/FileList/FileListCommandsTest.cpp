@@ -594,13 +594,9 @@ TEST(FileListCommands, HeaderMenuOpensTheColumnOptionsAfterSavingTheColumns)
     bool enabled = false;
     ModalDriver driver;
     driver.Expect(L"#32768", [&](const SeenWindow& window) {
-        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window.hwnd, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        HMENU menu = TestSupport::MenuOfPopup(window.hwnd);
         if (menu) {
-            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-                wchar_t text[128] = {};
-                ::GetMenuStringW(menu, i, text, 128, MF_BYPOSITION);
-                items.push_back(text);
-            }
+            items = TestSupport::MenuItemTexts(menu);
             enabled =
                 !(::GetMenuState(menu, CFileListCtrl::kColumnOptionsCommand, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
         }

@@ -191,13 +191,9 @@ TEST_F(TasksListFixture, ATaskWithoutItemGraysTheCopyAndExplorerCommands)
     bool copyGrayed = false, exploreGrayed = false, stopGrayed = true;
     ModalDriver driver;
     driver.Expect(L"#32768", [&](const SeenWindow& window) {
-        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window.hwnd, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        HMENU menu = TestSupport::MenuOfPopup(window.hwnd);
         if (menu) {
-            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-                wchar_t text[128] = {};
-                ::GetMenuStringW(menu, i, text, 128, MF_BYPOSITION);
-                items.push_back(text);
-            }
+            items = TestSupport::MenuItemTexts(menu);
             copyGrayed = ::GetMenuState(menu, ID_RUNNING_TASK_COPY_PATH, MF_BYCOMMAND) & MF_GRAYED;
             exploreGrayed = ::GetMenuState(menu, ID_RUNNING_TASK_EXPLORE, MF_BYCOMMAND) & MF_GRAYED;
             stopGrayed = ::GetMenuState(menu, ID_RUNNING_TASK_STOP, MF_BYCOMMAND) & MF_GRAYED;
