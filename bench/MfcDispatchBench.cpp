@@ -112,7 +112,8 @@ template<typename F> double NsPerCall(F f) {
     const int kCalls = 200000;
     LARGE_INTEGER a, b;
     ::QueryPerformanceCounter(&a);
-    for (int i = 0; i < kCalls; i++) f();
+    for (int i = 0; i < kCalls; i++)
+        f();
     ::QueryPerformanceCounter(&b);
     return (double)(b.QuadPart - a.QuadPart) * 1e9 / (double)freq.QuadPart / kCalls;
 }

@@ -447,8 +447,7 @@ HRESULT FindChildShellItem(IShellItem* parent, const CString& name, IShellItem**
 {
     HRESULT hr = S_OK;
     CReleaser<IEnumShellItems> items;
-    try
-    {
+    try {
         IShellItem* found = nullptr;
         const HRESULT bound =
             parent->BindToHandler(nullptr, BHID_EnumItems, IID_IEnumShellItems, reinterpret_cast<void**>(&items.p));

@@ -7,14 +7,12 @@
 
 namespace INTERNAL_IFC {
 
-class IUnknownParms
-{
+class IUnknownParms {
 public:
     virtual ~IUnknownParms() {}
 };
 
-class IObserver
-{
+class IObserver {
 public:
     virtual ~IObserver() {}
     // Both answer 0 when the notification was taken, 1 when it was not.

@@ -111,8 +111,7 @@ HRESULT CFileListDoc::GetCellData(INTERNAL_IFC::ICustomListColumn* column, const
         // is found above, one not yet finished is still pending and is not asked for twice.
         boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> shared;
         column->GetSharedPtr(&shared);
-        if (CColumnWorkThread* worker = GetWorker())
-        {
+        if (CColumnWorkThread* worker = GetWorker()) {
             INTERNAL_IFC::IFileListRowSource* source = m_rowSource;
             worker->AddColumnCheck(item, shared, m_gridWindow,
                                    [source](const boost::shared_ptr<INTERNAL_IFC::ICustomListColumn>& c,

@@ -498,7 +498,7 @@ void CFileViewerView::OnUpdateUI(NMHDR* header, LRESULT* result)
         int64_t s = m_styler.Request(SCI_GETSELECTIONSTART);
         int64_t e = m_styler.Request(SCI_GETSELECTIONEND);
         if (e > s && m_styler.Request(SCI_WORDSTARTPOSITION, static_cast<uintptr_t>(s), 1) == s &&
-                 m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
+            m_styler.Request(SCI_WORDENDPOSITION, static_cast<uintptr_t>(s), 1) == e)
             word = TextRange(s, e);
         if (word.CompareNoCase(m_styler.GetMarkedWord()) != 0) {
             m_styler.SetMarkedWord(word);

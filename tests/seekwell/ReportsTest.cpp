@@ -16,8 +16,7 @@ namespace {
 using namespace INTERNAL_IFC;
 typedef boost::shared_ptr<IContainerItem> ItemPtr;
 
-class CMemoryStream : public IVNStream
-{
+class CMemoryStream : public IVNStream {
 public:
     HRESULT Write(const void* data, ULONG count, ULONG* written) override
     {
@@ -38,12 +37,11 @@ public:
     }
     HRESULT Seek(LONGLONG, DWORD, ULONGLONG*) override { return E_NOTIMPL; }
     std::string bytes;
-    long long limit = -1;  // a full disk after this many bytes
+    long long limit = -1; // a full disk after this many bytes
     int writes = 0;
 };
 
-class CCollectSink : public IResultSink
-{
+class CCollectSink : public IResultSink {
 public:
     void OnResults(const std::vector<ItemPtr>& items) override
     {
@@ -55,8 +53,7 @@ public:
     std::vector<ItemPtr> received;
 };
 
-class CProgress : public IWorkProgress
-{
+class CProgress : public IWorkProgress {
 public:
     bool IsCancelled() override { return ++asked > cancelAfter; }
     void SetProgress(int64_t position, int64_t total, const wchar_t*) override
@@ -75,8 +72,7 @@ public:
     int64_t last = -1, lastTotal = -1;
 };
 
-class CState : public ISearchState
-{
+class CState : public ISearchState {
 public:
     bool IsRunning() override { return false; }
     bool IsCancelled() override { return false; }
@@ -87,8 +83,7 @@ public:
     int64_t found = 0;
 };
 
-class CResults : public ISearchResults
-{
+class CResults : public ISearchResults {
 public:
     int GetItemCount() override { return int(files); }
     HRESULT GetResultMgr(boost::shared_ptr<IResultMgr>* mgr) override
@@ -106,8 +101,7 @@ public:
     int64_t hits = 0, files = 0;
 };
 
-class CSession : public ISessionSearch
-{
+class CSession : public ISessionSearch {
 public:
     int GetId() override { return 1; }
     void GetSearchText(CString* text) override { *text = L"needle <&>\"'"; }
@@ -119,7 +113,10 @@ public:
     boost::shared_ptr<CResults> results = boost::shared_ptr<CResults>(new CResults);
 };
 
-std::string Utf8(const std::wstring& text) { return TESTTREE::Utf8(text); }
+std::string Utf8(const std::wstring& text)
+{
+    return TESTTREE::Utf8(text);
+}
 
 // The file names hold what a name can (an ampersand, an apostrophe, a comma, letters beyond ASCII); the
 // characters a name cannot hold come in the lines.
@@ -133,8 +130,7 @@ const CTreeFile kFiles[] = {
     {L"tabs.txt", L"a\tneedle\tb\r\nx\r\n"},
 };
 
-class ReportsTest : public ::testing::Test
-{
+class ReportsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -196,7 +192,8 @@ protected:
         IReport* report = Report(reportId);
         EXPECT_EQ(S_OK, report->SelectStyleAndFormat(styleId, formatId));
         CMemoryStream stream;
-        EXPECT_EQ(expected, mgr->Generate(session, *items, nullptr, report, 4, &stream, encoder.get(), false, progress));
+        EXPECT_EQ(expected,
+                  mgr->Generate(session, *items, nullptr, report, 4, &stream, encoder.get(), false, progress));
         int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stream.bytes.data(), int(stream.bytes.size()),
                                        nullptr, 0);
         EXPECT_TRUE(size > 0 || stream.bytes.empty()) << "the report is valid UTF-8";
@@ -423,9 +420,8 @@ TEST_F(ReportsTest, FileListInEveryFormatGivesEveryFileExactly)
     }
     for (const auto& file : kFiles)
         EXPECT_EQ(1u, names.count(file.name)) << Utf8(file.name);
-    auto tom = std::find_if(rows.begin(), rows.end(), [](const std::vector<std::wstring>& r) {
-        return r[0] == L"Tom & Jerry's.txt";
-    });
+    auto tom = std::find_if(rows.begin(), rows.end(),
+                            [](const std::vector<std::wstring>& r) { return r[0] == L"Tom & Jerry's.txt"; });
     ASSERT_NE(rows.end(), tom);
     EXPECT_EQ(std::to_wstring(Utf8(kFiles[0].text).size()), (*tom)[2]);
     EXPECT_EQ(L"2", (*tom)[4]);
@@ -500,9 +496,9 @@ TEST_F(ReportsTest, ContextLinesStandAroundEachMatchOnce)
             tom.push_back({row[1], row[2]});
     // Lines 1 to 6: two lines before the first hit reach the file's start, the second hit's context meets
     // the first's; after line 6 the file ends.
-    const std::vector<std::pair<std::wstring, std::wstring>> want = {
-        {L"1", L"context"}, {L"2", L"match"},   {L"3", L"context"},
-        {L"4", L"context"}, {L"5", L"context"}, {L"6", L"match"}};
+    const std::vector<std::pair<std::wstring, std::wstring>> want = {{L"1", L"context"}, {L"2", L"match"},
+                                                                     {L"3", L"context"}, {L"4", L"context"},
+                                                                     {L"5", L"context"}, {L"6", L"match"}};
     EXPECT_EQ(want, tom);
 
     std::wstring text = Generate(2, 2, IReportFormat::FORMAT_TEXT);
@@ -550,7 +546,8 @@ TEST_F(ReportsTest, CancelledOrFailingWritesEndTheReport)
     IReport* report = Report(2);
     CMemoryStream full;
     full.limit = 10;
-    EXPECT_EQ(STG_E_MEDIUMFULL, mgr->Generate(session, *items, nullptr, report, 4, &full, encoder.get(), false, nullptr));
+    EXPECT_EQ(STG_E_MEDIUMFULL,
+              mgr->Generate(session, *items, nullptr, report, 4, &full, encoder.get(), false, nullptr));
     // A text the encoder cannot hold fails the same way it fails the encoder.
     boost::shared_ptr<IOutputEncoding> ansi = LINECRAFT::CreateOutputEncoder(0);
     CMemoryStream stream;
@@ -558,7 +555,8 @@ TEST_F(ReportsTest, CancelledOrFailingWritesEndTheReport)
         EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION),
                   mgr->Generate(session, *items, nullptr, report, 4, &stream, ansi.get(), false, nullptr));
     }
-    EXPECT_EQ(E_INVALIDARG, mgr->Generate(session, *items, nullptr, nullptr, 4, &stream, encoder.get(), false, nullptr));
+    EXPECT_EQ(E_INVALIDARG,
+              mgr->Generate(session, *items, nullptr, nullptr, 4, &stream, encoder.get(), false, nullptr));
 }
 
 TEST_F(ReportsTest, TextReportConvertedToHtmlKeepsEveryCharacter)

@@ -53,12 +53,15 @@ TEST(ConfigTempSweep, OnlyDeadWritersTemporariesOfThisStoreGo)
     ASSERT_NE(0u, running);
     const std::wstring d = std::to_wstring(dead), self = std::to_wstring(GetCurrentProcessId());
     const std::wstring l = std::to_wstring(running);
-    struct Name { std::wstring name; bool goes; };
+    struct Name {
+        std::wstring name;
+        bool goes;
+    };
     const Name names[] = {
         {L"Vantrel.cfg." + d + L"-12-1.tmp", true},
         {L"VANTREL.CFG." + d + L"-7-300.tmp", true},
-        {L"Vantrel.cfg." + l + L"-12-1.tmp", false},       // its writer still runs
-        {L"Vantrel.cfg." + self + L"-12-1.tmp", false},    // a writer of this very process
+        {L"Vantrel.cfg." + l + L"-12-1.tmp", false},    // its writer still runs
+        {L"Vantrel.cfg." + self + L"-12-1.tmp", false}, // a writer of this very process
         {L"Vantrel.cfg.tmp", false},
         {L"Vantrel.cfg." + d + L"-12.tmp", false},
         {L"Vantrel.cfg." + d + L"-12-1.tmp.keep", false},
@@ -66,7 +69,10 @@ TEST(ConfigTempSweep, OnlyDeadWritersTemporariesOfThisStoreGo)
         {L"Vantrel.cfg.." + d + L"-12-1.tmp", false},
         {L"Other.cfg." + d + L"-12-1.tmp", false},
     };
-    struct Spelling { const wchar_t* tag; int form; };
+    struct Spelling {
+        const wchar_t* tag;
+        int form;
+    };
     const Spelling spellings[] = {{L"plain", 0}, {L"slashes", 1}, {L"long", 2}, {L"relative", 3}, {L"case", 4}};
     wchar_t before[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, before);
@@ -94,7 +100,8 @@ TEST(ConfigTempSweep, OnlyDeadWritersTemporariesOfThisStoreGo)
         boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
         ASSERT_EQ(S_OK, SETTLER::CreateConfigDataMgr(path, config));
         for (const Name& n : names)
-            EXPECT_EQ(!n.goes, FileExists(folder + L"\\" + n.name)) << s.tag << " " << std::string(n.name.begin(), n.name.end());
+            EXPECT_EQ(!n.goes, FileExists(folder + L"\\" + n.name))
+                << s.tag << " " << std::string(n.name.begin(), n.name.end());
         EXPECT_TRUE(FileExists(here + L"\\Vantrel.cfg." + d + L"-12-1.tmp")) << s.tag;
         SetCurrentDirectoryW(before);
     }

@@ -18,11 +18,14 @@ const int kContextLines = 2;
 const size_t kFlushChars = 32768;
 const wchar_t kListSection[] = L"ReportList";
 
-class CField : public IReportField
-{
+class CField : public IReportField {
 public:
     CField(int id, const wchar_t* name, bool numeric, bool canDeactivate, int position)
-        : m_id(id), m_name(name), m_numeric(numeric), m_canDeactivate(canDeactivate), m_defaultPosition(position),
+        : m_id(id),
+          m_name(name),
+          m_numeric(numeric),
+          m_canDeactivate(canDeactivate),
+          m_defaultPosition(position),
           m_position(position)
     {
     }
@@ -48,8 +51,7 @@ private:
     bool m_active = true;
 };
 
-class CFormat : public IReportFormat
-{
+class CFormat : public IReportFormat {
 public:
     CFormat(int id, int defaultOptions) : m_id(id), m_defaultOptions(defaultOptions), m_options(defaultOptions) {}
     int GetId() override { return m_id; }
@@ -76,8 +78,7 @@ private:
     int m_id, m_defaultOptions, m_options;
 };
 
-class CStyle : public IReportStyle
-{
+class CStyle : public IReportStyle {
 public:
     CStyle(int id, const wchar_t* name, const wchar_t* description) : m_id(id), m_name(name), m_description(description)
     {
@@ -144,11 +145,13 @@ private:
     IReportFormat* m_current = nullptr;
 };
 
-class CReport : public IReport
-{
+class CReport : public IReport {
 public:
     CReport(int id, const wchar_t* name, const wchar_t* description, bool needsComplete, bool searchResults)
-        : m_id(id), m_name(name), m_description(description), m_needsComplete(needsComplete),
+        : m_id(id),
+          m_name(name),
+          m_description(description),
+          m_needsComplete(needsComplete),
           m_searchResults(searchResults)
     {
     }
@@ -235,8 +238,8 @@ std::vector<boost::shared_ptr<CReport>> MakeReports()
     files->m_styles.push_back(filesStyle);
     reports.push_back(files);
 
-    auto lines = boost::shared_ptr<CReport>(new CReport(
-        REPORT_LINES, L"Files with matching lines", L"Each file with the lines that match.", true, false));
+    auto lines = boost::shared_ptr<CReport>(
+        new CReport(REPORT_LINES, L"Files with matching lines", L"Each file with the lines that match.", true, false));
     lines->m_styles.push_back(MakeStyle(1, L"Matching lines", L"The matching lines of each file.",
                                         IReportFormat::OPTION_HEADINGS | IReportFormat::OPTION_TOTALS));
     lines->m_styles.push_back(
@@ -358,8 +361,7 @@ bool ReadFileText(const CString& path, std::wstring* text)
 
 // The matching lines of an item (with the lines around them when asked), in file order: the hit lines the
 // item holds, else a search of the file's text with the item's own search.
-class CLineSource
-{
+class CLineSource {
 public:
     void GetLines(const ItemPtr& item, bool context, std::vector<CReportLine>* out)
     {
@@ -441,7 +443,10 @@ private:
 
 // ---- Escaping ----
 
-bool IsControl(wchar_t c) { return (c < 0x20 && c != L'\t') || c == 0x7F || c == 0xFFFE || c == 0xFFFF; }
+bool IsControl(wchar_t c)
+{
+    return (c < 0x20 && c != L'\t') || c == 0x7F || c == 0xFFFE || c == 0xFFFF;
+}
 
 // Plain text: tabs expanded to the tab size, controls replaced so that a line stays one line.
 std::wstring PlainText(const std::wstring& text, int tabSize)
@@ -478,12 +483,23 @@ std::wstring HtmlText(const std::wstring& text)
     out.reserve(text.size() + 16);
     for (wchar_t c : text) {
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        case L'\'': out += L"&#39;"; break;
-        default: out += IsControl(c) ? wchar_t(0xFFFD) : c;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\'':
+            out += L"&#39;";
+            break;
+        default:
+            out += IsControl(c) ? wchar_t(0xFFFD) : c;
         }
     }
     return out;
@@ -492,9 +508,12 @@ std::wstring HtmlText(const std::wstring& text)
 std::wstring Charset(UINT codePage)
 {
     switch (codePage) {
-    case 65001: return L"utf-8";
-    case 1200: return L"utf-16le";
-    case 1201: return L"utf-16be";
+    case 65001:
+        return L"utf-8";
+    case 1200:
+        return L"utf-16le";
+    case 1201:
+        return L"utf-16be";
     }
     return L"windows-" + std::to_wstring(codePage);
 }
@@ -505,8 +524,7 @@ const wchar_t kHtmlStyle[] =
     L"td.t{white-space:pre;font-family:Consolas,monospace}tr.c td{color:#777}h2{font-size:11pt}</style>";
 
 // Collects text and hands it to the encoder and the stream in pieces.
-class CReportWriter
-{
+class CReportWriter {
 public:
     CReportWriter(IVNStream* stream, IOutputEncoding* encoder) : m_stream(stream), m_encoder(encoder) {}
     HRESULT Add(const std::wstring& text)
@@ -538,18 +556,21 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
-#define RETURN_IF_FAILED(expr)                                                                                       \
-    do {                                                                                                             \
-        HRESULT hr_ = (expr);                                                                                        \
-        if (FAILED(hr_))                                                                                             \
-            return hr_;                                                                                              \
+#define RETURN_IF_FAILED(expr)                                                                                         \
+    do {                                                                                                               \
+        HRESULT hr_ = (expr);                                                                                          \
+        if (FAILED(hr_))                                                                                               \
+            return hr_;                                                                                                \
     } while (0)
 
-class CGenerator
-{
+class CGenerator {
 public:
     CGenerator(CReportWriter& out, int format, int options, int tabSize, IWorkProgress* progress)
-        : m_out(out), m_format(format), m_options(options), m_tabSize(tabSize), m_progress(progress)
+        : m_out(out),
+          m_format(format),
+          m_options(options),
+          m_tabSize(tabSize),
+          m_progress(progress)
     {
     }
 
@@ -645,9 +666,10 @@ public:
                 if (!lines.empty()) {
                     RETURN_IF_FAILED(m_out.Add(L"<table>\r\n"));
                     for (const auto& line : lines)
-                        RETURN_IF_FAILED(m_out.Add((line.hit ? L"<tr><td class=\"n\">" : L"<tr class=\"c\"><td class=\"n\">") +
-                                                   std::to_wstring(line.number) + L"</td><td class=\"t\">" +
-                                                   HtmlText(PlainText(line.text, m_tabSize)) + L"</td></tr>\r\n"));
+                        RETURN_IF_FAILED(
+                            m_out.Add((line.hit ? L"<tr><td class=\"n\">" : L"<tr class=\"c\"><td class=\"n\">") +
+                                      std::to_wstring(line.number) + L"</td><td class=\"t\">" +
+                                      HtmlText(PlainText(line.text, m_tabSize)) + L"</td></tr>\r\n"));
                     RETURN_IF_FAILED(m_out.Add(L"</table>\r\n"));
                 }
             }
@@ -757,8 +779,7 @@ private:
     IWorkProgress* m_progress;
 };
 
-class CReportsMgr : public IReportsMgr
-{
+class CReportsMgr : public IReportsMgr {
 public:
     HRESULT GetReportList(const boost::shared_ptr<IConfigDataMgr>& config,
                           std::vector<boost::shared_ptr<IReport>>* reports) override
@@ -816,9 +837,15 @@ public:
         HRESULT hr = generator.Begin((LPCWSTR)report->GetName());
         if (hr == S_OK) {
             switch (report->GetId()) {
-            case REPORT_FILES: hr = generator.Files(items, style); break;
-            case REPORT_LINES: hr = generator.Lines(items); break;
-            default: hr = generator.Summary(search, items.size()); break;
+            case REPORT_FILES:
+                hr = generator.Files(items, style);
+                break;
+            case REPORT_LINES:
+                hr = generator.Lines(items);
+                break;
+            default:
+                hr = generator.Summary(search, items.size());
+                break;
             }
         }
         if (hr == S_OK)
@@ -885,8 +912,7 @@ public:
         SplitLines(text, &lines);
         text.clear();
         CReportWriter out(target, encoder);
-        RETURN_IF_FAILED(out.Add(L"<!DOCTYPE html>\r\n<html><head><meta charset=\"" +
-                                 Charset(encoder->GetCodePage()) +
+        RETURN_IF_FAILED(out.Add(L"<!DOCTYPE html>\r\n<html><head><meta charset=\"" + Charset(encoder->GetCodePage()) +
                                  L"\"><style>pre{font-family:Consolas,monospace;font-size:9pt}</style></head>"
                                  L"<body><pre>"));
         for (size_t i = 0; i < lines.size(); ++i) {
