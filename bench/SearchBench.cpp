@@ -240,28 +240,11 @@ RunFigures BestSearch(const std::wstring& root, const wchar_t* text, int type, u
 {
     RunFigures best;
     for (int round = 0; round < 4; ++round) {
-        SearchOptions o;
-        o.locations = root;
-        o.names = L"*.txt";
-        o.text = text;
-        o.type = type;
-        o.threads = threads;
-        CFileSearch search;
-        std::wstring error;
-        if (!search.Prepare(o, error)) {
-            printf("search refused: %ls\n", error.c_str());
-            return best;
-        }
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        search.Run([](const FoundItem&) {});
-        QueryPerformanceCounter(&t1);
-        double s = Seconds(t0, t1);
-        if (round > 0 && s < best.seconds) {  // the first round only warms the caches
-            best.seconds = s;
-            best.bytes = search.Counts().bytes.load();
-            best.found = search.Counts().found.load();
-        }
+        RunFigures run = OneSearch(root, text, type, threads);
+        if (run.seconds >= 1e9)
+            return best;  // refused, and said so once
+        if (round > 0 && run.seconds < best.seconds)  // the first round only warms the caches
+            best = run;
     }
     return best;
 }
