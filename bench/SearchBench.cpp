@@ -241,9 +241,10 @@ RunFigures BestSearch(const std::wstring& root, const wchar_t* text, int type, u
     RunFigures best;
     for (int round = 0; round < 4; ++round) {
         RunFigures run = OneSearch(root, text, type, threads);
+        // A refused search says so once; the first round only warms the caches.
         if (run.seconds >= 1e9)
-            return best;  // refused, and said so once
-        if (round > 0 && run.seconds < best.seconds)  // the first round only warms the caches
+            return best;
+        if (round > 0 && run.seconds < best.seconds)
             best = run;
     }
     return best;
