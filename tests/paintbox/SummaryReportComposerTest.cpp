@@ -3,124 +3,12 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
-#include "ContentsViewLayoutMgr.h"
-#include "PaintboxFixture.h"
-#include "SummaryFakes.h"
+#include "SummaryFixture.h"
 #include "SummaryReportComposer.h"
 
 using namespace INTERNAL_IFC;
 using namespace PaintboxFixture;
-using namespace SummaryFakes;
-
-namespace {
-
-class ScopedDpi {
-public:
-    explicit ScopedDpi(int dpi) { ::SetEnvironmentVariableW(L"PANEKIT_DPI", std::to_wstring(dpi).c_str()); }
-    ~ScopedDpi() { ::SetEnvironmentVariableW(L"PANEKIT_DPI", nullptr); }
-};
-
-// The screen layout manager as it answers on a screen of that resolution.
-class ScreenLayoutAt : public CContentsViewLayoutMgr {
-public:
-    explicit ScreenLayoutAt(int dpi) : m_dpi(dpi) {}
-    int GetDeviceCaps(int index) override
-    {
-        return index == LOGPIXELSX || index == LOGPIXELSY ? m_dpi : CContentsViewLayoutMgr::GetDeviceCaps(index);
-    }
-    int m_dpi;
-};
-
-std::wstring ProgramFolder()
-{
-    wchar_t program[MAX_PATH] = {};
-    DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring path(program, length);
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
-std::wstring Replaced(std::wstring text, const std::wstring& what, const std::wstring& with)
-{
-    for (size_t at = text.find(what); !what.empty() && at != std::wstring::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-int Count(const std::wstring& text, const std::wstring& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-struct Page {
-    MemoryCanvas canvas{800, 600};
-    RECT view{0, 0, 800, 600};
-    boost::shared_ptr<ILayoutMgr> layout;
-    FakeContentDocument document;
-    FakeStatistics statistics;
-    CSummaryReportComposer composer;
-    int left = 0, gap = 0, advance = 0;
-
-    explicit Page(int dpi = 96)
-    {
-        layout.reset(new ScreenLayoutAt(dpi));
-        // The contents font: 9 points on that screen.
-        CContentsViewOptions options = MakeOptions(-MulDiv(9, dpi, 72));
-        layout->Layout(canvas.DC(), nullptr, &view, false, false, 0, 0, &options, nullptr);
-        CMeasurement m;
-        left = layout->GetGlyph(GLYPH_POS_HEADER_START)->GetWidth(m).m_value;
-        gap = layout->GetGlyph(GLYPH_POS_GAP)->GetHeight(m).m_value;
-        advance = layout->GetGlyph(GLYPH_POS_LINE_FEED)->GetHeight(m).m_value;
-    }
-    ~Page() { layout->EndLayout(); }
-
-    std::wstring Compose(bool withStatistics = true, void* context = reinterpret_cast<void*>(1))
-    {
-        CString html;
-        composer.Compose(html, layout, &document, context, withStatistics ? &statistics : nullptr);
-        return std::wstring(html.GetString());
-    }
-    int Width(const wchar_t* text)
-    {
-        layout->SelectFont(layout->GetGlyph(GLYPH_FONT_HEADER));
-        return layout->GetTextWidth(text);
-    }
-    std::wstring Placed(int x, int y, const wchar_t* text)
-    {
-        return L"<p style=\"position:absolute;left:" + std::to_wstring(x) + L"px;top:" + std::to_wstring(y) +
-               L"px\">" + text + L"</p>";
-    }
-};
-
-// The fixed search of the checked-in page.
-void FillSearch(Page& page)
-{
-    page.document.m_title = L"Search for \"<&>\" in 3 folders";
-    page.document.m_details = L"Containing text: Tom & Jerry's <b>\r\nLook in: C:\\data\\a#b%c; C:\\Üñí\r\n"
-                              L"Files: 12\r\nNo label here\r\nTime: 1:02:03";
-    page.statistics.m_messages[ISearchStatistics::MESSAGE_ACCESS] = {L"C:\\data\\a#b%c\\locked.txt: access denied"};
-    page.statistics.m_messages[ISearchStatistics::MESSAGE_READ] = {L"C:\\Üñí\\日本.txt: <read> & \"failed\""};
-    page.statistics.m_messages[ISearchStatistics::MESSAGE_WARNING] = {L"Skipped 'big & old.log'",
-                                                                       L"C:\\data\\sub dir: too deep"};
-    page.statistics.m_counts = {{ISearchStatistics::COUNT_FILES, 12},
-                                {ISearchStatistics::COUNT_FOLDERS, 3},
-                                {ISearchStatistics::COUNT_FILES_SEARCHED, 1234567},
-                                {ISearchStatistics::COUNT_HITS, 40},
-                                {ISearchStatistics::COUNT_LOCATIONS, 3}};
-    page.statistics.m_totals = {12, 40, 2, 3};
-}
-
-} // namespace
+using namespace SummaryFixture;
 
 TEST(SummaryReportComposer, TheWholePageOfAFixedSearch)
 {
@@ -128,7 +16,8 @@ TEST(SummaryReportComposer, TheWholePageOfAFixedSearch)
     FillSearch(page);
     std::wstring html = page.Compose();
     // The icons' folder is the program's own; the checked-in page names it {ICONS}.
-    std::wstring icons = CSummaryReportComposer::FileUrlFromPath((ProgramFolder() + L"\\ReportIcons").c_str()).GetString();
+    std::wstring icons =
+        CSummaryReportComposer::FileUrlFromPath((ProgramFolder() + L"\\ReportIcons").c_str()).GetString();
     std::wstring normal = Replaced(html, icons, L"{ICONS}");
     std::ofstream((ProgramFolder() + L"\\summary_page_actual.html").c_str(), std::ios::binary) << Utf8(normal);
 
@@ -161,9 +50,8 @@ TEST(SummaryReportComposer, TitleAndDetailLinesArePlacedInTwoColumns)
         int line;
         int x;
         const wchar_t* text;
-    } pieces[] = {{0, page.left, L"Files:"}, {0, value, L" 12"},        {1, page.left, L"Folders:"},
-                  {1, value, L" 3"},         {2, page.left, L"plain line"}, {3, page.left, L"a:"},
-                  {3, value, L"b:c"}};
+    } pieces[] = {{0, page.left, L"Files:"},     {0, value, L" 12"},    {1, page.left, L"Folders:"}, {1, value, L" 3"},
+                  {2, page.left, L"plain line"}, {3, page.left, L"a:"}, {3, value, L"b:c"}};
     for (const auto& piece : pieces)
         EXPECT_NE(html.find(page.Placed(piece.x, y + page.gap + piece.line * step, piece.text)), std::wstring::npos)
             << piece.text;
