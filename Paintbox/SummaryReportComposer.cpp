@@ -21,7 +21,7 @@ struct KindLabel {
 // The errors section lists the kinds in this order.
 const KindLabel kErrorKinds[] = {{1, 637}, {3, 706}, {4, 1061}, {5, 849}, {6, 917}, {8, 744}, {7, 1060}};
 const KindLabel kCountKinds[] = {{1, 445}, {11, 913}, {2, 290}, {3, 117}, {4, 119}, {5, 118},
-                                 {6, 291}, {7, 634}, {8, 292}, {9, 450}, {10, 752}};
+                                 {6, 291}, {7, 634},  {8, 292}, {9, 450}, {10, 752}};
 
 const wchar_t kLinkId[] = L"LinkShowErrorReport";
 
@@ -41,8 +41,7 @@ CString TextWith(int number, const CString& value)
 CString TwoColumns(const CString& first, const CString& second)
 {
     CString row;
-    row.Format(L"<tr><td>%s</td><td /><td>%s</td></tr>\r\n", static_cast<LPCWSTR>(first),
-               static_cast<LPCWSTR>(second));
+    row.Format(L"<tr><td>%s</td><td /><td>%s</td></tr>\r\n", static_cast<LPCWSTR>(first), static_cast<LPCWSTR>(second));
     return row;
 }
 
@@ -247,8 +246,7 @@ CString CSummaryReportComposer::ComposeInfo(ISearchStatistics* statistics)
 }
 
 CString& CSummaryReportComposer::Compose(CString& html, const boost::shared_ptr<ILayoutMgr>& layout,
-                                         IContentViewDocument* document, void* context,
-                                         ISearchStatistics* statistics)
+                                         IContentViewDocument* document, void* context, ISearchStatistics* statistics)
 {
     html.Empty();
     auto font = layout->GetGlyph(GLYPH_FONT_HEADER);
@@ -326,7 +324,8 @@ CString& CSummaryReportComposer::Compose(CString& html, const boost::shared_ptr<
         std::vector<int> totals;
         statistics->GetTotals(&totals);
         // A shorter answer counts as no warnings and no errors.
-        int warnings = totals.size() > ISearchStatistics::TOTAL_WARNINGS ? totals[ISearchStatistics::TOTAL_WARNINGS] : 0;
+        int warnings =
+            totals.size() > ISearchStatistics::TOTAL_WARNINGS ? totals[ISearchStatistics::TOTAL_WARNINGS] : 0;
         int errors = totals.size() > ISearchStatistics::TOTAL_ERRORS ? totals[ISearchStatistics::TOTAL_ERRORS] : 0;
         CString errorSection = ComposeErrors(statistics, errors);
         CString warningSection = ComposeWarnings(context, statistics, warnings);

@@ -168,8 +168,8 @@ struct Page {
     }
     std::wstring Placed(int x, int y, const wchar_t* text)
     {
-        return L"<p style=\"position:absolute;left:" + std::to_wstring(x) + L"px;top:" + std::to_wstring(y) +
-               L"px\">" + text + L"</p>";
+        return L"<p style=\"position:absolute;left:" + std::to_wstring(x) + L"px;top:" + std::to_wstring(y) + L"px\">" +
+               text + L"</p>";
     }
 };
 
@@ -182,7 +182,7 @@ inline void FillSearch(Page& page)
     page.statistics.m_messages[ISearchStatistics::MESSAGE_ACCESS] = {L"C:\\data\\a#b%c\\locked.txt: access denied"};
     page.statistics.m_messages[ISearchStatistics::MESSAGE_READ] = {L"C:\\Üñí\\日本.txt: <read> & \"failed\""};
     page.statistics.m_messages[ISearchStatistics::MESSAGE_WARNING] = {L"Skipped 'big & old.log'",
-                                                                       L"C:\\data\\sub dir: too deep"};
+                                                                      L"C:\\data\\sub dir: too deep"};
     page.statistics.m_counts = {{ISearchStatistics::COUNT_FILES, 12},
                                 {ISearchStatistics::COUNT_FOLDERS, 3},
                                 {ISearchStatistics::COUNT_FILES_SEARCHED, 1234567},
