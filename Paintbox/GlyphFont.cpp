@@ -9,6 +9,7 @@ namespace {
 struct SharedFont {
     boost::shared_ptr<CFont> font;
     TEXTMETRICW metrics;
+    boost::shared_ptr<std::vector<int>> advances;
 };
 struct FontKey {
     LOGFONTW font;
@@ -64,6 +65,8 @@ CFont* CGlyphFont::GetFont()
 
 void CGlyphFont::Measure(CDC* dc)
 {
+    // A font measured anew reads its advances anew.
+    m_advances.reset(new std::vector<int>);
     HDC attribute = dc->m_hAttribDC;
     HGDIOBJ old = ::SelectObject(attribute, GetFont()->GetSafeHandle());
     ::GetTextMetricsW(attribute, &m_metrics);
@@ -84,10 +87,38 @@ void CGlyphFont::MeasureShared(CDC* dc)
             TrimSharedFonts();
         m_font.reset();
         Measure(dc);
-        found = fonts.emplace(key, SharedFont{m_font, m_metrics}).first;
+        found = fonts.emplace(key, SharedFont{m_font, m_metrics, m_advances}).first;
     }
     m_font = found->second.font;
     m_metrics = found->second.metrics;
+    m_advances = found->second.advances;
+}
+
+const int* CGlyphFont::Advances(HDC dc)
+{
+    std::vector<int>& advances = *m_advances;
+    if (advances.empty()) {
+        advances.resize(kLastAdvance - kFirstAdvance + 1);
+        if (!::GetCharWidth32W(dc, kFirstAdvance, kLastAdvance, advances.data()))
+            advances.assign(1, -1);
+    }
+    return advances.size() == 1 ? nullptr : advances.data();
+}
+
+bool CGlyphFont::SumAdvances(HDC dc, const wchar_t* text, int length, int* width)
+{
+    const int* advances = Advances(dc);
+    if (!advances)
+        return false;
+    int sum = 0;
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        if (c < kFirstAdvance || c > kLastAdvance)
+            return false;
+        sum += advances[c - kFirstAdvance];
+    }
+    *width = sum;
+    return true;
 }
 
 void CGlyphFont::TrimSharedFonts()

@@ -2,6 +2,7 @@
 // A font in two colours: drawing it selects it into the renderer. Its GDI font is made on first use and
 // lives as long as the glyph; its metrics are read once, by the layout manager that makes it.
 #include <afxwin.h>
+#include <vector>
 #include "PaintboxGlyphs.h"
 
 class CGlyphFont : public INTERNAL_IFC::IGlyph {
@@ -28,9 +29,22 @@ public:
     COLORREF GetTextColor() const { return m_text; }
     COLORREF GetBackColor() const { return m_back; }
     const TEXTMETRICW& GetMetrics() const { return m_metrics; }
+    // The width of a text of the letters the font draws alone (U+0020 to U+024F), summed from the font's
+    // advances, which are read once with the font selected into dc: the same width GetTextExtentPoint32
+    // gives, without asking GDI for each text. False for any other text.
+    bool SumAdvances(HDC dc, const wchar_t* text, int length, int* width);
+    // The advances of kFirstAdvance to kLastAdvance, read with the font selected into dc; null when the font
+    // cannot give them.
+    const int* Advances(HDC dc);
+
+    static const wchar_t kFirstAdvance = 0x20;
+    static const wchar_t kLastAdvance = 0x24F;
 
 private:
     boost::shared_ptr<CFont> m_font;
+    // Advances of kFirstAdvance to kLastAdvance; shared by the glyphs of one screen font. Empty until read,
+    // and set to a single -1 when they cannot be read.
+    boost::shared_ptr<std::vector<int>> m_advances{new std::vector<int>};
     LOGFONTW m_logFont;
     COLORREF m_text;
     COLORREF m_back;

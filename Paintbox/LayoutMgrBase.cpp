@@ -1,4 +1,5 @@
 #include "LayoutMgrBase.h"
+#include "GlyphFont.h"
 #include <algorithm>
 #include <map>
 #include "GlyphFaces.h"
@@ -59,6 +60,14 @@ BOOL CLayoutMgrBase::GetTextExtent(const wchar_t* text, int length, SIZE* size)
 {
     if (!m_dc || !m_dc->m_hAttribDC)
         return FALSE;
+    CFontSelection* selection = Selection();
+    int width = 0;
+    if (length > 0 && m_metricsGlyph && selection && selection->m_selected == m_metricsFont &&
+        m_metricsGlyph->SumAdvances(m_dc->m_hAttribDC, text, length, &width)) {
+        size->cx = width;
+        size->cy = m_selectedMetrics.tmHeight;
+        return TRUE;
+    }
     return ::GetTextExtentPoint32W(m_dc->m_hAttribDC, text, length, size);
 }
 
@@ -78,6 +87,8 @@ void CLayoutMgrBase::SelectFont(const boost::shared_ptr<IGlyph>& glyph)
         selection->Select(font->GetFont());
         m_selectedMetrics = font->GetMetrics();
         m_metricsFont = font->GetFont();
+        m_metricsGlyph = font;
+        m_metricsHolder = glyph;
     }
 }
 
@@ -97,8 +108,28 @@ int CLayoutMgrBase::FitCount(const wchar_t* text, int length, int width, std::ve
     if (!m_dc || !m_dc->m_hAttribDC)
         return -1;
     HDC dc = m_dc->m_hAttribDC;
-    // The selected font glyph knows its metrics; the DC is asked only when it was never measured.
     CFontSelection* selection = Selection();
+    // Letters the font draws alone are counted from its advances, as GDI would add them up.
+    if (m_metricsGlyph && selection && selection->m_selected == m_metricsFont) {
+        if (const int* advances = m_metricsGlyph->Advances(dc)) {
+            if (extents)
+                extents->clear();
+            int sum = 0, i = 0;
+            for (; i < length; ++i) {
+                const wchar_t c = text[i];
+                if (c < CGlyphFont::kFirstAdvance || c > CGlyphFont::kLastAdvance)
+                    break;
+                sum += advances[c - CGlyphFont::kFirstAdvance];
+                if (extents)
+                    extents->push_back(sum);
+                if (sum > width)
+                    return i;
+            }
+            if (i == length)
+                return length;
+        }
+    }
+    // The selected font glyph knows its metrics; the DC is asked only when it was never measured.
     TEXTMETRICW metrics{};
     if (selection && selection->m_selected && selection->m_selected == m_metricsFont &&
         m_selectedMetrics.tmAveCharWidth > 0)

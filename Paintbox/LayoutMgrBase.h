@@ -10,6 +10,8 @@
 class ISearchTermMgr;
 
 // The font selected into the measuring DC between Layout and EndLayout, and the one it replaced.
+class CGlyphFont;
+
 class CFontSelection {
 public:
     explicit CFontSelection(CDC* dc = nullptr) : m_dc(dc) {}
@@ -71,6 +73,9 @@ protected:
     // The metrics of the font glyph last selected for measuring, while its font is the selected one.
     TEXTMETRICW m_selectedMetrics{};
     CFont* m_metricsFont = nullptr;
+    // The font glyph last selected for measuring (its font is m_metricsFont), held while it is.
+    boost::shared_ptr<INTERNAL_IFC::IGlyph> m_metricsHolder;
+    CGlyphFont* m_metricsGlyph = nullptr;
 };
 
 // The font with that weight and underline (its other fields kept).

@@ -5,6 +5,7 @@
 #include "ContentsViewRenderer.h"
 #include "GlyphComposition.h"
 #include "GlyphPositioner.h"
+#include "SummaryReportComposer.h"
 
 namespace {
 // The new object is fully made before the caller's pointer changes.
@@ -46,6 +47,11 @@ long CreateContentsViewLayoutMgr(boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>* ou
 long CreateContentsViewPrintLayoutMgr(boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>* out)
 {
     return Store(out, new CContentsViewPrintLayoutMgr);
+}
+
+long CreateSummaryReportComposer(boost::shared_ptr<INTERNAL_IFC::ISummaryReportComposer>* out)
+{
+    return Store(out, new CSummaryReportComposer);
 }
 
 } // namespace PAINTBOX

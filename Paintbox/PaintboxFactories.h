@@ -4,6 +4,7 @@
 #include <boost/shared_ptr.hpp>
 #include "PaintboxComposer.h"
 #include "PaintboxRenderer.h"
+#include "PaintboxSummary.h"
 
 namespace PAINTBOX {
 // An empty composition.
@@ -15,4 +16,5 @@ long CreateContentsViewRenderer(boost::shared_ptr<INTERNAL_IFC::IRenderer>* out)
 // The screen layout manager.
 long CreateContentsViewLayoutMgr(boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>* out);
 long CreateContentsViewPrintLayoutMgr(boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>* out);
+long CreateSummaryReportComposer(boost::shared_ptr<INTERNAL_IFC::ISummaryReportComposer>* out);
 } // namespace PAINTBOX

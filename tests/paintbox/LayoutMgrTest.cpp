@@ -289,3 +289,58 @@ TEST(ContentsViewLayoutMgr, FontsAndTheStripAreSharedOnlyWhileWhatMadeThemIsTheS
     CGlyphFont::TrimSharedFonts();
     EXPECT_EQ(0u, CGlyphFont::SharedFontCount());
 }
+
+TEST(ContentsViewLayoutMgr, MeasuringFromTheFontsAdvancesGivesWhatGdiGives)
+{
+    // Letters the advances cover, texts beyond them (Greek, Japanese, a tab, a surrogate pair), in every
+    // measuring font of the screen table.
+    const wchar_t* texts[] = {L"plain words",
+                              L"Hello, World! 0123456789",
+                              L"iiiiWWWW",
+                              L"äöüßÀÉÎ õç",
+                              L"ǅǄǆ ȀȁȂ",
+                              L"Ελληνικά",
+                              L"日本語のテキスト",
+                              L"a\tb",
+                              L"x\xD83D\xDE00y",
+                              L"",
+                              L" "};
+    PaintboxFixture::MemoryCanvas canvas(400, 200);
+    RECT view{0, 0, 400, 200};
+    CContentsViewOptions options = PaintboxFixture::MakeOptions(-13);
+    boost::shared_ptr<ILayoutMgr> layout;
+    (void)PAINTBOX::CreateContentsViewLayoutMgr(&layout);
+    layout->Layout(canvas.DC(), nullptr, &view, true, false, 100, 0, &options, nullptr);
+    auto* base = dynamic_cast<CLayoutMgrBase*>(layout.get());
+    ASSERT_NE(base, nullptr);
+    for (int slot : {GLYPH_FONT_SURROUNDING, GLYPH_FONT_HIT, GLYPH_FONT_HIT_LINE, GLYPH_FONT_HEADER}) {
+        auto glyph = layout->GetGlyph(slot);
+        auto* font = dynamic_cast<CGlyphFont*>(glyph.get());
+        ASSERT_NE(font, nullptr) << slot;
+        layout->SelectFont(glyph);
+        HDC dc = canvas.DC()->m_hAttribDC;
+        for (const wchar_t* text : texts) {
+            const int length = static_cast<int>(wcslen(text));
+            SIZE direct{0, 0}, measured{0, 0};
+            HGDIOBJ old = ::SelectObject(dc, font->GetFont()->GetSafeHandle());
+            ::GetTextExtentPoint32W(dc, text, length, &direct);
+            ::SelectObject(dc, old);
+            layout->SelectFont(glyph);
+            ASSERT_TRUE(layout->GetTextExtent(text, length, &measured));
+            EXPECT_EQ(measured.cx, direct.cx) << slot << " " << testing::PrintToString(std::wstring(text));
+            EXPECT_EQ(measured.cy, direct.cy) << slot;
+            // What fits in half the width, as GDI counts it.
+            const int half = direct.cx / 2;
+            int gdiFit = 0;
+            SIZE ignored{0, 0};
+            old = ::SelectObject(dc, font->GetFont()->GetSafeHandle());
+            ::GetTextExtentExPointW(dc, text, length, half, &gdiFit, nullptr, &ignored);
+            ::SelectObject(dc, old);
+            layout->SelectFont(glyph);
+            std::vector<int> extents;
+            EXPECT_EQ(base->FitCount(text, length, half, &extents), gdiFit)
+                << slot << " " << testing::PrintToString(std::wstring(text));
+        }
+    }
+    layout->EndLayout();
+}

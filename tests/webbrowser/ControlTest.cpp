@@ -324,3 +324,48 @@ TEST_F(BrowserTest, WithoutAHostHandlerTheControlOffersItsOwnMenu)
     EXPECT_EQ(ClipboardText(), L"menu text") << "Select All was chosen from the menu";
     doc->Release();
 }
+
+TEST_F(BrowserTest, OpticalZoomDrawsThePageLargerAndIsReadBack)
+{
+    LoadHtml(L"<html><body style='margin:0;background:#FFFFFF'><div id=box "
+             L"style='position:absolute;left:40px;top:30px;width:50px;height:20px;background:#C81E1E'></div>"
+             L"</body></html>");
+    auto zoom = [&]() {
+        VARIANT out;
+        ::VariantInit(&out);
+        EXPECT_EQ(m_browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out), S_OK);
+        EXPECT_EQ(out.vt, VT_I4);
+        return int(out.lVal);
+    };
+    auto redAt = [&](int x, int y) {
+        POINT origin = {0, 0};
+        ::MapWindowPoints(m_control, m_host, &origin, 1);
+        RECT frame;
+        ::GetWindowRect(m_host, &frame);
+        POINT client = {0, 0};
+        ::ClientToScreen(m_host, &client);
+        Image image = CaptureWindow(m_host);
+        int ox = client.x - frame.left + origin.x, oy = client.y - frame.top + origin.y;
+        return ColorNear(image.At(ox + x, oy + y), RGB(0xC8, 0x1E, 0x1E), 8);
+    };
+    EXPECT_EQ(zoom(), 100);
+    EXPECT_TRUE(redAt(45, 35));
+    EXPECT_FALSE(redAt(95, 35)) << "the box ends at 90 pixels";
+
+    VARIANT in;
+    in.vt = VT_I4;
+    in.lVal = 200;
+    EXPECT_EQ(m_browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr), S_OK);
+    EXPECT_EQ(zoom(), 200);
+    EXPECT_FALSE(redAt(45, 35)) << "at 200% the box starts at 80 pixels";
+    EXPECT_TRUE(redAt(85, 65));
+    EXPECT_TRUE(redAt(175, 95)) << "and ends at 180";
+    EXPECT_FALSE(redAt(185, 65));
+
+    in.lVal = 100;
+    EXPECT_EQ(m_browser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr), S_OK);
+    EXPECT_TRUE(redAt(45, 35));
+    OLECMDF status = OLECMDF(0);
+    EXPECT_EQ(m_browser->QueryStatusWB(OLECMDID_OPTICAL_ZOOM, &status), S_OK);
+    EXPECT_TRUE(status & OLECMDF_ENABLED);
+}

@@ -360,3 +360,56 @@ TEST(EnginePictures, AllPicturesShareOneMemoryBudget)
     for (const std::wstring* p : {&a, &b, &c})
         ::DeleteFileW(p->c_str());
 }
+
+TEST(EngineLayout, AbsoluteBoxesSitAtTheirOffsetsAndTakeNoRoom)
+{
+    auto l = Lay("<body style='margin: 0'>"
+                 "<p id=a style='position:absolute;left:7px;top:3px;margin:0'>title</p>"
+                 "<div id=flow>in the flow</div>"
+                 "<p id=b style='position:absolute;left:120px;top:40px;margin:0;white-space:nowrap'>Files: 12</p>"
+                 "<div id=sec style='position:absolute;left:7px;top:90px'>"
+                 "<table id=t cellpadding=2 cellspacing=2><tr><td>one</td><td>two</td></tr></table>"
+                 "<p id=inner style='position:absolute;left:5px;top:6px;margin:0'>x</p></div>"
+                 "<p id=m style='position:absolute;left:300px;top:10px;margin:4px 0 0 6px'>m</p>"
+                 "</body>");
+    RECT a = Box(*l, L"a"), b = Box(*l, L"b"), flow = Box(*l, L"flow"), sec = Box(*l, L"sec");
+    RECT t = Box(*l, L"t"), inner = Box(*l, L"inner"), m = Box(*l, L"m");
+    EXPECT_EQ(a.left, 7);
+    EXPECT_EQ(a.top, 3);
+    EXPECT_EQ(b.left, 120);
+    EXPECT_EQ(b.top, 40);
+    EXPECT_EQ(flow.top, 0) << "absolute boxes take no room in the flow";
+    EXPECT_EQ(sec.left, 7);
+    EXPECT_EQ(sec.top, 90);
+    EXPECT_LT(Width(sec), 300) << "an absolute box with an auto width shrinks to its content";
+    EXPECT_EQ(t.left, 7);
+    EXPECT_EQ(t.top, 90);
+    EXPECT_EQ(inner.left, 7 + 5) << "offsets count from the nearest positioned ancestor";
+    EXPECT_EQ(inner.top, 90 + 6);
+    EXPECT_EQ(m.left, 306) << "margins move the box from its offsets";
+    EXPECT_EQ(m.top, 14);
+    for (const Item& it : l->layout->Items())
+        if (it.kind == Item::Text && it.node->Is(L"p") && it.node->Attr(L"id") && *it.node->Attr(L"id") == L"b") {
+            EXPECT_EQ(it.rc.left, 120);
+            EXPECT_GE(it.rc.top, 40);
+        }
+    EXPECT_GE(l->layout->Height(), t.bottom) << "the page grows to hold absolute boxes";
+    std::wstring text = l->layout->TextBetween(0, int(l->layout->Text().size()));
+    EXPECT_NE(text.find(L"title\r\nin the flow\r\nFiles: 12"), std::wstring::npos) << "texts stay apart";
+}
+
+TEST(EngineLayout, PointsFollowTheScreensResolution)
+{
+    struct Case {
+        const wchar_t* dpi;
+        int pixels;
+    } cases[] = {{L"96", 12}, {L"144", 18}, {L"192", 24}};
+    for (const auto& c : cases) {
+        ::SetEnvironmentVariableW(L"PANEKIT_DPI", c.dpi);
+        auto l = Lay("<div id=d style='width:9pt;height:1in'>x</div>");
+        RECT d = Box(*l, L"d");
+        EXPECT_EQ(Width(d), c.pixels) << c.dpi;
+        EXPECT_EQ(d.bottom - d.top, c.pixels * 8) << c.dpi;
+    }
+    ::SetEnvironmentVariableW(L"PANEKIT_DPI", nullptr);
+}

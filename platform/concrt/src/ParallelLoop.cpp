@@ -60,6 +60,11 @@ struct loop_state {
 
     bool done() const { return next.load() >= count && active.load() == 0; }
 
+    // Wakes one more helper while there are processors left and the range is not used up. Helpers are
+    // woken one by one, each waking the next ones as it starts: a short loop ends on the caller before
+    // more than one thread was disturbed, a long one still gets every processor.
+    void spawn_one();
+
     void release() {
         if (refs.fetch_sub(1) == 1) delete this;
     }
@@ -72,6 +77,7 @@ struct loop_state {
     std::atomic<size_t> next{0};
     std::atomic<long> active{0};
     std::atomic<long> refs{1};
+    std::atomic<unsigned int> spawned{1};  // the caller counts as one
     SRWLOCK lock;
     CONDITION_VARIABLE finished;
     std::exception_ptr firstError;  // under lock
@@ -80,8 +86,23 @@ struct loop_state {
 // A helper that starts after the range is used up takes nothing and only drops its reference.
 void RunHelper(void* data) {
     loop_state* state = static_cast<loop_state*>(data);
+    state->spawn_one();
+    state->spawn_one();
     state->work();
     state->release();
+}
+
+void loop_state::spawn_one() {
+    unsigned int current = spawned.load(std::memory_order_relaxed);
+    do {
+        if (current >= workers || next.load(std::memory_order_relaxed) >= count) return;
+    } while (!spawned.compare_exchange_weak(current, current + 1));
+    refs.fetch_add(1);
+    if (!try_submit(&RunHelper, this, false)) {
+        // Fewer helpers only means more work for the others.
+        refs.fetch_sub(1);
+        spawned.store(workers);
+    }
 }
 
 }  // namespace
@@ -93,14 +114,7 @@ void run_parallel(size_t count, void (*proc)(void*, size_t, size_t), void* conte
         return;
     }
     loop_state* state = new loop_state(count, workers, proc, context);
-    for (unsigned int i = 1; i < workers; i++) {
-        state->refs.fetch_add(1);
-        if (!try_submit(&RunHelper, state, false)) {
-            // Fewer helpers only means more work for the others.
-            state->refs.fetch_sub(1);
-            break;
-        }
-    }
+    state->spawn_one();
     state->work();
     AcquireSRWLockExclusive(&state->lock);
     while (!state->done()) SleepConditionVariableSRW(&state->finished, &state->lock, INFINITE, 0);

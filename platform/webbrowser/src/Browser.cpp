@@ -313,6 +313,9 @@ HRESULT Browser::QueryStatusWB(OLECMDID cmd, OLECMDF* status) {
     case OLECMDID_SELECTALL:
         *status = OLECMDF(OLECMDF_SUPPORTED | OLECMDF_ENABLED);
         return S_OK;
+    case OLECMDID_OPTICAL_ZOOM:
+        *status = OLECMDF(OLECMDF_SUPPORTED | OLECMDF_ENABLED);
+        return S_OK;
     case OLECMDID_COPY:
         *status = OLECMDF(OLECMDF_SUPPORTED |
                           (m_document && m_document->selAnchor != m_document->selCaret ? OLECMDF_ENABLED : 0));
@@ -323,7 +326,22 @@ HRESULT Browser::QueryStatusWB(OLECMDID cmd, OLECMDF* status) {
     }
 }
 
-HRESULT Browser::ExecWB(OLECMDID cmd, OLECMDEXECOPT option, VARIANT*, VARIANT*) {
+HRESULT Browser::ExecWB(OLECMDID cmd, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) {
+    if (cmd == OLECMDID_OPTICAL_ZOOM) {
+        // A percentage in sets the zoom; the zoom in force comes back in out.
+        if (in && in->vt != VT_EMPTY && in->vt != VT_NULL) {
+            VARIANT value;
+            ::VariantInit(&value);
+            if (FAILED(::VariantChangeType(&value, in, 0, VT_I4))) return E_INVALIDARG;
+            SetZoom(value.lVal);
+        }
+        if (out) {
+            ::VariantClear(out);
+            out->vt = VT_I4;
+            out->lVal = m_zoom;
+        }
+        return S_OK;
+    }
     if (!m_document) return E_FAIL;
     switch (cmd) {
     case OLECMDID_PRINT:

@@ -58,6 +58,9 @@ public:
     void Repaint();
     // The width documents are laid out for: the client width, or 800 before the window has a size.
     int LayoutWidth() const;
+    // The optical zoom in percent (10 to 1000).
+    int Zoom() const { return m_zoom; }
+    void SetZoom(int percent);
     bool PrintPreview();
     HRESULT Print(bool prompt);
 
@@ -90,6 +93,7 @@ private:
     POINT m_downPoint = {0, 0};
     bool m_pendingNavigation = false;
     bool m_barsDirty = false;  // set by Repaint: the scroll bars follow the layout at the next paint
+    int m_zoom = 100;          // optical zoom, percent: page pixels are drawn this much larger
 };
 
 }  // namespace wb

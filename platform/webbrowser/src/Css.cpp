@@ -202,14 +202,17 @@ bool ParseLength(const std::wstring& v, int fontSize, Length* out) {
         out->unit = Length::Percent;
         out->value = number;
     } else if (unit == L"px" || unit.empty()) out->value = number;
-    else if (unit == L"pt") out->value = number * 96 / 72;
-    else if (unit == L"pc") out->value = number * 16;
     else if (unit == L"em") out->value = number * fontSize;
     else if (unit == L"ex") out->value = number * fontSize / 2;
-    else if (unit == L"in") out->value = number * 96;
-    else if (unit == L"cm") out->value = number * 96 / 2.54f;
-    else if (unit == L"mm") out->value = number * 96 / 25.4f;
-    else return false;
+    else {
+        float inch = float(ScreenPixelsPerInch());
+        if (unit == L"pt") out->value = number * inch / 72;
+        else if (unit == L"pc") out->value = number * inch / 6;
+        else if (unit == L"in") out->value = number * inch;
+        else if (unit == L"cm") out->value = number * inch / 2.54f;
+        else if (unit == L"mm") out->value = number * inch / 25.4f;
+        else return false;
+    }
     return true;
 }
 
@@ -418,6 +421,12 @@ void Apply(Style& st, const Style& parent, const std::wstring& name, const std::
         else if (side >= 0) SetBorder(st, side, value);
     } else if (name == L"width") ParseLength(value, st.fontSize, &st.width);
     else if (name == L"height") ParseLength(value, st.fontSize, &st.height);
+    else if (name == L"position")
+        st.position = lv == L"absolute" || lv == L"fixed" ? Position::Absolute
+                      : lv == L"relative"                 ? Position::Relative
+                                                          : Position::Static;
+    else if (name == L"left") ParseLength(value, st.fontSize, &st.left);
+    else if (name == L"top") ParseLength(value, st.fontSize, &st.top);
 }
 
 void ApplyAll(Style& st, const Style& parent, const std::vector<Declaration>& decls) {

@@ -150,4 +150,17 @@ int FontSet::Get(const Style& s) {
     return m_last = int(m_keys.size() - 1);
 }
 
+int ScreenPixelsPerInch() {
+    wchar_t text[16] = {};
+    DWORD length = ::GetEnvironmentVariableW(L"PANEKIT_DPI", text, 16);
+    if (length > 0 && length < 16 && _wtoi(text) > 0) return _wtoi(text);
+    static const int screen = [] {
+        HDC dc = ::GetDC(nullptr);
+        int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        if (dc) ::ReleaseDC(nullptr, dc);
+        return dpi > 0 ? dpi : 96;
+    }();
+    return screen;
+}
+
 }  // namespace wb

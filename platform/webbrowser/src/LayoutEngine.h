@@ -41,6 +41,8 @@ public:
     void Shift(int from, int to, int dy);
 
 private:
+    // Lays out an absolutely positioned box at its offsets; the flow f only gives its static position.
+    void Absolute(Flow& f, const Node* n);
     void Inline(Flow& f, const Node* n, COLORREF inlineBack);
     void Text(Flow& f, const Node* textNode, COLORREF inlineBack);
     void PreText(Flow& f, const Node* textNode, COLORREF inlineBack);
@@ -54,7 +56,19 @@ private:
 
 public:
     Layout& L;
+
+private:
+    // The padding box of the nearest positioned ancestor (the page at first): what absolute offsets count from.
+    POINT m_origin = {0, 0};
+    int m_containerWidth = 0;
+    // The absolute box being laid out in its own flow.
+    const Node* m_placing = nullptr;
+    friend class Layout;
 };
+
+inline bool IsAbsolute(const Node* n) {
+    return !n->isText && n->style.position == Position::Absolute && n->style.display != Display::None;
+}
 
 // A table's widths from its columns.
 MinMax TableIntrinsic(Engine& e, const Node* table);

@@ -205,7 +205,8 @@ void Engine::Inline(Flow& f, const Node* n, COLORREF back) {
 
 void Engine::Children(Flow& f, const Node* n, COLORREF back) {
     for (const Node* c : n->children) {
-        if (IsBlockLevel(c)) Block(f, c);
+        if (IsAbsolute(c)) Absolute(f, c);
+        else if (IsBlockLevel(c)) Block(f, c);
         else Inline(f, c, back);
     }
 }
@@ -307,9 +308,39 @@ int Engine::MakeMarker(const Node* li, int fontIndex) {
     return L.Emit(it);
 }
 
+void Engine::Absolute(Flow& f, const Node* n) {
+    const Style& s = n->style;
+    int base = m_containerWidth;
+    int ml = s.margin[Left].Resolve(base), mr = s.margin[Right].Resolve(base);
+    int x = s.left.unit == Length::Auto ? f.x + f.lineX : int(m_origin.x) + s.left.Resolve(base);
+    int y = s.top.unit == Length::Auto ? f.y : int(m_origin.y) + s.top.Resolve(base);
+    int outer;
+    if (s.width.unit != Length::Auto) outer = s.width.Resolve(base) + HorizontalExtra(s, base);
+    else {
+        // Shrink to fit: as wide as the content wants, no wider than the room right of the box.
+        MinMax mm = Intrinsic(n);
+        int extra = HorizontalExtra(s, base);
+        int room = std::max(0, int(m_origin.x) + base - x - ml - mr - extra);
+        outer = std::min(std::max(mm.min, room), mm.max) + extra;
+    }
+    Flow placed;
+    placed.x = x;
+    placed.y = y;
+    placed.width = outer + ml + mr;
+    placed.align = f.align;
+    const Node* outerPlacing = m_placing;
+    m_placing = n;
+    Block(placed, n);
+    m_placing = outerPlacing;
+}
+
 void Engine::Block(Flow& f, const Node* n) {
     const Style& s = n->style;
     if (s.display == Display::None) return;
+    if (s.position == Position::Absolute && n != m_placing && n->parent) {
+        Absolute(f, n);
+        return;
+    }
     FinishLine(f);
     EnsureBreak();
     int base = f.width;
@@ -338,7 +369,15 @@ void Engine::Block(Flow& f, const Node* n) {
     if (s.display == Display::ListItem && s.listStyle != ListStyle::None)
         inner.marker = MakeMarker(n, L.Fonts().Get(s));
     int contentTop = inner.y;
+    POINT outerOrigin = m_origin;
+    int outerContainer = m_containerWidth;
+    if (s.position != Position::Static) {
+        m_origin = POINT{left + s.border[Left], top + s.border[Top]};
+        m_containerWidth = std::max(0, outer - s.border[Left] - s.border[Right]);
+    }
     Children(inner, n, kTransparent);
+    m_origin = outerOrigin;
+    m_containerWidth = outerContainer;
     FinishLine(inner);
     if (inner.marker >= 0) {
         Font& font = L.Fonts()[L.At(inner.marker).font];
@@ -359,6 +398,7 @@ void Engine::Block(Flow& f, const Node* n) {
 
 void Engine::IntrinsicInline(const Node* n, MinMax& mm, int& line) {
     for (const Node* c : n->children) {
+        if (IsAbsolute(c)) continue;  // takes no room in its parent
         if (c->isText) {
             Font& font = L.Fonts()[L.Fonts().Get(c->style)];
             const std::wstring& s = c->text;
@@ -464,6 +504,7 @@ void Layout::Run(int viewportWidth) {
                : body->style.background != kTransparent ? body->style.background
                                                         : RGB(255, 255, 255);
     Engine engine(*this);
+    engine.m_containerWidth = std::max(0, viewportWidth);
     Flow f;
     f.width = std::max(0, viewportWidth);
     f.align = root->style.textAlign;

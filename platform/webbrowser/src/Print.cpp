@@ -36,8 +36,10 @@ PageGeometry GeometryOf(HDC printer) {
     g.printable = {0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES)};
     // Half an inch inside the printable area on every side.
     ::InflateRect(&g.printable, -g.dpiX / 2, -g.dpiY / 2);
-    g.widthPx = MulDiv(g.printable.right - g.printable.left, 96, g.dpiX);
-    g.heightPx = MulDiv(g.printable.bottom - g.printable.top, 96, g.dpiY);
+    // The page is laid out in screen pixels, as many an inch as the screen has.
+    g.pxPerInch = ScreenPixelsPerInch();
+    g.widthPx = MulDiv(g.printable.right - g.printable.left, g.pxPerInch, g.dpiX);
+    g.heightPx = MulDiv(g.printable.bottom - g.printable.top, g.pxPerInch, g.dpiY);
     return g;
 }
 
@@ -55,7 +57,7 @@ void PaintPage(HDC dc, Layout& layout, const std::vector<int>& breaks, int index
     int top = breaks[index], bottom = breaks[index + 1];
     int saved = ::SaveDC(dc);
     ::SetMapMode(dc, MM_ANISOTROPIC);
-    ::SetWindowExtEx(dc, 96, 96, nullptr);
+    ::SetWindowExtEx(dc, g.pxPerInch, g.pxPerInch, nullptr);
     ::SetViewportExtEx(dc, g.dpiX, g.dpiY, nullptr);
     POINT origin;
     ::GetViewportOrgEx(dc, &origin);

@@ -11,6 +11,7 @@ struct PageGeometry {
     int dpiX, dpiY;
     RECT printable;  // device units
     int widthPx, heightPx;
+    int pxPerInch = 96;  // layout pixels an inch
 };
 PageGeometry GeometryOf(HDC printer);
 // The page size used when no printer is installed: US Letter, three-quarter-inch margins, at 96 dpi.

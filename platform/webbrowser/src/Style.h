@@ -12,6 +12,8 @@ enum class WhiteSpace : uint8_t { Normal, Pre, NoWrap };
 enum class Align : uint8_t { Left, Center, Right };
 enum class VAlign : uint8_t { Middle, Top, Bottom };
 enum class ListStyle : uint8_t { Disc, Circle, Square, Decimal, None };
+// Static boxes flow; absolute ones are placed at left/top of their containing block and take no room in it.
+enum class Position : uint8_t { Static, Relative, Absolute };
 
 // A length as written: auto, pixels, or a percentage of the containing block's width.
 struct Length {
@@ -28,6 +30,7 @@ struct Style {
     Align textAlign = Align::Left;
     VAlign verticalAlign = VAlign::Middle;
     ListStyle listStyle = ListStyle::Disc;
+    Position position = Position::Static;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -43,9 +46,16 @@ struct Style {
     COLORREF borderColor[4] = {kTransparent, kTransparent, kTransparent, kTransparent};
     Length width;
     Length height;
+    Length left;  // offsets of a positioned box
+    Length top;
     int borderSpacing = 2;
 };
 
 enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
+
+// Pixels of the screen per inch: points and the other physical units are that many pixels an inch, so a
+// font given in points has the size the rest of the desktop gives it. PANEKIT_DPI stands in for the
+// screen's resolution, as it does for the library.
+int ScreenPixelsPerInch();
 
 }  // namespace wb

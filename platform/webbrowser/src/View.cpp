@@ -100,7 +100,15 @@ LRESULT Browser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 SIZE Browser::ClientSize() const {
     RECT r = {};
     if (m_window) ::GetClientRect(m_window, &r);
-    return SIZE{r.right, r.bottom};
+    // A zoomed page is laid out and scrolled in page pixels, fewer of which fit in the window.
+    return SIZE{MulDiv(r.right, 100, m_zoom), MulDiv(r.bottom, 100, m_zoom)};
+}
+
+void Browser::SetZoom(int percent) {
+    percent = std::max(10, std::min(percent, 1000));
+    if (percent == m_zoom) return;
+    m_zoom = percent;
+    Repaint();
 }
 
 Layout* Browser::CurrentLayout() { return m_document ? m_document->EnsureLayout(LayoutWidth()) : nullptr; }
@@ -160,11 +168,20 @@ void Browser::OnPaint() {
         HDC mem = ::CreateCompatibleDC(dc);
         HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
         HGDIOBJ old = ::SelectObject(mem, bitmap);
+        RECT pageClip = clip;
+        if (m_zoom != 100) {
+            ::SetGraphicsMode(mem, GM_ADVANCED);
+            XFORM scale = {m_zoom / 100.0f, 0, 0, m_zoom / 100.0f, 0, 0};
+            ::SetWorldTransform(mem, &scale);
+            pageClip = RECT{MulDiv(clip.left, 100, m_zoom), MulDiv(clip.top, 100, m_zoom),
+                            MulDiv(clip.right, 100, m_zoom) + 1, MulDiv(clip.bottom, 100, m_zoom) + 1};
+        }
         ::SetViewportOrgEx(mem, -clip.left, -clip.top, nullptr);
         int from = std::min(m_document->selAnchor, m_document->selCaret);
         int to = std::max(m_document->selAnchor, m_document->selCaret);
-        PaintLayout(mem, *layout, m_document->scroll, clip, from, to);
+        PaintLayout(mem, *layout, m_document->scroll, pageClip, from, to);
         ::SetViewportOrgEx(mem, 0, 0, nullptr);
+        if (m_zoom != 100) ::ModifyWorldTransform(mem, nullptr, MWT_IDENTITY);
         ::BitBlt(dc, clip.left, clip.top, w, h, mem, 0, 0, SRCCOPY);
         ::SelectObject(mem, old);
         ::DeleteObject(bitmap);
@@ -244,7 +261,7 @@ void Browser::OnKey(WPARAM key) {
 
 POINT Browser::ToDocument(POINT client) const {
     POINT s = m_document ? m_document->scroll : POINT{0, 0};
-    return POINT{client.x + s.x, client.y + s.y};
+    return POINT{MulDiv(client.x, 100, m_zoom) + s.x, MulDiv(client.y, 100, m_zoom) + s.y};
 }
 
 void Browser::OnMouseDown(POINT p) {
