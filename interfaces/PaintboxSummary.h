@@ -15,8 +15,8 @@ public:
     virtual ~ISummaryReportComposer() {}
     // layout has been laid out on the page's DC (the caller ends the layout). context is only tested for
     // null; statistics may be null. Answers html, which is empty when the layout has no header start.
-    virtual CString& Compose(CString& html, const boost::shared_ptr<ILayoutMgr>& layout,
-                             IContentViewDocument* document, void* context, ISearchStatistics* statistics) = 0;
+    virtual CString& Compose(CString& html, const boost::shared_ptr<ILayoutMgr>& layout, IContentViewDocument* document,
+                             void* context, ISearchStatistics* statistics) = 0;
 };
 
 } // namespace INTERNAL_IFC

@@ -367,6 +367,17 @@ void CBaseHtmlView::OnDownloadComplete()
         hr = html->put_fgColor(color);
         ::VariantClear(&color);
         ThrowIfFailed(hr, L"Setting fgColor", __LINE__);
+        // Links in the theme's link colour, so they stay readable on the dark background.
+        color.vt = VT_BSTR;
+        color.bstrVal =
+            ::SysAllocString(FormatHtmlColor(CBCGPVisualManager::GetInstance()->GetLinkColor(FALSE)).GetString());
+        if (!color.bstrVal)
+            AfxThrowMemoryException();
+        hr = html->put_linkColor(color);
+        if (SUCCEEDED(hr))
+            hr = html->put_vlinkColor(color);
+        ::VariantClear(&color);
+        ThrowIfFailed(hr, L"Setting linkColor", __LINE__);
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
     SafeRelease(html);

@@ -109,8 +109,8 @@ TEST_P(SummaryPage, LinesSitWhereTheyWereComposedAndValuesRightOfTheirLabels)
     const int step = page.advance + 2 * page.gap;
     for (size_t i = 2; i < bands.size(); ++i)
         EXPECT_NEAR(bands[i].top - bands[i - 1].top, step, 1) << "lines follow each other by the composed step";
-    int value = std::max({page.Width(L"Files:"), page.Width(L"Containing text:"), page.Width(L"In:")}) +
-                page.Width(L"**");
+    int value =
+        std::max({page.Width(L"Files:"), page.Width(L"Containing text:"), page.Width(L"In:")}) + page.Width(L"**");
     const wchar_t* labels[] = {L"Files:", L"Containing text:", L"In:"};
     for (size_t line = 0; line < 3; ++line) {
         auto runs = InkRuns(image, bands[line + 1], page.Width(L"*"));

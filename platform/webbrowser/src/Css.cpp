@@ -473,6 +473,12 @@ void ApplyHints(Node* n, Style& st, const Style& parent) {
         st.verticalAlign = v == L"top" ? VAlign::Top : v == L"bottom" ? VAlign::Bottom : VAlign::Middle;
     }
     if (n->Is(L"body") && (a = n->Attr(L"text")) && ParseColor(*a, &c)) st.color = c;
+    if (n->Is(L"a") && n->Attr(L"href"))
+        for (const Node* p = n->parent; p; p = p->parent)
+            if (p->Is(L"body")) {
+                if ((a = p->Attr(L"link")) && ParseColor(*a, &c)) st.color = c;
+                break;
+            }
     if (n->Is(L"font")) {
         if ((a = n->Attr(L"color")) && ParseColor(*a, &c)) st.color = c;
         if ((a = n->Attr(L"size"))) st.fontSize = FontSizeFromAttr(*a, parent.fontSize);

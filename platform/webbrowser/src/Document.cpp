@@ -338,6 +338,21 @@ HRESULT Document::put_fgColor(VARIANT v) {
     return hr;
 }
 
+// Links take the body's link colour, as its link attribute gives it; visited links are never told apart.
+HRESULT Document::put_linkColor(VARIANT v) {
+    HRESULT hr = PutColor(m_tree->Body(), L"link", v);
+    Invalidate();
+    return hr;
+}
+
+HRESULT Document::put_vlinkColor(VARIANT v) {
+    HRESULT hr = PutColor(m_tree->Body(), L"vlink", v);
+    Invalidate();
+    return hr;
+}
+
+HRESULT Document::get_linkColor(VARIANT* p) { return ColorVariant(m_tree->Body(), L"link", p); }
+HRESULT Document::get_vlinkColor(VARIANT* p) { return ColorVariant(m_tree->Body(), L"vlink", p); }
 HRESULT Document::get_bgColor(VARIANT* p) { return ColorVariant(m_tree->Body(), L"bgcolor", p); }
 HRESULT Document::get_fgColor(VARIANT* p) { return ColorVariant(m_tree->Body(), L"text", p); }
 

@@ -123,6 +123,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_bgColor(VARIANT* p) override;
     HRESULT STDMETHODCALLTYPE put_fgColor(VARIANT v) override;
     HRESULT STDMETHODCALLTYPE get_fgColor(VARIANT* p) override;
+    HRESULT STDMETHODCALLTYPE put_linkColor(VARIANT v) override;
+    HRESULT STDMETHODCALLTYPE get_linkColor(VARIANT* p) override;
+    HRESULT STDMETHODCALLTYPE put_vlinkColor(VARIANT v) override;
+    HRESULT STDMETHODCALLTYPE get_vlinkColor(VARIANT* p) override;
     HRESULT STDMETHODCALLTYPE get_URL(BSTR* p) override;
     HRESULT STDMETHODCALLTYPE write(SAFEARRAY* psarray) override;
     HRESULT STDMETHODCALLTYPE writeln(SAFEARRAY* psarray) override;

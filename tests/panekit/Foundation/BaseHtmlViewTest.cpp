@@ -129,14 +129,16 @@ protected:
         m_view->m_wndBrowser.SendMessage(WM_LBUTTONUP, 0, at);
     }
 
-    CString DocumentColor(bool background)
+    enum Which { Foreground, Background, Links };
+    CString DocumentColor(bool background) { return DocumentColor(background ? Background : Foreground); }
+    CString DocumentColor(Which which)
     {
         IDispatch* d = m_view->GetHtmlDocument();
         IHTMLDocument2* doc = nullptr;
         d->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&doc));
         d->Release();
         VARIANT v;
-        background ? doc->get_bgColor(&v) : doc->get_fgColor(&v);
+        which == Background ? doc->get_bgColor(&v) : which == Links ? doc->get_linkColor(&v) : doc->get_fgColor(&v);
         CString text(v.bstrVal);
         ::VariantClear(&v);
         doc->Release();
@@ -202,9 +204,16 @@ TEST_F(BaseHtmlViewTest, EveryDocumentTakesTheThemeColours)
     Load(kSummary);
     EXPECT_EQ(DocumentColor(true), FormatHtmlColor(GetVisualManagerBackColor()));
     EXPECT_EQ(DocumentColor(false), FormatHtmlColor(CBCGPVisualManager::GetInstance()->GetWindowTextColor()));
+    const COLORREF link = CBCGPVisualManager::GetInstance()->GetLinkColor(FALSE);
+    EXPECT_EQ(DocumentColor(Links), FormatHtmlColor(link)) << "links in the theme's link colour";
     Image dark = CaptureWindow(m_parent.hwnd);
     SavePng(dark, PngPath(L"basehtmlview_summary_dark.png"));
     EXPECT_TRUE(ColorNear(dark.At(dark.width - 30, dark.height - 30), GetVisualManagerBackColor()));
+    int linkPixels = 0;
+    for (int y = 0; y < dark.height; ++y)
+        for (int x = 0; x < dark.width; ++x)
+            linkPixels += ColorNear(dark.At(x, y), link, 10);
+    EXPECT_GT(linkPixels, 20) << "the link is drawn in it";
 }
 
 TEST_F(BaseHtmlViewTest, LinkClicksReachTheHookAndDoNotNavigate)
