@@ -105,6 +105,14 @@ HRESULT CPreviewShellController::CallHandler(DWORD limitMs, std::function<HRESUL
         HideForeignChildren(WindowOf(m_host));
         DropBrokenHandlers();
     }
+    if (m_pendingResize && m_activeHandler) {
+        m_pendingResize = false;
+        Resize(m_pendingRect);
+    }
+    if (m_pendingFocus && m_activeHandler) {
+        m_pendingFocus = false;
+        SetFocus();
+    }
     return hr;
 }
 
@@ -143,6 +151,10 @@ HRESULT CPreviewShellController::Unload(bool)
 
 HRESULT CPreviewShellController::SetFocus()
 {
+    if (m_inCall) {
+        m_pendingFocus = true;
+        return S_OK;
+    }
     if (m_activeHandler) {
         IPreviewHandler* handler = m_activeHandler;
         CallHandler(kHandlerCallLimitMs, [handler] { return handler->SetFocus(); });
@@ -152,6 +164,11 @@ HRESULT CPreviewShellController::SetFocus()
 
 HRESULT CPreviewShellController::Resize(const RECT& rect)
 {
+    if (m_inCall) {
+        m_pendingResize = true;
+        m_pendingRect = rect;
+        return S_OK;
+    }
     if (!m_activeHandler)
         return S_OK;
     IPreviewHandler* handler = m_activeHandler;

@@ -57,6 +57,10 @@ private:
     // Cleared by the destructor: a call that returns after the controller went away (the host view may
     // drop it while a handler call pumps messages) touches nothing of it.
     boost::shared_ptr<bool> m_alive;
-    // A handler call is running: calls that arrive from the messages it pumps are refused.
+    // A handler call is running: calls that arrive from the messages its wait answers are refused, except a
+    // resize and a focus change, which are made once the running call returns.
     bool m_inCall = false;
+    bool m_pendingResize = false;
+    RECT m_pendingRect = {0, 0, 0, 0};
+    bool m_pendingFocus = false;
 };

@@ -520,7 +520,7 @@ TEST_F(ShellPreviewTest, FocusIsDeferred)
     };
     EXPECT_EQ(0, focusCalls());
     host.PostMessage(WM_APP_DEFERRED_FOCUS);
-    EXPECT_TRUE(TestSupport::PumpUntil([&] { return focusCalls() == 1; }));
+    EXPECT_TRUE(TestSupport::PumpUntil([&] { return focusCalls() == 1; })) << testing::PrintToString(Log());
 }
 
 } // namespace
