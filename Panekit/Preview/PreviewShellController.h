@@ -15,9 +15,9 @@ class CPreviewShellThread;
 class CPreviewShellController : public INTERNAL_IFC::IPreviewController {
 public:
     // The longest a handler may take to be created, initialised and run, or to answer any other call.
-    static const DWORD kHandlerCallLimitMs = 5000;
+    static constexpr DWORD kHandlerCallLimitMs = 5000;
     // The longest that unloading or releasing a handler already found hanging or gone may take.
-    static const DWORD kBrokenHandlerLimitMs = 1000;
+    static constexpr DWORD kBrokenHandlerLimitMs = 1000;
 
     explicit CPreviewShellController(INTERNAL_IFC::IPreviewHost* host);
     ~CPreviewShellController() override;
