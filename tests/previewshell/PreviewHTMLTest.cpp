@@ -230,7 +230,8 @@ TEST_F(PreviewHTMLTest, WritesTheMasterAndPlaceholderPages)
         DWORD length = 2048;
         ASSERT_EQ(S_OK, PathCreateFromUrlW(uri, path, &length, 0)) << static_cast<LPCWSTR>(uri);
         EXPECT_EQ(m_folder + L"\\master.html", std::wstring(path));
-        EXPECT_GT(uri.GetLength(), static_cast<int>(m_folder.size()) + 11);
+        // Each blank takes three characters: more than 50 beyond the path's length.
+        EXPECT_GT(uri.GetLength(), static_cast<int>(m_folder.size() + 11 + 50)) << static_cast<LPCWSTR>(uri);
     }
 }
 
