@@ -29,6 +29,12 @@ public:
     virtual HRESULT GetPageUri(int page, std::wstring* uri) = 0;
     virtual HRESULT GetPageCount(int* count) = 0;
     virtual HRESULT CheckPage(int page) = 0;
+    // The folder of the page files; the preview writes its master and placeholder pages there too.
+    virtual HRESULT GetHtmlRoot(std::wstring* folder)
+    {
+        (void)folder;
+        return E_NOTIMPL;
+    }
 };
 
 } // namespace INTERNAL_IFC
