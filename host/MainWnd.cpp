@@ -209,6 +209,11 @@ void CMainWnd::TakeScreenshots()
         const std::wstring sizedPath = m_screenshotFolder + L"\\search-bar-" + std::to_wstring(size.cx) + L"x" +
                                        std::to_wstring(size.cy) + L".png";
         saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), sizedPath), sizedPath) && saved;
+        // The viewer's find bar in the narrow pane of the small window.
+        if (size.cx == 500 && m_viewer) {
+            const std::wstring barPath = m_screenshotFolder + L"\\find-bar-narrow.png";
+            saved = LogScreenshot(HOST::SaveWindowAsPng(m_viewer->GetSafeHwnd(), barPath), barPath) && saved;
+        }
     }
     SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(), SWP_NOZORDER);
     PumpFor(200);

@@ -332,6 +332,15 @@ LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
         return 0;
     int width = 0, minimum = 0;
     splitter->GetColumnInfo(0, width, minimum);
+    // A drag keeps the viewer a third of the window, as every layout does.
+    CRect client;
+    GetClientRect(&client);
+    const int widest = std::max(kMinListPaneWidth, client.Width() - client.Width() / 3);
+    if (width > widest) {
+        width = widest;
+        splitter->SetColumnInfo(0, width, kMinListPaneWidth);
+        splitter->RecalcLayout();
+    }
     if (width > 0) {
         m_listPaneWidth = width;
         m_config->SetInt(kPaneSection, kListPaneKey, width);
