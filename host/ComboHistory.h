@@ -10,8 +10,7 @@
 
 namespace HOST {
 
-class CComboHistory : public INTERNAL_IFC::ILoadComboReg
-{
+class CComboHistory : public INTERNAL_IFC::ILoadComboReg {
 public:
     // The longest a history grows; the oldest text goes first.
     static constexpr size_t kMaxEntries = 25;

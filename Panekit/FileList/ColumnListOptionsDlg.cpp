@@ -52,8 +52,7 @@ void CColumnListOptionsDlg::PlaceOverOwner()
     MONITORINFO monitor = {sizeof(monitor)};
     if (!::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
         return;
-    const POINT at =
-        PlaceOver(ownerRect, SIZE{self.right - self.left, self.bottom - self.top}, monitor.rcWork);
+    const POINT at = PlaceOver(ownerRect, SIZE{self.right - self.left, self.bottom - self.top}, monitor.rcWork);
     ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -89,11 +89,9 @@ public:
     static UINT FitRowsMessage();
 
 protected:
-
 public:
-    // The rows the controls take at the bar's width (1 when the template's row fits), and the height they need.
+    // The rows the controls take at the bar's width (1 when the template's row fits).
     int LayoutRows() const { return m_rows; }
-    int RowHeight() const { return m_rowHeight; }
 
 protected:
     // The controls' places in the template, taken once before any layout.
@@ -145,6 +143,9 @@ protected:
     int m_naturalWidth = 0;
     int m_rowHeight = 0;
     int m_rows = 1;
+    int m_barHeight = 0;
     int m_layoutWidth = 0;
     bool m_inLayout = false;
+    int m_pendingWidth = 0;
+    int m_relayouts = 0;
 };

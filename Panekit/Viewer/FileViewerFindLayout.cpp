@@ -24,7 +24,18 @@ bool Stretches(UINT id)
 }
 
 // The narrowest a stretching combo becomes before its group moves on.
-const int kMinStretchWidth = 48;
+const int kMinStretchWidth = 40;
+// The expression type never grows, but gives way once the stretching combos are at their narrowest.
+const int kMinTypeWidth = 64;
+
+int MinWidth(UINT id, int natural)
+{
+    if (Stretches(id))
+        return std::min(natural, kMinStretchWidth);
+    if (id == IDC_FIND_TYPE)
+        return std::min(natural, kMinTypeWidth);
+    return natural;
+}
 
 } // namespace
 
@@ -59,6 +70,7 @@ void CFileViewerFind::RecordNaturalLayout()
     const CSize total = GetTotalSize();
     m_naturalWidth = total.cx;
     m_rowHeight = total.cy;
+    m_barHeight = total.cy;
     CRect client;
     GetClientRect(&client);
     if (client.Width() > 0)
@@ -68,7 +80,7 @@ void CFileViewerFind::RecordNaturalLayout()
 LRESULT CFileViewerFind::OnFitRows(WPARAM, LPARAM)
 {
     // Posted: the splitter may be in the middle of placing its panes when the rows change.
-    const int height = m_rows * m_rowHeight;
+    const int height = m_barHeight;
     CSplitterWnd* splitter = DYNAMIC_DOWNCAST(CSplitterWnd, GetParent());
     if (!splitter || height <= 0)
         return 0;
@@ -90,7 +102,12 @@ void CFileViewerFind::OnSize(UINT type, int cx, int cy)
 
 void CFileViewerFind::FlowLayout(int cx)
 {
-    if (m_natural.empty() || m_inLayout || !GetSafeHwnd())
+    if (m_inLayout) {
+        // A scroll bar that came or went while laying out changed the width: laid out again after.
+        m_pendingWidth = cx;
+        return;
+    }
+    if (m_natural.empty() || !GetSafeHwnd())
         return;
     m_inLayout = true;
     m_layoutWidth = cx;
@@ -151,45 +168,85 @@ void CFileViewerFind::FlowLayout(int cx)
             groups.push_back(group);
     }
 
-    // Rows: a group that would pass the right edge starts the next one.
+    // How much a group's stretching combos can give up.
+    auto slack = [&](const Group& group) {
+        int room = 0;
+        for (const Item& item : group.items)
+            room += item.width - MinWidth(item.id, item.width);
+        return room;
+    };
+    // Rows: a group that would pass the right edge, even with the row's combos at their narrowest, starts the
+    // next one.
     std::vector<std::vector<size_t>> rows(1);
-    int x = left;
+    int x = left, rowSlack = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
         const int start = rows.back().empty() ? x : x + groups[g].gapBefore;
-        if (!rows.back().empty() && start + groups[g].width > right) {
+        if (!rows.back().empty() && start + groups[g].width - rowSlack - slack(groups[g]) > right) {
             rows.emplace_back();
             x = left;
+            rowSlack = 0;
         } else {
             x = start;
         }
         rows.back().push_back(g);
         x += groups[g].width;
+        rowSlack += slack(groups[g]);
     }
+    // Further rows follow at the height of the tallest control, not of the template's whole row.
+    int tallest = 0;
+    for (const CNaturalPlace& place : m_natural)
+        tallest = std::max(tallest, int(place.rect.Height()));
+    const int rowStep = std::min(m_rowHeight, std::max(tallest + 2, 1));
 
     HDWP moves = ::BeginDeferWindowPos(int(m_natural.size()));
     for (size_t r = 0; r < rows.size(); ++r) {
-        // What the row has to spare or lacks goes to its stretching combos, shared equally.
-        int used = 0, stretchers = 0;
+        // What the row has to spare goes to its stretching combos, shared equally; what it lacks is taken from
+        // them first, down to their narrowest, then from the expression type.
+        std::vector<std::pair<const Item*, int>> slots;
+        int used = 0;
         for (size_t i = 0; i < rows[r].size(); ++i) {
             const Group& group = groups[rows[r][i]];
             used += (i ? group.gapBefore : 0) + group.width;
             for (const Item& item : group.items)
-                stretchers += Stretches(item.id) ? 1 : 0;
+                slots.push_back({&item, item.width});
         }
         int extra = right - left - used;
+        if (extra > 0) {
+            int stretchers = 0;
+            for (const auto& slot : slots)
+                stretchers += Stretches(slot.first->id) ? 1 : 0;
+            for (auto& slot : slots)
+                if (Stretches(slot.first->id) && stretchers > 0) {
+                    const int share = extra / stretchers--;
+                    slot.second += share;
+                    extra -= share;
+                }
+        }
+        for (int pass = 0; pass < 2 && extra < 0; ++pass) {
+            for (bool taken = true; taken && extra < 0;) {
+                taken = false;
+                for (auto& slot : slots) {
+                    const UINT id = slot.first->id;
+                    if ((pass == 0) != Stretches(id) || extra >= 0)
+                        continue;
+                    const int room = slot.second - MinWidth(id, slot.first->width);
+                    const int take = std::min(room, std::max(1, -extra / 2));
+                    if (take > 0) {
+                        slot.second -= take;
+                        extra += take;
+                        taken = true;
+                    }
+                }
+            }
+        }
         int xx = left;
+        size_t at = 0;
         for (size_t i = 0; i < rows[r].size(); ++i) {
             const Group& group = groups[rows[r][i]];
             xx += i ? group.gapBefore : 0;
             for (const Item& item : group.items) {
                 xx += item.gapBefore;
-                int width = item.width;
-                if (Stretches(item.id) && stretchers > 0) {
-                    const int share = extra / stretchers;
-                    width = std::max(kMinStretchWidth, width + share);
-                    extra -= width - item.width;
-                    --stretchers;
-                }
+                const int width = slots[at++].second;
                 HWND control = ::GetDlgItem(GetSafeHwnd(), int(item.id));
                 const CRect* rect = natural(item.id);
                 int height = rect->Height();
@@ -199,10 +256,10 @@ void CFileViewerFind::FlowLayout(int cx)
                     ::SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
                     height = std::max(height, int(dropped.bottom - dropped.top));
                 }
-                const int y = rect->top + int(r) * m_rowHeight;
+                const int y = rect->top + int(r) * rowStep;
                 if (moves)
-                    moves = ::DeferWindowPos(moves, control, nullptr, xx, y, width, height,
-                                             SWP_NOZORDER | SWP_NOACTIVATE);
+                    moves =
+                        ::DeferWindowPos(moves, control, nullptr, xx, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
                 xx += width;
             }
         }
@@ -214,12 +271,21 @@ void CFileViewerFind::FlowLayout(int cx)
     const int rowCount = int(rows.size());
     if (rowCount != m_rows && m_rowHeight > 0) {
         m_rows = rowCount;
-        const int height = m_rows * m_rowHeight;
+        m_barHeight = m_rowHeight + (m_rows - 1) * rowStep;
+        const int height = m_barHeight;
         SetScrollSizes(MM_TEXT, CSize(1, height));
         PostMessage(FitRowsMessage());
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     m_inLayout = false;
+    const int pending = m_pendingWidth;
+    m_pendingWidth = 0;
+    // At most twice: a scroll bar that would come and go with each layout stays as the second one leaves it.
+    if (pending > 0 && pending != cx && m_relayouts < 2) {
+        ++m_relayouts;
+        FlowLayout(pending);
+        --m_relayouts;
+    }
 }
 
 void CFileViewerFind::UpdateHitCount()

@@ -78,8 +78,8 @@ TEST_F(MainWndFindBarTest, EveryControlStaysWholeAndReachableAtEveryWidthOfThePa
         SIZE window;
         int splitterAt; // 0: where the layout puts it
     } cases[] = {
-        {{960, 640}, 0}, {{640, 480}, 0}, {{500, 330}, 0}, {{460, 320}, 0}, {{960, 640}, 900}, {{1600, 1000}, 0},
-        {{960, 640}, 200},
+        {{960, 640}, 0},   {{640, 480}, 0},   {{500, 330}, 0},   {{460, 320}, 0},
+        {{960, 640}, 900}, {{1600, 1000}, 0}, {{960, 640}, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.cx << " x " << c.window.cy << ", splitter " << c.splitterAt);

@@ -71,8 +71,8 @@ protected:
     // A search as the user makes one: each field chosen by its mnemonic, its text typed over, then Enter.
     void Search(const std::wstring& folder, const std::wstring& names, const std::wstring& text, size_t rows)
     {
-        for (const auto& field : {std::make_pair(WORD('L'), folder), std::make_pair(WORD('N'), names),
-                                  std::make_pair(WORD('T'), text)}) {
+        for (const auto& field :
+             {std::make_pair(WORD('L'), folder), std::make_pair(WORD('N'), names), std::make_pair(WORD('T'), text)}) {
             PressChord({VK_MENU, field.first});
             if (field.second.empty())
                 Press(VK_DELETE);
@@ -80,8 +80,7 @@ protected:
                 Type(field.second);
         }
         Press(VK_RETURN);
-        ASSERT_TRUE(
-            PumpUntil([&] { return size_t(Grid()->GetRowCount()) == rows && Enabled(IDOK); }, 20000))
+        ASSERT_TRUE(PumpUntil([&] { return size_t(Grid()->GetRowCount()) == rows && Enabled(IDOK); }, 20000))
             << CStringA(Status().c_str()).GetString();
     }
     std::wstring Text(int id) const { return TestSupport::WindowText(Item(id)); }
