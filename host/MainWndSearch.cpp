@@ -13,6 +13,7 @@
 #include "NumberText.h"
 #include "ShownResultList.h"
 #include "ComboHistory.h"
+#include <boost/make_shared.hpp>
 #include "CCPException.h"
 #include "ExpressionComboBox.h"
 #include "LookInCombo.h"
@@ -127,6 +128,9 @@ void CMainWnd::CreateSearchBar()
     m_lookIn->RefreshList(false);
     m_names->AttachListSource(m_namesHistory);
     m_text->AttachListSource(m_textHistory);
+    // The viewer's find bar keeps the texts searched in a file the same way.
+    if (m_viewerApp)
+        m_viewerApp->SetSearchHistory(boost::make_shared<HOST::CComboHistory>(m_config, L"FindInFile", false));
     RestoreLastSearch();
 }
 

@@ -186,3 +186,48 @@ TEST(ComboHistory, KeepsEachTextOnceNewestFirstAndReadsBackWhatItStored)
     EXPECT_EQ(std::vector<CString>({L"ab"}), HOST::CComboHistory::Decode(L"2:ab9:cd"));
     EXPECT_EQ(std::vector<CString>(), HOST::CComboHistory::Decode(L"x:ab"));
 }
+
+// The viewer's find bar keeps the texts found in a file: after a restart its search combo lists them.
+TEST_F(MainWndHistoryTest, TheFindBarListsTheTextsSearchedInAFileAfterARestart)
+{
+    const int kFindSearchId = 1089;
+    auto findCombo = [this] {
+        HWND found = nullptr;
+        ::EnumChildWindows(
+            hwnd,
+            [](HWND child, LPARAM out) {
+                wchar_t cls[16] = {};
+                ::GetClassNameW(child, cls, 16);
+                if (::GetDlgCtrlID(child) == kFindSearchId && _wcsicmp(cls, L"ComboBox") == 0) {
+                    *reinterpret_cast<HWND*>(out) = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    TESTTREE::CTempTree tree(L"host-history-find");
+    tree.Write(L"notes.txt", "an invoice\nand a receipt\nanother receipt\n");
+    Search(tree.Root(), L"", L"invoice", 1);
+    CRect row = Grid()->GetRow(0)->GetRect();
+    ClickAt(Grid()->GetSafeHwnd(), {row.left + 40, row.CenterPoint().y});
+    HWND combo = findCombo();
+    ASSERT_NE(nullptr, combo);
+    for (const wchar_t* text : {L"receipt", L"another"}) {
+        ClickCentre(combo);
+        Press(VK_HOME);
+        PressChord({VK_SHIFT, VK_END});
+        Type(text);
+        Press(VK_RETURN);
+        PumpFor(300);
+    }
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    combo = findCombo();
+    ASSERT_NE(nullptr, combo);
+    ClickCentre(combo);
+    Press(VK_F4);
+    ASSERT_TRUE(PumpUntil([&] { return Dropped(combo); }, 2000));
+    EXPECT_EQ((std::vector<std::wstring>{L"another", L"receipt"}), ListItems(combo));
+    Press(VK_ESCAPE);
+}
