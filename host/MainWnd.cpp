@@ -209,6 +209,11 @@ void CMainWnd::TakeScreenshots()
         const std::wstring sizedPath = m_screenshotFolder + L"\\search-bar-" + std::to_wstring(size.cx) + L"x" +
                                        std::to_wstring(size.cy) + L".png";
         saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), sizedPath), sizedPath) && saved;
+        // The viewer's find bar in the narrow pane of the small window.
+        if (size.cx == 500 && m_viewer) {
+            const std::wstring barPath = m_screenshotFolder + L"\\find-bar-narrow.png";
+            saved = LogScreenshot(HOST::SaveWindowAsPng(m_viewer->GetSafeHwnd(), barPath), barPath) && saved;
+        }
     }
     SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(), SWP_NOZORDER);
     PumpFor(200);
@@ -399,6 +404,25 @@ void CALLBACK PictureOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
 }
 } // namespace
 
+namespace {
+std::wstring g_columnsShot;
+bool g_columnsShotSaved = false;
+
+// Runs inside the Columns dialog's own loop: pictures it, then cancels it.
+void CALLBACK PictureColumnsDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = ::GetActiveWindow();
+    wchar_t cls[16] = {};
+    ::GetClassNameW(dialog, cls, 16);
+    if (!dialog || wcscmp(cls, L"#32770") != 0)
+        return;
+    ::KillTimer(nullptr, id);
+    ::UpdateWindow(dialog);
+    g_columnsShotSaved = HOST::SaveWindowAsPng(dialog, g_columnsShot);
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+} // namespace
+
 void CMainWnd::TakeListScreenshots(bool* saved)
 {
     auto* list = dynamic_cast<CCustomListWnd*>(m_fileList);
@@ -449,6 +473,13 @@ void CMainWnd::TakeListScreenshots(bool* saved)
     const std::wstring filterPath = m_screenshotFolder + L"\\filter-bar.png";
     *saved = LogScreenshot(box && HOST::SaveWindowAsPng(GetSafeHwnd(), filterPath), filterPath) && *saved;
     list->ShowFilterBar(false);
+    // The Columns dialog of the header's menu, over the window.
+    g_columnsShot = m_screenshotFolder + L"\\columns-dialog.png";
+    g_columnsShotSaved = false;
+    UINT_PTR columnsTimer = ::SetTimer(nullptr, 0, 300, &PictureColumnsDialog);
+    m_fileList->SendMessage(WM_APP_COLUMN_OPTIONS, 0, 0);
+    ::KillTimer(nullptr, columnsTimer);
+    *saved = LogScreenshot(g_columnsShotSaved, g_columnsShot) && *saved;
     // Back to every result.
     if (box)
         box->SetWindowText(L"");

@@ -13,6 +13,13 @@
 #include "ViewerApp.h"
 #include <memory>
 
+class CLookInCombo;
+class CRegLoadedCombo;
+class CExpressionComboBox;
+namespace HOST {
+class CComboHistory;
+}
+
 class CMainWnd : public CWnd
 {
 public:
@@ -110,6 +117,10 @@ private:
     bool GoToMnemonic(wchar_t letter);
     bool IsInSearchBar(HWND window) const;
     std::wstring FieldText(int id) const;
+    // The fields of the last search, as the configuration keeps them, back in the bar; and kept after a search.
+    void RestoreLastSearch();
+    void KeepLastSearch(const std::wstring& folder, const std::wstring& names, const std::wstring& text, int type,
+                        bool matchCase);
     int SelectedType() const;
     // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
     static void PumpFor(DWORD milliseconds);
@@ -139,6 +150,13 @@ private:
     bool m_statusShown = false;
     // The search bar's fields and buttons in the toolkit's skins, so they follow the light and dark themes.
     std::vector<std::unique_ptr<CWnd>> m_skins;
+    // The library's look-in, history and expression combos of the bar (among the skins), and the stored
+    // histories of the first three.
+    CLookInCombo* m_lookIn = nullptr;
+    CRegLoadedCombo* m_names = nullptr;
+    CRegLoadedCombo* m_text = nullptr;
+    CExpressionComboBox* m_type = nullptr;
+    boost::shared_ptr<HOST::CComboHistory> m_lookInHistory, m_namesHistory, m_textHistory;
     CWnd* m_splitter = nullptr;
     // The list's width as stored or last dragged; 0 until the first layout with a size.
     int m_listPaneWidth = 0;

@@ -12,6 +12,12 @@
 #include "WindowPlacement.h"
 #include "NumberText.h"
 #include "ShownResultList.h"
+#include "ComboHistory.h"
+#include <boost/make_shared.hpp>
+#include "CCPException.h"
+#include "ExpressionComboBox.h"
+#include "LookInCombo.h"
+#include "RegLoadedCombo.h"
 #include <BCGCBProInc.h>
 
 namespace {
@@ -31,13 +37,16 @@ std::wstring Text(int number, const wchar_t* fallback)
     return text ? text : fallback;
 }
 
-// The expression types the host offers, in the combo's order, with their language texts.
-struct TypeRow { int type; int text; const wchar_t* fallback; };
-const TypeRow kTypes[] = {
-    {0, 6, L"Plain text"}, {1, 7, L"Whole words"}, {7, 12, L"Words starting with the text"},
-    {5, 10, L"Any of the words"}, {6, 11, L"All of the words"}, {10, 780, L"Phrase with any spacing"},
-    {2, 8, L"Wildcards (* and ?)"}, {4, 9, L"Regular expression"}, {9, 700, L"Regular expression across lines"},
-};
+// The expression types the host offers, in the combo's order.
+const int kTypes[] = {0, 1, 7, 5, 6, 10, 2, 4, 9};
+
+// The last search as the configuration keeps it.
+const wchar_t kLastSearchSection[] = L"Last Search";
+const wchar_t kLastLookInKey[] = L"LookIn";
+const wchar_t kLastNamesKey[] = L"FileNames";
+const wchar_t kLastTextKey[] = L"ContainingText";
+const wchar_t kLastTypeKey[] = L"ExpressionType";
+const wchar_t kLastMatchCaseKey[] = L"MatchCase";
 
 // A language text with its "%s" replaced by a value (the texts follow the Windows format rules).
 std::wstring WithValue(const std::wstring& text, const std::wstring& value)
@@ -50,6 +59,19 @@ std::wstring WithValue(const std::wstring& text, const std::wstring& value)
 }
 
 const UINT ID_ITEM_RENAME_COMMAND = CFileListCtrl::kRenameCommand;
+
+// A field reached by Tab or its mnemonic has all of its text selected, as in a dialog.
+void SelectAllText(HWND field)
+{
+    wchar_t cls[16] = {};
+    ::GetClassNameW(field, cls, 16);
+    if (_wcsicmp(cls, L"ComboBox") == 0) {
+        if ((::GetWindowLongW(field, GWL_STYLE) & 3) != CBS_DROPDOWNLIST)
+            ::SendMessageW(field, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    } else if (::SendMessageW(field, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+    }
+}
 
 std::wstring Grouped(uint64_t n)
 {
@@ -68,33 +90,74 @@ void CMainWnd::CreateSearchBar()
         ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         return h;
     };
+    // The library's combos, kept among the skins; their lists come from the stored histories.
+    auto combo = [&](CComboBox* control, DWORD style, int id) {
+        m_skins.emplace_back(control);
+        control->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | style, CRect(0, 0, 10, 300), this, id);
+        control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    };
+    const DWORD editable = CBS_DROPDOWN | CBS_AUTOHSCROLL;
     // Labels stand before their fields, so the tab order and the accessible names come out right.
     make(L"STATIC", L"&Look in:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_LOOK_IN_LABEL);
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_LOOK_IN);
+    m_lookIn = new CLookInCombo;
+    combo(m_lookIn, editable, IDC_LOOK_IN);
     make(L"STATIC", L"File &names:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_NAMES_LABEL);
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_NAMES);
+    m_names = new CRegLoadedCombo;
+    combo(m_names, editable, IDC_NAMES);
     make(L"STATIC", L"Containing &text:", SS_LEFT | SS_CENTERIMAGE, 0, IDC_TEXT_LABEL);
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, IDC_TEXT);
-    HWND combo = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, IDC_TYPE);
-    for (const TypeRow& row : kTypes) {
-        int index = int(::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text(row.text, row.fallback).c_str())));
-        ::SendMessageW(combo, CB_SETITEMDATA, WPARAM(index), LPARAM(row.type));
-    }
-    ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    m_text = new CRegLoadedCombo;
+    combo(m_text, editable, IDC_TEXT);
+    m_type = new CExpressionComboBox;
+    combo(m_type, CBS_DROPDOWNLIST, IDC_TYPE);
+    for (int type : kTypes)
+        m_type->AddType(type);
+    m_type->SelectType(kTypes[0], CString());
     make(L"BUTTON", L"&Match case", WS_TABSTOP | BS_AUTOCHECKBOX, 0, IDC_MATCH_CASE);
     make(L"BUTTON", L"&Search", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK);
     make(L"BUTTON", L"Sto&p", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL);
     ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, BST_CHECKED);
-    // The toolkit's skins draw the fields and buttons in the current theme's colours.
-    auto skin = [this](CWnd* control, int id) {
-        m_skins.emplace_back(control);
-        control->SubclassDlgItem(id, this);
-    };
-    for (int id : {IDC_LOOK_IN, IDC_NAMES, IDC_TEXT})
-        skin(new CBCGPEdit, id);
-    skin(new CBCGPComboBox, IDC_TYPE);
-    for (int id : {int(IDC_MATCH_CASE), IDOK, IDCANCEL})
-        skin(new CBCGPButton, id);
+    // The toolkit's skins draw the buttons in the current theme's colours.
+    for (int id : {int(IDC_MATCH_CASE), IDOK, IDCANCEL}) {
+        m_skins.emplace_back(new CBCGPButton);
+        m_skins.back()->SubclassDlgItem(id, this);
+    }
+    m_lookInHistory.reset(new HOST::CComboHistory(m_config, L"LookIn", true));
+    m_namesHistory.reset(new HOST::CComboHistory(m_config, L"FileNames", true));
+    m_textHistory.reset(new HOST::CComboHistory(m_config, L"ContainingText", false));
+    m_lookIn->SetHistorySource(m_lookInHistory);
+    m_lookIn->RefreshList(false);
+    m_names->AttachListSource(m_namesHistory);
+    m_text->AttachListSource(m_textHistory);
+    // The viewer's find bar keeps the texts searched in a file the same way.
+    if (m_viewerApp)
+        m_viewerApp->SetSearchHistory(boost::make_shared<HOST::CComboHistory>(m_config, L"FindInFile", false));
+    RestoreLastSearch();
+}
+
+void CMainWnd::RestoreLastSearch()
+{
+    if (!m_config)
+        return;
+    SetSearchFields(m_config->GetString(kLastSearchSection, kLastLookInKey, L""),
+                    m_config->GetString(kLastSearchSection, kLastNamesKey, L""),
+                    m_config->GetString(kLastSearchSection, kLastTextKey, L""),
+                    m_config->GetInt(kLastSearchSection, kLastTypeKey, kTypes[0]),
+                    m_config->GetBool(kLastSearchSection, kLastMatchCaseKey, true));
+}
+
+void CMainWnd::KeepLastSearch(const std::wstring& folder, const std::wstring& names, const std::wstring& text, int type,
+                              bool matchCase)
+{
+    m_lookInHistory->AddToHistory(folder.c_str());
+    m_namesHistory->AddToHistory(names.c_str());
+    m_textHistory->AddToHistory(text.c_str());
+    if (!m_config)
+        return;
+    m_config->SetString(kLastSearchSection, kLastLookInKey, folder);
+    m_config->SetString(kLastSearchSection, kLastNamesKey, names);
+    m_config->SetString(kLastSearchSection, kLastTextKey, text);
+    m_config->SetInt(kLastSearchSection, kLastTypeKey, type);
+    m_config->SetBool(kLastSearchSection, kLastMatchCaseKey, matchCase);
 }
 
 LRESULT CMainWnd::OnChangeVisualManager(WPARAM, LPARAM)
@@ -200,9 +263,9 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     const int lookW = room1 * 3 / 5, namesW = room1 - lookW;
     int y = m;
     place(IDC_LOOK_IN_LABEL, m, y, labelW, rowH);
-    place(IDC_LOOK_IN, m + labelW, y, lookW, rowH);
+    place(IDC_LOOK_IN, m + labelW, y, lookW, 300);
     place(IDC_NAMES_LABEL, m + labelW + lookW + gap, y, namesLabelW, rowH);
-    place(IDC_NAMES, right - namesW, y, namesW, rowH);
+    place(IDC_NAMES, right - namesW, y, namesW, 300);
     // Then containing text, expression type, match case, Search and Stop: on one row when the text keeps
     // room for a few words, else the type, case and buttons go to a row of their own below.
     const int tail = 2 * buttonW + caseW + 3 * gap;
@@ -213,11 +276,11 @@ void CMainWnd::LayoutChildren(int cx, int cy)
     int typeW = oneRowTypeW;
     if (oneRowTextW >= 160) {
         place(IDC_TEXT_LABEL, x, y, labelW, rowH);
-        place(IDC_TEXT, x + labelW, y, oneRowTextW, rowH);
+        place(IDC_TEXT, x + labelW, y, oneRowTextW, 300);
         x += labelW + oneRowTextW + gap;
     } else {
         place(IDC_TEXT_LABEL, x, y, labelW, rowH);
-        place(IDC_TEXT, x + labelW, y, right - x - labelW, rowH);
+        place(IDC_TEXT, x + labelW, y, right - x - labelW, 300);
         y += rowStep;
         x = m + labelW;
         typeW = std::max(100, right - x - gap - tail);
@@ -273,6 +336,15 @@ LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
         return 0;
     int width = 0, minimum = 0;
     splitter->GetColumnInfo(0, width, minimum);
+    // A drag keeps the viewer a third of the window, as every layout does.
+    CRect client;
+    GetClientRect(&client);
+    const int widest = std::max(kMinListPaneWidth, client.Width() - client.Width() / 3);
+    if (width > widest) {
+        width = widest;
+        splitter->SetColumnInfo(0, width, kMinListPaneWidth);
+        splitter->RecalcLayout();
+    }
     if (width > 0) {
         m_listPaneWidth = width;
         m_config->SetInt(kPaneSection, kListPaneKey, width);
@@ -282,6 +354,11 @@ LRESULT CMainWnd::OnSplitterMoved(WPARAM, LPARAM)
 
 std::wstring CMainWnd::FieldText(int id) const
 {
+    // The look-in field may show a summary of a long list: its text is the whole list.
+    if (id == IDC_LOOK_IN && m_lookIn && m_lookIn->GetSafeHwnd()) {
+        const CString text = m_lookIn->GetText();
+        return std::wstring(text.GetString(), size_t(text.GetLength()));
+    }
     HWND h = ::GetDlgItem(GetSafeHwnd(), id);
     int n = ::GetWindowTextLengthW(h);
     std::wstring text(size_t(n) + 1, L'\0');
@@ -292,22 +369,22 @@ std::wstring CMainWnd::FieldText(int id) const
 
 int CMainWnd::SelectedType() const
 {
-    HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_TYPE);
-    LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    return index < 0 ? 0 : int(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(index), 0));
+    try {
+        return m_type ? m_type->GetSelectedType() : kTypes[0];
+    } catch (CCP_Exception&) {
+        return kTypes[0];
+    }
 }
 
 void CMainWnd::SetSearchFields(const std::wstring& folder, const std::wstring& names, const std::wstring& text,
                                int type, bool matchCase)
 {
-    ::SetDlgItemTextW(GetSafeHwnd(), IDC_LOOK_IN, folder.c_str());
+    if (m_lookIn)
+        m_lookIn->GetEditListCtrl()->SetText(folder.c_str());
     ::SetDlgItemTextW(GetSafeHwnd(), IDC_NAMES, names.c_str());
     ::SetDlgItemTextW(GetSafeHwnd(), IDC_TEXT, text.c_str());
-    HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_TYPE);
-    int count = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        if (int(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == type)
-            ::SendMessageW(combo, CB_SETCURSEL, WPARAM(i), 0);
+    if (m_type)
+        m_type->SelectType(type, CString());
     ::CheckDlgButton(GetSafeHwnd(), IDC_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -338,6 +415,8 @@ void CMainWnd::StartSearch()
             HOST::CenteredMessageBox(GetSafeHwnd(), m_lastError, MB_OK | MB_ICONEXCLAMATION);
     } else {
         m_searchEndSeen = false;
+        // A search that runs goes first in the fields' histories and comes back at the next start.
+        KeepLastSearch(o.locations, o.names, o.text, o.type, !o.ignoreCase);
     }
     UpdateStatus();
     UpdateButtons();
@@ -531,7 +610,7 @@ bool CMainWnd::GoToMnemonic(wchar_t letter)
         else if (mark.target == IDOK || mark.target == IDCANCEL)
             ::SendMessageW(target, BM_CLICK, 0, 0);
         else
-            ::SendMessageW(target, EM_SETSEL, 0, -1);
+            SelectAllText(target);
         return true;
     }
     return false;
@@ -587,8 +666,7 @@ BOOL CMainWnd::PreTranslateMessage(MSG* msg)
                             : back             ? (at + order.size() - 1) % order.size()
                                                : (at + 1) % order.size();
         ::SetFocus(order[next]);
-        if (::SendMessageW(order[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-            ::SendMessageW(order[next], EM_SETSEL, 0, -1);
+        SelectAllText(order[next]);
         return TRUE;
     }
     case VK_RETURN: {

@@ -69,7 +69,9 @@ public:
     void UpdateHitStatus(int secondaryHits, int primaryHits, int shownHits, bool searchChanged) override;
     void OpenAtLine(int kind, const CString& path, int line) override;
     void Notify(int code) override { m_lastNotify = code; }
-    boost::shared_ptr<INTERNAL_IFC::ILoadComboReg> GetSearchHistory() override { return nullptr; }
+    boost::shared_ptr<INTERNAL_IFC::ILoadComboReg> GetSearchHistory() override { return m_searchHistory; }
+    // The history of the find bar's search combo; none until the host gives one.
+    void SetSearchHistory(const boost::shared_ptr<INTERNAL_IFC::ILoadComboReg>& history) { m_searchHistory = history; }
     // A file that changed on disk since it was read is read again (a notice when it is gone).
     boost::shared_ptr<IFileViewerItem> GetCurrentItem() override;
     boost::shared_ptr<ISearchTermMgr> GetSearchTermMgr() override;
@@ -109,6 +111,7 @@ private:
 
     HWND m_main;
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
+    boost::shared_ptr<INTERNAL_IFC::ILoadComboReg> m_searchHistory;
     boost::shared_ptr<CHostDocument> m_document;
     boost::shared_ptr<IFileViewerItem> m_current;
     // The result the viewer shows or loads; empty with a notice.

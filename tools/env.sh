@@ -37,6 +37,7 @@ panekit_ensure_prefix() {
         # Wine's own fonts (Tahoma for "MS Shell Dlg", Marlett for the caption buttons) are not found in
         # the data folder of Debian's build: give the prefix copies.
         cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+        panekit_link_fonts
         wineserver -w
         [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
         touch "$WINEPREFIX/.panekit-ready-2"
@@ -98,6 +99,28 @@ panekit_remove_stale_prefixes() {
         ) 9>"$prefix.lock"
         [ -d "$prefix" ] || rm -f "$prefix.lock"
     done
+}
+
+# The prefix has no Segoe UI, Arial or Microsoft Sans Serif, and no face with Japanese letters. The three
+# faces are substituted by Liberation Sans (with the IPA gothic installed, Wine would otherwise take that
+# Japanese face for every missing one), and the user-interface faces are font-linked to the IPA gothic, as
+# Windows links its UI faces to its far-east fonts. Done once per prefix.
+panekit_link_fonts() {
+    [ -f "$WINEPREFIX/.panekit-fontlink-2" ] && return 0
+    [ -f /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf ] || return 0
+    local face ok=1 key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+    for face in "Segoe UI" Arial "Microsoft Sans Serif"; do
+        wine reg add "$key\FontSubstitutes" /v "$face" /t REG_SZ /d "Liberation Sans" /f >/dev/null 2>&1 || ok=
+    done
+    for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Liberation Sans" "DejaVu Sans"; do
+        wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f \
+            >/dev/null 2>&1 || ok=
+    done
+    if [ -z "$ok" ]; then
+        echo "run: could not link the Wine prefix's fonts to the Japanese face" >&2
+        return 1
+    fi
+    touch "$WINEPREFIX/.panekit-fontlink-2"
 }
 
 # The prefix's own screen DPI (Wine reads it at each program's start): PANEKIT_WINE_DPI, else 96.

@@ -21,6 +21,39 @@ int CColumnListOptionsDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CColumnListOptionsDlg::OnSize(UINT nType, int cx, int cy)
 {
     CBaseTranslateDialog::OnSize(nType, cx, cy);
+    FitColumn();
+}
+
+void CColumnListOptionsDlg::FitColumn()
+{
+    // The list's own automatic column sizing is not there everywhere (Wine): the column fills the client.
+    if (m_list.GetSafeHwnd() && Header_GetItemCount(ListView_GetHeader(m_list.GetSafeHwnd())) > 0)
+        m_list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+POINT CColumnListOptionsDlg::PlaceOver(const RECT& owner, SIZE size, const RECT& workArea)
+{
+    LONG x = (owner.left + owner.right) / 2 - size.cx / 2;
+    LONG y = (owner.top + owner.bottom) / 2 - size.cy / 2;
+    // The bottom right edge first, so that a window larger than the work area keeps its caption on it.
+    x = std::max(workArea.left, std::min(x, workArea.right - size.cx));
+    y = std::max(workArea.top, std::min(y, workArea.bottom - size.cy));
+    return POINT{x, y};
+}
+
+void CColumnListOptionsDlg::PlaceOverOwner()
+{
+    HWND owner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->GetSafeHwnd(), GA_ROOT) : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner))
+        return;
+    RECT ownerRect, self;
+    ::GetWindowRect(owner, &ownerRect);
+    ::GetWindowRect(m_hWnd, &self);
+    MONITORINFO monitor = {sizeof(monitor)};
+    if (!::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const POINT at = PlaceOver(ownerRect, SIZE{self.right - self.left, self.bottom - self.top}, monitor.rcWork);
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CColumnListOptionsDlg::OnInitDialog()
@@ -56,6 +89,8 @@ BOOL CColumnListOptionsDlg::OnInitDialog()
         m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(column.get()));
         m_list.SetCheck(row, column->IsVisible() ? TRUE : FALSE);
     }
+    FitColumn();
+    PlaceOverOwner();
     return TRUE;
 }
 

@@ -17,12 +17,18 @@ public:
 
     CDragListCtrl& GetColumnList() { return m_list; }
 
+    // Where a window of this size stands over its owner: centred on it, moved inside the work area.
+    static POINT PlaceOver(const RECT& owner, SIZE size, const RECT& workArea);
+
     GEOMETRY_LAYOUT_HOOKS()
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+    // The one column as wide as the list, so the list never scrolls sideways for it.
+    void FitColumn();
+    void PlaceOverOwner();
 
     CDragListCtrl m_list;
     INTERNAL_IFC::ICustomListColumnMgr* m_manager;

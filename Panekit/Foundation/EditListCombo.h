@@ -5,8 +5,8 @@
 #include <BCGCBProInc.h>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
-
-#define WM_APP_EDIT_LIST_CHANGED (WM_APP + 0x71)
+// WM_APP_EDIT_LIST_CHANGED, with the library's other messages.
+#include "AppMessages.h"
 
 // The combo that holds a CEditListCombo.
 class IEditListComboHost {

@@ -30,6 +30,10 @@ const UINT CMD_PREVIOUS_RESULT_FILE = 32892;
 const UINT CMD_NEXT_RESULT_FILE = 32893;
 } // namespace
 
+namespace {
+const UINT g_fitRowsMessage = CFileViewerFind::FitRowsMessage();
+} // namespace
+
 BEGIN_MESSAGE_MAP(CFileViewerFind, CBaseFormView)
     ON_COMMAND(ID_FIND_RUN, OnFind)
     ON_CONTROL(CBN_RETURNKEY, IDC_FIND_SEARCH, OnSearchReturn)
@@ -53,6 +57,8 @@ BEGIN_MESSAGE_MAP(CFileViewerFind, CBaseFormView)
     ON_MESSAGE(WM_APP_REFRESH, OnRefresh)
     ON_MESSAGE(WM_APP_DEFERRED_UPDATE, OnDeferredUpdate)
     ON_MESSAGE(WM_APP_KEYWORD_COLORS_CHANGED, OnKeywordColorsChanged)
+    ON_WM_SIZE()
+    ON_REGISTERED_MESSAGE(g_fitRowsMessage, OnFitRows)
 END_MESSAGE_MAP()
 
 CFileViewerFind::CFileViewerFind(UINT templateId) : CBaseFormView(templateId, IDD), m_document(nullptr)
@@ -140,6 +146,8 @@ void CFileViewerFind::OnInitialUpdate()
         AddControl(IDC_FIND_FILE, Geometry::MakeConstraint(L"X[0.5]+CX[0.5]"), this);
         AddControl(IDC_FIND_PREVIOUS_FILE, Geometry::MakeConstraint(L"X"), this);
     }
+    RecordNaturalLayout();
+    UpdateHitCount();
 }
 
 void CFileViewerFind::CreateKeywordButton()
@@ -389,6 +397,7 @@ void CFileViewerFind::UpdateButtons()
         m_nextHit.EnableButton(hits);
         m_previousHit.EnableButton(hits);
     }
+    UpdateHitCount();
 }
 
 void CFileViewerFind::UpdateCheckBoxes()

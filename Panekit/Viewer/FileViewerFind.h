@@ -80,7 +80,28 @@ protected:
     afx_msg LRESULT OnRefresh(WPARAM, LPARAM);
     afx_msg LRESULT OnDeferredUpdate(WPARAM, LPARAM);
     afx_msg LRESULT OnKeywordColorsChanged(WPARAM, LPARAM);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnFitRows(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+public:
+    // Posted to the bar when its rows change: its pane is fitted to them.
+    static UINT FitRowsMessage();
+
+protected:
+public:
+    // The rows the controls take at the bar's width (1 when the template's row fits).
+    int LayoutRows() const { return m_rows; }
+
+protected:
+    // The controls' places in the template, taken once before any layout.
+    void RecordNaturalLayout();
+    // Lays the controls out at this width: in one row as the template has them, the search and file combos
+    // sharing what the width gains or loses; where a row cannot hold them, groups move to further rows and the
+    // bar's pane grows to hold them.
+    void FlowLayout(int cx);
+    // The number of hit lines shown, after "Hits:"; lays the bar out again when the number needs more room.
+    void UpdateHitCount();
 
     // The view's document as a line-based viewer document; taken on first use and kept.
     INTERNAL_IFC::IFileViewerDoc* Doc();
@@ -114,4 +135,17 @@ protected:
     CFileViewerFindButton m_previousHit;
     CFileViewerFindButton m_previousFile;
     CFileViewerFindButton m_nextFile;
+    struct CNaturalPlace {
+        UINT id;
+        CRect rect;
+    };
+    std::vector<CNaturalPlace> m_natural;
+    int m_naturalWidth = 0;
+    int m_rowHeight = 0;
+    int m_rows = 1;
+    int m_barHeight = 0;
+    int m_layoutWidth = 0;
+    bool m_inLayout = false;
+    int m_pendingWidth = 0;
+    int m_relayouts = 0;
 };

@@ -134,3 +134,70 @@ TEST_F(MainWndListTest, TheFirstStartFitsTheColumnsLeftOfTheFilterButton)
     PumpFor(200);
     EXPECT_EQ(300, grid->GetColumnWidth(0));
 }
+
+// Columns... from the header's menu: the dialog stands centred over the window, on its monitor, and its list
+// shows the column names without a sideways scroll bar.
+TEST_F(MainWndListTest, TheColumnsDialogStandsOverTheWindowWithoutASidewaysScrollBar)
+{
+    CFileListCtrl* grid = Grid();
+    ASSERT_NE(nullptr, grid);
+    struct {
+        POINT at;
+        SIZE size;
+    } placements[] = {{{60, 40}, {960, 640}}, {{1200, 900}, {700, 500}}};
+    for (const auto& p : placements) {
+        SCOPED_TRACE(testing::Message() << p.at.x << ", " << p.at.y);
+        ::SetWindowPos(hwnd, nullptr, p.at.x, p.at.y, p.size.cx, p.size.cy, SWP_NOZORDER);
+        PumpFor(150);
+        RECT frame;
+        ::GetWindowRect(hwnd, &frame);
+        RECT dialog = {};
+        LONG listStyle = 0;
+        int listWidth = 0, columnWidth = 0;
+        TestSupport::ModalDriver driver;
+        driver.Expect(L"#32768", TestSupport::ModalDriver::ChooseMenuItem(0));
+        driver.ExpectDialog([&](const TestSupport::SeenWindow& seen) {
+            ::GetWindowRect(seen.hwnd, &dialog);
+            HWND list = ::FindWindowExW(seen.hwnd, nullptr, L"SysListView32", nullptr);
+            listStyle = ::GetWindowLongW(list, GWL_STYLE);
+            RECT client;
+            ::GetClientRect(list, &client);
+            listWidth = client.right;
+            columnWidth = int(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+            TestSupport::SaveWindowPng(seen.hwnd, TestSupport::PngPath(L"HostColumnsDialog.png"));
+            TestSupport::ModalDriver::Press(IDCANCEL)(seen);
+        });
+        // A right click on the header, as the user opens its menu.
+        CRect header = grid->GetHeaderRect();
+        POINT point = {header.left + 40, header.CenterPoint().y};
+        ::ClientToScreen(grid->GetSafeHwnd(), &point);
+        ::SetCursorPos(point.x, point.y);
+        PumpFor(30);
+        INPUT click[2] = {};
+        click[0].type = click[1].type = INPUT_MOUSE;
+        click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        ::SendInput(2, click, sizeof(INPUT));
+        ASSERT_TRUE(driver.WaitAllHandled(10000));
+        PumpFor(100);
+        EXPECT_EQ(0, listStyle & WS_HSCROLL);
+        EXPECT_LE(columnWidth, listWidth);
+        EXPECT_GT(columnWidth, listWidth / 2);
+        MONITORINFO monitor = {sizeof(monitor)};
+        ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        EXPECT_GE(dialog.left, work.left);
+        EXPECT_GE(dialog.top, work.top);
+        EXPECT_LE(dialog.right, work.right);
+        EXPECT_LE(dialog.bottom, work.bottom);
+        // Centred over the window as far as the monitor lets it.
+        const RECT expected = {
+            std::max(work.left, std::min((frame.left + frame.right) / 2 - (dialog.right - dialog.left) / 2,
+                                         work.right - (dialog.right - dialog.left))),
+            std::max(work.top, std::min((frame.top + frame.bottom) / 2 - (dialog.bottom - dialog.top) / 2,
+                                        work.bottom - (dialog.bottom - dialog.top))),
+            0, 0};
+        EXPECT_NEAR(expected.left, dialog.left, 2);
+        EXPECT_NEAR(expected.top, dialog.top, 2);
+    }
+}

@@ -211,6 +211,23 @@ void CBCGPComboBox::OnPaint() {
         if ((style & 3) == CBS_DROPDOWNLIST) {
             CRect ring(rc.left + 2, rc.top + 2, btn.left, rc.bottom - 2);
             bcgp::FrameColor(hdcFrame, ring, vm->GetEditBackColor(!IsWindowEnabled()));
+        } else {
+            // Around the edit field of a drop-down combo too: all between the frame and the field.
+            COMBOBOXINFO info = {sizeof(info)};
+            if (::GetComboBoxInfo(m_hWnd, &info) && info.hwndItem) {
+                CRect field;
+                ::GetWindowRect(info.hwndItem, &field);
+                ::MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&field), 2);
+                CRect around(rc.left + 2, rc.top + 2, btn.left, rc.bottom - 2);
+                HRGN ring = ::CreateRectRgnIndirect(&around);
+                HRGN hole = ::CreateRectRgnIndirect(&field);
+                ::CombineRgn(ring, ring, hole, RGN_DIFF);
+                HBRUSH brush = ::CreateSolidBrush(vm->GetEditBackColor(!IsWindowEnabled()));
+                ::FillRgn(hdcFrame, ring, brush);
+                ::DeleteObject(brush);
+                ::DeleteObject(hole);
+                ::DeleteObject(ring);
+            }
         }
         BOOL bDropped = (BOOL)::SendMessageW(m_hWnd, CB_GETDROPPEDSTATE, 0, 0);
         vm->OnDrawComboDropButton(pDC, btn, !IsWindowEnabled(), bDropped, FALSE);
