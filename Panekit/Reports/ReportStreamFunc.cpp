@@ -19,17 +19,22 @@ void SeekToStart(IStream* stream, const wchar_t* step)
 
 HRESULT CopyStream(IStream* source, IStream* target)
 {
-    HRESULT hr = S_OK;
+    HRESULT result = S_OK;
     try {
         SeekToStart(source, L"Seeking to start");
         STATSTG stat = {};
         // Without the name: the stream would hand out a name block for the caller to free.
         ThrowIfFailed(source->Stat(&stat, STATFLAG_NONAME), L"Getting stream stats", __LINE__);
-        ThrowIfFailed(target ? source->CopyTo(target, stat.cbSize, nullptr, nullptr) : E_POINTER,
-                      L"Copying stream to output stream", __LINE__);
+        // Some streams write the counts without looking whether they were asked for.
+        ULARGE_INTEGER read, written;
+        read.QuadPart = written.QuadPart = 0;
+        HRESULT hr = target ? source->CopyTo(target, stat.cbSize, &read, &written) : E_POINTER;
+        if (SUCCEEDED(hr) && written.QuadPart != stat.cbSize.QuadPart)
+            hr = STG_E_MEDIUMFULL;
+        ThrowIfFailed(hr, L"Copying stream to output stream", __LINE__);
     }
-    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
-    return hr;
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", result)
+    return result;
 }
 
 HRESULT GetStreamSize(IStream* stream, ULONGLONG* size)

@@ -175,6 +175,17 @@ void CReportsDoc::DetachReportThread()
     }).detach();
 }
 
+HRESULT CReportsDoc::CreateTempStream(CString* path, IStream** stream, const wchar_t** failedStep)
+{
+    *failedStep = nullptr;
+    HRESULT hr = CreateTempFileName(path, nullptr);
+    if (FAILED(hr)) {
+        *failedStep = L"Getting temp name for report";
+        return hr;
+    }
+    return CreateTempReportStream(*path, stream);
+}
+
 bool CReportsDoc::IsRunning() const
 {
     return m_reportThread != nullptr || (m_progress && !m_progress->IsFinished());
@@ -347,14 +358,14 @@ HRESULT CReportsDoc::CreateReportSteps(IReport* report)
     if (m_progress)
         m_lastFinishedRunId = static_cast<unsigned>(m_progress->GetId());
 
-    HRESULT hr = CreateTempFileName(&m_tempReportPath, nullptr);
-    if (FAILED(hr))
-        ShowContainerMessage(PANEKIT::GetLanguageText(kTextFailed, L"The report could not be made."));
-    ThrowIfFailed(hr, L"Getting temp name for report", __LINE__);
-    hr = CreateTempReportStream(m_tempReportPath, &m_reportStream);
+    const wchar_t* failedStep = nullptr;
+    HRESULT hr = CreateTempStream(&m_tempReportPath, &m_reportStream, &failedStep);
     if (FAILED(hr)) {
+        // The view would otherwise go on showing the previous report as if it were this one.
         m_reportStream = nullptr;
         ShowContainerMessage(PANEKIT::GetLanguageText(kTextFailed, L"The report could not be made."));
+        if (failedStep)
+            ThrowIfFailed(hr, failedStep, __LINE__);
         ThrowIfFailedWithMessage(hr, std::wstring(L"Unable to create stream on temp file: ") +
                                          m_tempReportPath.GetString());
     }

@@ -122,6 +122,13 @@ protected:
     virtual INT_PTR RunSaveDialog(const CString& extension, const CString& proposed, const CString& filter,
                                   CString* chosen);
     virtual INT_PTR RunFontDialog(LOGFONTW* font, int* pointTenths);
+    // The document's own manager (UI thread only); runs and conversions make theirs with Seekwell.
+    virtual HRESULT MakeReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                                   boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* mgr);
+    // A new temporary file name and its stream; a failure names the step that failed.
+    virtual HRESULT CreateTempStream(CString* path, IStream** stream, const wchar_t** failedStep);
+    // The HTML conversion behind the progress dialog: S_FALSE when the user cancelled.
+    virtual HRESULT RunConversion(const std::function<long(INTERNAL_IFC::IWorkProgress*)>& action);
 
     DECLARE_MESSAGE_MAP()
 

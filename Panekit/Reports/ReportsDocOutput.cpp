@@ -227,6 +227,15 @@ void CReportsDoc::OnPrintPreview()
         container->ShowPrintPreview();
 }
 
+HRESULT CReportsDoc::RunConversion(const std::function<long(INTERNAL_IFC::IWorkProgress*)>& action)
+{
+    std::unique_ptr<CDialog> dialog(PANEKIT::CreateProgressDialog(nullptr));
+    auto* runner = dynamic_cast<IWorkProgressDialog*>(dialog.get());
+    if (!runner)
+        return E_FAIL;
+    return runner->DoAction(PANEKIT::GetLanguageText(kTextMakingReport, L"Making the report"), true, action);
+}
+
 HRESULT CReportsDoc::ConvertReportToHtml(IStream** html)
 {
     if (IsRunning() || !m_reportStream)
@@ -267,11 +276,7 @@ HRESULT CReportsDoc::ConvertReportToHtmlSteps(IStream** html)
             boost::shared_ptr<INTERNAL_IFC::IOutputEncoding> encoder = LINECRAFT::CreateOutputEncoder(3);
             return mgr->ConvertToHtml(report.get(), &stream, encoder.get(), progress);
         };
-        std::unique_ptr<CDialog> dialog(PANEKIT::CreateProgressDialog(nullptr));
-        auto* runner = dynamic_cast<IWorkProgressDialog*>(dialog.get());
-        hr = runner ? runner->DoAction(PANEKIT::GetLanguageText(kTextMakingReport, L"Making the report"), true, action)
-                    : E_FAIL;
-        dialog.reset();
+        hr = RunConversion(action);
         // Only a complete conversion is kept for later previews; a restart meanwhile dropped it already.
         if (m_htmlStream != made)
             return S_FALSE;

@@ -31,7 +31,7 @@ std::vector<boost::shared_ptr<IReport>>* CReportsDoc::LoadReportList()
     try {
         boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config = GetConfig();
         if (!m_reportsMgr)
-            ThrowIfFailed(SEEKWELL::CreateReportsMgr(config, &m_reportsMgr), L"Creating report mgr", __LINE__);
+            ThrowIfFailed(MakeReportsMgr(config, &m_reportsMgr), L"Creating report mgr", __LINE__);
         if (!m_reportList.empty())
             return &m_reportList;
         ThrowIfFailed(m_reportsMgr->GetReportList(config, &m_reportList), L"Retrieving report list", __LINE__);
@@ -166,6 +166,12 @@ void CReportsDoc::OnFont()
     font.lfHeight = pointTenths / 10;
     SetContentsFont(&font);
     SetZoom(0);
+}
+
+HRESULT CReportsDoc::MakeReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                                    boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* mgr)
+{
+    return SEEKWELL::CreateReportsMgr(config, mgr);
 }
 
 INT_PTR CReportsDoc::RunReportOptionsDialog(IReport* report, IReportStyle* style, IReportFormat* format)
