@@ -82,8 +82,8 @@ HRESULT GenerateReportAction(const CReportRunState& state, INTERNAL_IFC::IWorkPr
     auto* rowSource = dynamic_cast<INTERNAL_IFC::IFileListRowSource*>(state.itemSource.get());
     CCOMStream stream(state.stream.get());
     boost::shared_ptr<INTERNAL_IFC::IOutputEncoding> encoder = LINECRAFT::CreateOutputEncoder(3);
-    hr = mgr->Generate(state.search, state.items, rowSource, state.report.get(), state.tabSize, &stream,
-                       encoder.get(), false, generation);
+    hr = mgr->Generate(state.search, state.items, rowSource, state.report.get(), state.tabSize, &stream, encoder.get(),
+                       false, generation);
     ThrowIfFailed(hr, L"Generating report", __LINE__);
     return hr;
 }
@@ -141,9 +141,17 @@ BEGIN_MESSAGE_MAP(CReportsDoc, CDocument)
 END_MESSAGE_MAP()
 
 CReportsDoc::CReportsDoc()
-    : m_application(nullptr), m_searchSession(nullptr), m_reportInUse(nullptr), m_pendingReport(nullptr),
-      m_stoppedByUser(false), m_currentFormat(nullptr), m_reportStream(nullptr), m_htmlStream(nullptr),
-      m_contentsFont(nullptr), m_reportThread(nullptr), m_lastFinishedRunId(0)
+    : m_application(nullptr),
+      m_searchSession(nullptr),
+      m_reportInUse(nullptr),
+      m_pendingReport(nullptr),
+      m_stoppedByUser(false),
+      m_currentFormat(nullptr),
+      m_reportStream(nullptr),
+      m_htmlStream(nullptr),
+      m_contentsFont(nullptr),
+      m_reportThread(nullptr),
+      m_lastFinishedRunId(0)
 {
 }
 
@@ -385,8 +393,8 @@ HRESULT CReportsDoc::CreateReportSteps(IReport* report)
         if (results)
             list = results->GetResultList();
     } else if (state.itemSource) {
-        list = report->UsesSelectedItems() ? state.itemSource->GetSelectedResultList()
-                                           : state.itemSource->GetResultList();
+        list =
+            report->UsesSelectedItems() ? state.itemSource->GetSelectedResultList() : state.itemSource->GetResultList();
     }
     state.itemList = list ? list->Clone() : LINECRAFT::CreateResultList(false);
     state.itemList->GetItems(&state.items);
@@ -402,8 +410,8 @@ HRESULT CReportsDoc::CreateReportSteps(IReport* report)
     }
 
     state.stream = SharedStream(m_reportStream);
-    m_progress = boost::make_shared<CActionProgress>(
-        PANEKIT::GetLanguageText(kTextMakingReport, L"Making the report"), boost::shared_ptr<INTERNAL_IFC::IWorkData>());
+    m_progress = boost::make_shared<CActionProgress>(PANEKIT::GetLanguageText(kTextMakingReport, L"Making the report"),
+                                                     boost::shared_ptr<INTERNAL_IFC::IWorkData>());
     auto parms = boost::make_shared<CCreateReportParms>();
     parms->m_progress = m_progress;
     parms->m_result = S_OK;

@@ -79,6 +79,11 @@ HRESULT CReportsDoc::SaveReportToFile(const CString& path)
     CString saving = SavingNameBeside(path);
     bool made = false;
     try {
+        // Replacing would pass over the read-only mark that writing over the file respects.
+        DWORD attributes = GetFileAttributesW(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            ThrowIfFailed(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), L"Creating stream for file", __LINE__);
         IStream* file = nullptr;
         ThrowIfFailed(SHCreateStreamOnFileEx(saving, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE,
                                              FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, &file),
@@ -109,8 +114,7 @@ INT_PTR CReportsDoc::RunSaveDialog(const CString& extension, const CString& prop
 {
     CWnd* parent = dynamic_cast<CWnd*>(GetContainerView());
     CFileDialog dialog(FALSE, extension, proposed,
-                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN |
-                           OFN_EXPLORER,
+                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_EXPLORER,
                        filter, parent, 0, TRUE);
     INT_PTR answer = dialog.DoModal();
     if (answer == IDOK)

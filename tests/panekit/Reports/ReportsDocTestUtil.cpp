@@ -1,5 +1,6 @@
 #include "ReportsDocTestUtil.h"
 #include "Linecraft.h"
+#include "Seekwell.h"
 
 namespace ReportsDocTest {
 
@@ -37,6 +38,73 @@ HRESULT CGatedHostDocument::CompleteItems(INTERNAL_RESULT_LIST::IResultList* ite
     ++completions;
     lastCount = items ? items->GetCount() : -1;
     return HOST::CHostDocument::CompleteItems(items, waitForSearch, progress);
+}
+
+CRecordingMgr::CRecordingMgr(bool empty) : m_empty(empty)
+{
+    SEEKWELL::CreateReportsMgr(nullptr, &m_inner);
+}
+
+HRESULT CRecordingMgr::GetReportList(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                                     std::vector<boost::shared_ptr<IReport>>* reports)
+{
+    Called();
+    return m_empty ? S_OK : m_inner->GetReportList(config, reports);
+}
+
+HRESULT CRecordingMgr::SaveReportList(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                                      std::vector<boost::shared_ptr<IReport>>* reports)
+{
+    Called();
+    ++saves;
+    return m_inner->SaveReportList(config, reports);
+}
+
+HRESULT CRecordingMgr::Generate(const boost::shared_ptr<ISessionSearch>& search,
+                                const std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>>& items,
+                                INTERNAL_IFC::IFileListRowSource* rowSource, IReport* report, int tabSize,
+                                INTERNAL_IFC::IVNStream* stream, INTERNAL_IFC::IOutputEncoding* encoder, bool reserved,
+                                INTERNAL_IFC::IWorkProgress* progress)
+{
+    Called();
+    ++generates;
+    return m_inner->Generate(search, items, rowSource, report, tabSize, stream, encoder, reserved, progress);
+}
+
+HRESULT CRecordingMgr::FindReport(std::vector<boost::shared_ptr<IReport>>* reports, int id,
+                                  boost::shared_ptr<IReport>* report)
+{
+    Called();
+    return m_inner->FindReport(reports, id, report);
+}
+
+HRESULT CRecordingMgr::ResetReport(IReport* report)
+{
+    Called();
+    return m_inner->ResetReport(report);
+}
+
+HRESULT CRecordingMgr::ConvertToHtml(IStream* report, INTERNAL_IFC::IVNStream* target,
+                                     INTERNAL_IFC::IOutputEncoding* encoder, INTERNAL_IFC::IWorkProgress* progress)
+{
+    Called();
+    ++conversions;
+    return m_inner->ConvertToHtml(report, target, encoder, progress);
+}
+
+void CIncompleteSession::GetCurrentSearch(boost::shared_ptr<INTERNAL_IFC::ISessionSearch>* search)
+{
+    boost::shared_ptr<INTERNAL_IFC::ISessionSearch> current = Current();
+    // The wrapper lives as long as the test's session: a non-owning pointer to it.
+    *search =
+        current ? boost::shared_ptr<INTERNAL_IFC::ISessionSearch>(this, [](INTERNAL_IFC::ISessionSearch*) {}) : current;
+}
+
+boost::shared_ptr<INTERNAL_IFC::ISessionSearch> CIncompleteSession::Current()
+{
+    boost::shared_ptr<INTERNAL_IFC::ISessionSearch> search;
+    m_inner->GetCurrentSearch(&search);
+    return search;
 }
 
 HRESULT CRecordingView::ShowMessage(const CString& text)
@@ -117,7 +185,8 @@ void ReportsDocFixture::SetUp()
     ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(m_config));
     m_tree.reset(new TESTTREE::CTempTree(L"reportsdoc"));
     m_tree->Write(L"sub & 'x'\\Tom & Jerry's.txt", "one\r\ntwo needle <b>\"bold\"</b>\r\nthree\r\n");
-    m_tree->Write(L"sub & 'x'\\" + std::wstring(L"\u00e9t\u00e9, \u65e5\u672c.txt"), "needle, \xc3\xbc" "ber\n");
+    m_tree->Write(L"sub & 'x'\\" + std::wstring(L"\u00e9t\u00e9, \u65e5\u672c.txt"), "needle, \xc3\xbc"
+                                                                                     "ber\n");
     m_tree->Write(L"tabs.txt", "a\tneedle\tb\r\n");
     m_host = boost::make_shared<CGatedHostDocument>(m_config);
     m_app = boost::make_shared<CTestApp>(m_config, m_host);
@@ -152,9 +221,11 @@ void ReportsDocFixture::Search(const std::wstring& folder, const wchar_t* text)
     m_session->Wait();
 }
 
-void ReportsDocFixture::MakeDoc()
+void ReportsDocFixture::MakeDoc(const std::function<void(CTestReportsDoc*)>& prepare)
 {
     m_doc = new CTestReportsDoc;
+    if (prepare)
+        prepare(m_doc);
     m_doc->m_bAutoDelete = FALSE;
     m_doc->m_application = m_app.get();
     m_doc->m_searchSession = m_session.get();

@@ -43,7 +43,8 @@ class CTestApp : public IReportViewerApp {
 public:
     CTestApp(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
              const boost::shared_ptr<IFileListDocument>& source)
-        : m_config(config), m_source(source)
+        : m_config(config),
+          m_source(source)
     {
     }
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_config; }
@@ -68,8 +69,16 @@ public:
     HRESULT LoadTextReport(IStream* report) override { return Load(report, "text"); }
     HRESULT LoadHtmlReport(IStream* report) override { return Load(report, "html"); }
     HRESULT ShowPrintPreview() override;
-    HRESULT CopySelection() override { ++copies; return S_OK; }
-    HRESULT SelectAll() override { ++selectAlls; return S_OK; }
+    HRESULT CopySelection() override
+    {
+        ++copies;
+        return S_OK;
+    }
+    HRESULT SelectAll() override
+    {
+        ++selectAlls;
+        return S_OK;
+    }
     void ApplyTextStyles() override { ++styleResets; }
     IReport* GetSelectedReport() override { return selected; }
 
@@ -91,6 +100,65 @@ private:
     HRESULT Load(IStream* report, const char* kind);
 };
 
+// A reports manager over Seekwell's that records the threads it was called on; with empty its list is empty.
+class CRecordingMgr : public INTERNAL_IFC::IReportsMgr {
+public:
+    explicit CRecordingMgr(bool empty = false);
+    HRESULT GetReportList(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                          std::vector<boost::shared_ptr<IReport>>* reports) override;
+    HRESULT SaveReportList(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                           std::vector<boost::shared_ptr<IReport>>* reports) override;
+    HRESULT Generate(const boost::shared_ptr<ISessionSearch>& search,
+                     const std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>>& items,
+                     INTERNAL_IFC::IFileListRowSource* rowSource, IReport* report, int tabSize,
+                     INTERNAL_IFC::IVNStream* stream, INTERNAL_IFC::IOutputEncoding* encoder, bool reserved,
+                     INTERNAL_IFC::IWorkProgress* progress) override;
+    HRESULT FindReport(std::vector<boost::shared_ptr<IReport>>* reports, int id,
+                       boost::shared_ptr<IReport>* report) override;
+    HRESULT ResetReport(IReport* report) override;
+    HRESULT ConvertToHtml(IStream* report, INTERNAL_IFC::IVNStream* target, INTERNAL_IFC::IOutputEncoding* encoder,
+                          INTERNAL_IFC::IWorkProgress* progress) override;
+
+    std::vector<DWORD> threads;
+    int saves = 0, generates = 0, conversions = 0;
+
+private:
+    void Called() { threads.push_back(GetCurrentThreadId()); }
+    boost::shared_ptr<INTERNAL_IFC::IReportsMgr> m_inner;
+    bool m_empty;
+};
+
+// The host's session with its current search seen as still running (not complete).
+class CIncompleteSession : public INTERNAL_IFC::ISearchSession,
+                           public INTERNAL_IFC::ISessionSearch,
+                           public INTERNAL_IFC::ISearchState {
+public:
+    explicit CIncompleteSession(INTERNAL_IFC::ISearchSession* inner) : m_inner(inner) {}
+    bool IsSearchRunning() override { return true; }
+    void StopSearch() override {}
+    int GetSearchCount() override { return m_inner->GetSearchCount(); }
+    void GetCurrentSearch(boost::shared_ptr<INTERNAL_IFC::ISessionSearch>* search) override;
+    int GetId() override { return Current()->GetId(); }
+    void GetSearchText(CString* text) override { Current()->GetSearchText(text); }
+    int GetFlags() override { return Current()->GetFlags(); }
+    void Cancel() override {}
+    INTERNAL_IFC::ISearchState* GetState() override { return this; }
+    void GetResults(boost::shared_ptr<INTERNAL_IFC::ISearchResults>* results) override
+    {
+        Current()->GetResults(results);
+    }
+    bool IsRunning() override { return true; }
+    bool IsCancelled() override { return false; }
+    HRESULT GetResult() override { return S_OK; }
+    int64_t GetFoundCount() override { return Current()->GetState()->GetFoundCount(); }
+    uint64_t GetElapsedMs() override { return 0; }
+    bool IsComplete() override { return false; }
+
+private:
+    boost::shared_ptr<INTERNAL_IFC::ISessionSearch> Current();
+    INTERNAL_IFC::ISearchSession* m_inner;
+};
+
 // A report document whose options dialog, temporary stream and conversion a test may replace.
 class CTestReportsDoc : public CReportsDoc {
 public:
@@ -102,8 +170,21 @@ public:
     INT_PTR saveAnswer = IDCANCEL;
     CString saveChosen, saveProposed, saveFilter;
     int conversions = 0;
+    // The font dialog's answer: the point size in tenths; the height it was shown with.
+    INT_PTR fontAnswer = IDCANCEL;
+    int fontTenths = 0;
+    LONG fontShownHeight = 0;
 
 protected:
+    INT_PTR RunFontDialog(LOGFONTW* font, int* pointTenths) override
+    {
+        fontShownHeight = font->lfHeight;
+        if (fontAnswer == IDOK) {
+            wcscpy_s(font->lfFaceName, L"Consolas");
+            *pointTenths = fontTenths;
+        }
+        return fontAnswer;
+    }
     INT_PTR RunReportOptionsDialog(IReport*, IReportStyle*, IReportFormat*) override
     {
         ++optionsShown;
@@ -142,7 +223,7 @@ protected:
     // Searches the tree (or another folder) for text into the host document; the session stays current.
     void Search(const std::wstring& folder, const wchar_t* text = L"needle");
     // A document with the recording view over the host's document and session.
-    void MakeDoc();
+    void MakeDoc(const std::function<void(CTestReportsDoc*)>& prepare = nullptr);
     void DestroyView();
     IReport* Report(int id);
     // The report with that style and format chosen.
