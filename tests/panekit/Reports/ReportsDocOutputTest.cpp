@@ -121,12 +121,8 @@ TEST_F(ReportsDocFixture, SavingReplacesOnlyTheNamedFileWhateverThePathsSpelling
     std::wstring forward = folder;
     std::replace(forward.begin(), forward.end(), L'\\', L'/');
     const std::wstring spellings[] = {
-        folder + L"\\Report.htm",
-        forward + L"/Report.htm",
-        L"Report.htm",
-        L".\\Report.htm",
-        L"..\\sub dir\\Report.htm",
-        L"\\\\?\\" + folder + L"\\Report.htm",
+        folder + L"\\Report.htm", forward + L"/Report.htm",   L"Report.htm",
+        L".\\Report.htm",         L"..\\sub dir\\Report.htm", L"\\\\?\\" + folder + L"\\Report.htm",
         folder + L"\\REPORT.HTM",
     };
     for (const auto& spelling : spellings) {

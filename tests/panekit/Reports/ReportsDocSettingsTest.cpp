@@ -18,11 +18,7 @@ struct StoredChoice {
 TEST_F(ReportsDocFixture, TheStoredChoicePreselectsTheReportInUse)
 {
     const StoredChoice cases[] = {
-        {-1, -1, -1, 1, 1, 1},
-        {2, 2, 3, 2, 2, 3},
-        {3, -1, -1, 3, 1, 1},
-        {99, 1, 2, 1, 1, 2},
-        {2, 1, -1, 2, 1, 1},
+        {-1, -1, -1, 1, 1, 1}, {2, 2, 3, 2, 2, 3}, {3, -1, -1, 3, 1, 1}, {99, 1, 2, 1, 1, 2}, {2, 1, -1, 2, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << c.report << "/" << c.style << "/" << c.format);

@@ -149,7 +149,11 @@ TEST(ReportStreamFunc, Utf8DecodesWithReplacementCharacters)
         {"abc", 0, L""},
         {"abc", -1, L""},
         {"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5", 9, L"\u00e9t\u00e9 \u65e5"},
-        {"a\xff" "b", 3, L"a\ufffd" L"b"},
+        {"a\xff"
+         "b",
+         3,
+         L"a\ufffd"
+         L"b"},
         {"\xf0\x9f\x98\x80", 4, L"\U0001F600"},
     };
     for (const auto& c : cases) {
