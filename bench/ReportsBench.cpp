@@ -158,8 +158,8 @@ int main(int argc, char** argv)
     std::printf("  text: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx)\n", text.bytes / 1e6,
                 text.reportSeconds, rate(text, text.reportSeconds), rate(text, text.floorSeconds),
                 text.reportSeconds / text.floorSeconds);
-    std::printf("  html: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx, goal at most 2.0)\n",
-                html.bytes / 1e6, html.reportSeconds, rate(html, html.reportSeconds), rate(html, html.floorSeconds),
+    std::printf("  html: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx, goal at most 2.0)\n", html.bytes / 1e6,
+                html.reportSeconds, rate(html, html.reportSeconds), rate(html, html.floorSeconds),
                 html.reportSeconds / html.floorSeconds);
     std::printf("RESULT reports.text_mb_s %.1f MB/s\n", rate(text, text.reportSeconds));
     std::printf("RESULT reports.text_floor_mb_s %.1f MB/s\n", rate(text, text.floorSeconds));

@@ -77,6 +77,8 @@ public:
     const boost::shared_ptr<CActionProgress>& GetProgress() const { return m_progress; }
     unsigned GetLastFinishedRunId() const { return m_lastFinishedRunId; }
     IReportFormat* GetCurrentFormat() const { return m_currentFormat; }
+    // What the last run's generation answered (E_PENDING before any run).
+    HRESULT GetRunResult() const { return m_runParms ? HRESULT(m_runParms->m_result) : E_PENDING; }
 
     // The report list and the settings.
     std::vector<boost::shared_ptr<IReport>>* LoadReportList();

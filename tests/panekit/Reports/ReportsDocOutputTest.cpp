@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <thread>
 #include "ProgressHelper.h"
+#include "ReportCommand.h"
 #include "ClipboardTestUtil.h"
 #include "inline.h"
 
@@ -322,4 +323,37 @@ TEST_F(ReportsDocFixture, ACopyToARefusingClipboardAnswersTheFailure)
 
     EXPECT_EQ(S_OK, m_doc->CopyReportToClipboard());
     EXPECT_EQ(CString(Widen(ReportBytes()).c_str()), ClipboardTest::ClipboardText());
+}
+
+// The host's Tools > Save report...: the report of the shown results, made through the reports document
+// without its windows, saved to the file the user types into the save dialog.
+TEST_F(ReportsDocFixture, TheHostsSaveReportCommandSavesTheReportOfTheShownResults)
+{
+    TESTTREE::CTempTree out(L"reportsdoc-host");
+    const std::wstring target = out.Root() + L"\\From the host.txt";
+    out.Write(L"canary.txt", "canary");
+    TestSupport::ModalDriver driver;
+    driver.ExpectDialog([&](const TestSupport::SeenWindow& w) {
+        HWND edit = nullptr;
+        EnumChildWindows(
+            w.hwnd,
+            [](HWND child, LPARAM found) -> BOOL {
+                wchar_t name[32] = {};
+                GetClassNameW(child, name, 32);
+                if (_wcsicmp(name, L"Edit") != 0 || !IsWindowVisible(child))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&edit));
+        if (edit)
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        TestSupport::ModalDriver::Press(IDOK)(w);
+    });
+    HOST::RunSaveReportCommand(nullptr, m_config, m_host, m_session.get());
+    EXPECT_TRUE(driver.WaitAllHandled(10000));
+    std::string saved = ReadAll(target);
+    EXPECT_EQ(0u, saved.find("\xEF\xBB\xBF")) << saved.substr(0, 40);
+    EXPECT_NE(std::string::npos, saved.find("Tom & Jerry's.txt")) << saved.substr(0, 200);
+    EXPECT_EQ("canary", ReadAll(out.Root() + L"\\canary.txt"));
 }
