@@ -151,6 +151,28 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::vector<ItemPtr> items = MakeResults();
+    // What reading the items through their interfaces costs alone: their paths and their hit lines' numbers and
+    // texts (a locked list and a text copy per line), a floor of its own under any report of them.
+    double readSeconds = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        size_t chars = 0;
+        for (const auto& item : items) {
+            auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
+            auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get());
+            chars += size_t(attributes->GetFullPath().GetLength());
+            boost::shared_ptr<ITextLineList> hits = file->GetHitSource();
+            for (int i = 0; i < hits->GetCount(); ++i) {
+                ITextLineList::LinePtr line;
+                hits->GetAt(&line, i);
+                CString text;
+                line->GetText(&text);
+                chars += size_t(text.GetLength() + line->GetLineNumber());
+            }
+        }
+        readSeconds = std::min(readSeconds, Seconds(start));
+        benchmark::DoNotOptimize(chars);
+    }
     Figures text = Measure(items, IReportFormat::FORMAT_TEXT);
     Figures html = Measure(items, IReportFormat::FORMAT_HTML);
     auto rate = [](const Figures& f, double seconds) { return f.bytes / 1e6 / seconds; };
@@ -161,11 +183,14 @@ int main(int argc, char** argv)
     std::printf("  html: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx, goal at most 2.0)\n", html.bytes / 1e6,
                 html.reportSeconds, rate(html, html.reportSeconds), rate(html, html.floorSeconds),
                 html.reportSeconds / html.floorSeconds);
+    std::printf("  reading the items alone: %.3f s, %.2fx the HTML floor's time\n", readSeconds,
+                readSeconds / html.floorSeconds);
     std::printf("RESULT reports.text_mb_s %.1f MB/s\n", rate(text, text.reportSeconds));
     std::printf("RESULT reports.text_floor_mb_s %.1f MB/s\n", rate(text, text.floorSeconds));
     std::printf("RESULT reports.html_mb_s %.1f MB/s\n", rate(html, html.reportSeconds));
     std::printf("RESULT reports.html_floor_mb_s %.1f MB/s\n", rate(html, html.floorSeconds));
     std::printf("RESULT reports.html_vs_floor %.2f x\n", html.reportSeconds / html.floorSeconds);
+    std::printf("RESULT reports.items_read_vs_floor %.2f x\n", readSeconds / html.floorSeconds);
     CoUninitialize();
     benchmark::Shutdown();
     return 0;

@@ -563,7 +563,19 @@ HRESULT EncodeUtf8(const std::wstring& text, std::vector<unsigned char>* bytes)
     bytes->resize(text.size() * 3);
     unsigned char* out = bytes->data();
     const size_t n = text.size();
+    const wchar_t* in = text.data();
     for (size_t i = 0; i < n; ++i) {
+        // Runs of ASCII, four at a time.
+        while (i + 4 <= n && ((in[i] | in[i + 1] | in[i + 2] | in[i + 3]) & 0xFF80) == 0) {
+            out[0] = static_cast<unsigned char>(in[i]);
+            out[1] = static_cast<unsigned char>(in[i + 1]);
+            out[2] = static_cast<unsigned char>(in[i + 2]);
+            out[3] = static_cast<unsigned char>(in[i + 3]);
+            out += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         unsigned c = text[i];
         if (c < 0x80) {
             *out++ = static_cast<unsigned char>(c);
