@@ -10,7 +10,8 @@ class CReportApp : public IReportViewerApp {
 public:
     CReportApp(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                const boost::shared_ptr<IFileListDocument>& document)
-        : m_config(config), m_document(document)
+        : m_config(config),
+          m_document(document)
     {
     }
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> GetConfig() override { return m_config; }
