@@ -3,6 +3,7 @@
 #include "TaskWindows.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
+#include "ReportCommand.h"
 #include "AppMessages.h"
 #include <BCGCBProInc.h>
 #include "CustomListWnd.h"
@@ -21,6 +22,7 @@ const UINT ID_VIEW_THEME_DARK = CMainWnd::kDarkThemeCommand;
 const wchar_t kThemeSection[] = L"Options";
 const wchar_t kThemeKey[] = L"Theme";
 const UINT ID_TOOLS_SEARCH_ERRORS = 40011;
+const UINT ID_TOOLS_SAVE_REPORT = 40012;
 // The list window's zoom commands and the grid's item commands, routed to the list.
 const UINT ID_VIEW_ZOOM_IN = CCustomListWnd::kZoomInCommand;
 const UINT ID_VIEW_ZOOM_OUT = CCustomListWnd::kZoomOutCommand;
@@ -44,6 +46,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_COMMAND(ID_TOOLS_COUNT_FILES, OnCountFiles)
     ON_COMMAND(ID_TOOLS_SEARCH_ERRORS, OnShowSearchErrors)
+    ON_COMMAND(ID_TOOLS_SAVE_REPORT, OnSaveReport)
     ON_BN_CLICKED(IDOK, OnSearchClicked)
     ON_BN_CLICKED(IDCANCEL, OnStopClicked)
     ON_MESSAGE(HOST::WM_APP_RESULTS_ARRIVED, OnResultsArrived)
@@ -89,6 +92,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     HMENU tools = ::CreatePopupMenu();
     ::AppendMenuW(tools, MF_STRING, ID_TOOLS_COUNT_FILES, L"&Count files...");
     ::AppendMenuW(tools, MF_STRING, ID_TOOLS_SEARCH_ERRORS, L"Search &errors...");
+    ::AppendMenuW(tools, MF_STRING, ID_TOOLS_SAVE_REPORT, L"Save &report...");
     HMENU items = ::CreatePopupMenu();
     ::AppendMenuW(items, MF_STRING, ID_ITEM_OPEN, L"&Open");
     ::AppendMenuW(items, MF_STRING, ID_EDIT_COPY, L"&Copy");
@@ -283,6 +287,11 @@ void CMainWnd::SavePlacement()
 void CMainWnd::OnCountFiles()
 {
     HOST::RunFileCountCommand(this);
+}
+
+void CMainWnd::OnSaveReport()
+{
+    HOST::RunSaveReportCommand(this, m_config, m_document, m_session.get());
 }
 
 void CMainWnd::OnClose()

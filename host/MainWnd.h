@@ -81,6 +81,7 @@ protected:
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnCountFiles();
+    afx_msg void OnSaveReport();
     // The list of what the last search could not read; with pngPath, pictured there and closed.
     void ShowSearchErrors(const std::wstring& pngPath = std::wstring());
     afx_msg void OnShowSearchErrors() { ShowSearchErrors(); }

@@ -2,6 +2,8 @@
 // (CSV by a strict reader, HTML by libxml2), the stored choices, cancellation and failing streams.
 #include <gtest/gtest.h>
 #include "Linecraft.h"
+#include "ResultItem.h"
+#include <boost/make_shared.hpp>
 #include "Seekwell.h"
 #include "Settler.h"
 #include "TestTree.h"
@@ -585,4 +587,41 @@ TEST_F(ReportsTest, TextReportConvertedToHtmlKeepsEveryCharacter)
     cancelled.cancelAfter = 0;
     EXPECT_EQ(S_FALSE, mgr->ConvertToHtml(source, &target, encoder.get(), &cancelled));
     source->Release();
+}
+
+// Lines held by an archive entry's hits, with characters UTF-8 cannot hold as they are: every report stays
+// valid UTF-8, a lone surrogate becomes U+FFFD, a pair one four-byte character, in text and in HTML.
+TEST_F(ReportsTest, LinesWithSurrogatesAreWrittenAsValidUtf8)
+{
+    SEEKWELL::FoundItem found;
+    found.path = L"C:\\x\\archive.zip";
+    found.entry = L"dir\\entry \u00e9.txt";
+    found.hits = 3;
+    auto archive = boost::make_shared<SEEKWELL::CResultContainer>(found.path, true, nullptr);
+    auto item = boost::make_shared<SEEKWELL::CResultItem>(found, archive, nullptr, true);
+    boost::shared_ptr<ITextLineList> lines = LINECRAFT::CreateTextLineList();
+    lines->Add(LINECRAFT::CreateTextLine(1, -1, CString(L"lone \xD800 high"), 0, 0, nullptr));
+    lines->Add(LINECRAFT::CreateTextLine(2, -1, CString(L"lone \xDC00 low and a pair \U0001F600"), 0, 0, nullptr));
+    lines->Add(LINECRAFT::CreateTextLine(3, -1, CString(L"\u65e5\u672c <&> \uFFFF end"), 0, 0, nullptr));
+    item->SetHitSource(lines);
+    std::vector<ItemPtr> one{item};
+    boost::shared_ptr<IOutputEncoding> utf8 = LINECRAFT::CreateOutputEncoder(3);
+    for (int format : {IReportFormat::FORMAT_TEXT, IReportFormat::FORMAT_HTML}) {
+        SCOPED_TRACE(format);
+        IReport* report = Report(2);
+        ASSERT_EQ(S_OK, report->SelectStyleAndFormat(1, format));
+        CMemoryStream stream;
+        ASSERT_EQ(S_OK, mgr->Generate(nullptr, one, nullptr, report, 4, &stream, utf8.get(), false, nullptr));
+        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stream.bytes.data(), int(stream.bytes.size()),
+                                       nullptr, 0);
+        ASSERT_GT(size, 0) << "valid UTF-8";
+        std::wstring text(size, L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, stream.bytes.data(), int(stream.bytes.size()), &text[0], size);
+        EXPECT_NE(std::wstring::npos, text.find(L"lone \uFFFD high"));
+        EXPECT_NE(std::wstring::npos, text.find(L"lone \uFFFD low and a pair \U0001F600"));
+        EXPECT_NE(std::wstring::npos,
+                  text.find(format == IReportFormat::FORMAT_HTML ? L"\u65e5\u672c &lt;&amp;&gt; \uFFFD end"
+                                                                 : L"\u65e5\u672c <&> \uFFFD end"));
+        EXPECT_NE(std::wstring::npos, text.find(L"entry \u00e9.txt"));
+    }
 }

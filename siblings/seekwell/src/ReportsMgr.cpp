@@ -323,10 +323,12 @@ int64_t HitCount(const ItemPtr& item)
     return 0;
 }
 
+// A line of a report: its text lies in the line source, valid until its next GetLines.
 struct CReportLine {
     int number;
     bool hit;
-    std::wstring text;
+    const wchar_t* text;
+    size_t length;
 };
 
 void SplitLines(const std::wstring& text, std::vector<std::wstring>* lines)
@@ -370,53 +372,73 @@ public:
         auto* attributes = dynamic_cast<IContainerItemAttributes*>(item.get());
         if (!file || !attributes || attributes->IsFolder())
             return;
-        std::wstring text;
+        m_text.clear();
         bool haveText = attributes->GetItemKind() == ITEM_KIND_FILE_SYSTEM && !file->IsBinary() &&
-                        ReadFileText(attributes->GetFullPath(), &text);
+                        ReadFileText(attributes->GetFullPath(), &m_text);
         boost::shared_ptr<ITextLineList> hits = file->GetHitSource();
         if ((!hits || hits->GetCount() == 0) && haveText) {
             boost::shared_ptr<IContentSearcher> searcher = Searcher(file);
             hits.reset();
             if (searcher)
-                searcher->SearchText(CString(text.c_str(), int(text.size())), &hits);
+                searcher->SearchText(CString(m_text.c_str(), int(m_text.size())), &hits);
         }
         if (!hits)
             return;
-        std::vector<int> numbers;
-        std::map<int, std::wstring> hitTexts;
-        for (int i = 0; i < hits->GetCount(); ++i) {
+        // The hit lines by number; of lines with one number the last one's text counts.
+        const int count = hits->GetCount();
+        if (m_hits.size() < size_t(count))
+            m_hits.resize(size_t(count));
+        size_t used = 0;
+        for (int i = 0; i < count; ++i) {
             ITextLineList::LinePtr line;
             if (FAILED(hits->GetAt(&line, i)) || !line || line->GetLineNumber() < 1)
                 continue;
-            numbers.push_back(line->GetLineNumber());
-            CString lineText;
-            line->GetText(&lineText);
-            hitTexts[line->GetLineNumber()] = (LPCWSTR)lineText;
+            m_hits[used].first = line->GetLineNumber();
+            line->GetText(&m_hits[used].second);
+            ++used;
         }
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        std::vector<std::wstring> fileLines;
+        auto byNumber = [](const std::pair<int, CString>& a, const std::pair<int, CString>& b) {
+            return a.first < b.first;
+        };
+        // Hit lines come in file order; only a list out of order is sorted (which takes memory).
+        auto hitsEnd = m_hits.begin() + std::ptrdiff_t(used);
+        if (!std::is_sorted(m_hits.begin(), hitsEnd, byNumber))
+            std::stable_sort(m_hits.begin(), hitsEnd, byNumber);
+        size_t distinct = 0;
+        for (size_t i = 0; i < used; ++i) {
+            if (distinct && m_hits[distinct - 1].first == m_hits[i].first)
+                std::swap(m_hits[distinct - 1].second, m_hits[i].second);
+            else if (distinct++ != i)
+                std::swap(m_hits[distinct - 1], m_hits[i]);
+        }
+        m_lines.clear();
         if (haveText)
-            SplitLines(text, &fileLines);
+            SplitLines(m_text, &m_lines);
+        auto fileLine = [&](int n, bool hit) {
+            const std::wstring& text = m_lines[size_t(n - 1)];
+            out->push_back({n, hit, text.c_str(), text.size()});
+        };
         int last = 0;
-        for (int number : numbers) {
+        for (size_t h = 0; h < distinct; ++h) {
+            int number = m_hits[h].first;
             if (context && haveText) {
-                for (int n = std::max(last + 1, number - kContextLines); n < number && n <= int(fileLines.size()); ++n)
-                    out->push_back({n, false, fileLines[n - 1]});
+                for (int n = std::max(last + 1, number - kContextLines); n < number && n <= int(m_lines.size()); ++n)
+                    fileLine(n, false);
             }
             if (number <= last)
                 continue;
-            bool inFile = haveText && number <= int(fileLines.size());
-            out->push_back({number, true, inFile ? fileLines[number - 1] : hitTexts[number]});
+            if (haveText && number <= int(m_lines.size()))
+                fileLine(number, true);
+            else
+                out->push_back({number, true, m_hits[h].second.GetString(), size_t(m_hits[h].second.GetLength())});
             last = number;
             if (context && haveText) {
                 // The lines after wait for the next hit: a hit among them is shown as a hit.
-                auto next = std::upper_bound(numbers.begin(), numbers.end(), number);
-                int stop = std::min<int>(int(fileLines.size()), number + kContextLines);
-                if (next != numbers.end())
-                    stop = std::min(stop, *next - 1);
+                int stop = std::min<int>(int(m_lines.size()), number + kContextLines);
+                if (h + 1 < distinct)
+                    stop = std::min(stop, m_hits[h + 1].first - 1);
                 for (int n = number + 1; n <= stop; ++n)
-                    out->push_back({n, false, fileLines[n - 1]});
+                    fileLine(n, false);
                 last = std::max(last, stop);
             }
         }
@@ -439,6 +461,10 @@ private:
 
     boost::shared_ptr<IResultMgr> m_mgr;
     boost::shared_ptr<IContentSearcher> m_searcher;
+    // Kept from item to item, so that their memory is reused.
+    std::wstring m_text;
+    std::vector<std::wstring> m_lines;
+    std::vector<std::pair<int, CString>> m_hits;
 };
 
 // ---- Escaping ----
@@ -523,20 +549,150 @@ const wchar_t kHtmlStyle[] =
     L"th,td{border:1px solid #ccc;padding:2px 6px;text-align:left;vertical-align:top}td.n{text-align:right}"
     L"td.t{white-space:pre;font-family:Consolas,monospace}tr.c td{color:#777}h2{font-size:11pt}</style>";
 
+// Characters that plain text (and HTML) keep as they are.
+inline bool IsPlainChar(wchar_t c, bool html)
+{
+    if (c < 0x80)
+        return c >= 0x20 && c != 0x7F && !(html && (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c == L'\''));
+    return c < 0xFFFE;
+}
+
+// UTF-8 as WideCharToMultiByte writes it (a lone surrogate becomes U+FFFD), without its copies.
+HRESULT EncodeUtf8(const std::wstring& text, std::vector<unsigned char>* bytes)
+{
+    bytes->resize(text.size() * 3);
+    unsigned char* out = bytes->data();
+    const size_t n = text.size();
+    const wchar_t* in = text.data();
+    for (size_t i = 0; i < n; ++i) {
+        // Runs of ASCII, four at a time.
+        while (i + 4 <= n && ((in[i] | in[i + 1] | in[i + 2] | in[i + 3]) & 0xFF80) == 0) {
+            out[0] = static_cast<unsigned char>(in[i]);
+            out[1] = static_cast<unsigned char>(in[i + 1]);
+            out[2] = static_cast<unsigned char>(in[i + 2]);
+            out[3] = static_cast<unsigned char>(in[i + 3]);
+            out += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
+        unsigned c = text[i];
+        if (c < 0x80) {
+            *out++ = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            unsigned code = 0x10000 + ((c - 0xD800) << 10) + (unsigned(text[++i]) - 0xDC00);
+            *out++ = static_cast<unsigned char>(0xF0 | (code >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    bytes->resize(size_t(out - bytes->data()));
+    return S_OK;
+}
+
 // Collects text and hands it to the encoder and the stream in pieces.
 class CReportWriter {
 public:
-    CReportWriter(IVNStream* stream, IOutputEncoding* encoder) : m_stream(stream), m_encoder(encoder) {}
+    CReportWriter(IVNStream* stream, IOutputEncoding* encoder) : m_stream(stream), m_encoder(encoder)
+    {
+        m_text.reserve(kFlushChars * 2);
+    }
     HRESULT Add(const std::wstring& text)
     {
         m_text += text;
-        return m_text.size() >= kFlushChars ? Flush() : S_OK;
+        return Done();
+    }
+    // The pieces of one record go straight into the buffer; Done hands a full buffer on.
+    HRESULT Done() { return m_text.size() >= kFlushChars ? Flush() : S_OK; }
+    void Put(const wchar_t* text) { m_text.append(text); }
+    void Put(const wchar_t* text, size_t length) { m_text.append(text, length); }
+    void PutNumber(long long number)
+    {
+        wchar_t digits[24];
+        int at = 24;
+        bool negative = number < 0;
+        unsigned long long value = negative ? 0ull - static_cast<unsigned long long>(number) : number;
+        do {
+            digits[--at] = wchar_t(L'0' + value % 10);
+            value /= 10;
+        } while (value);
+        if (negative)
+            digits[--at] = L'-';
+        m_text.append(digits + at, size_t(24 - at));
+    }
+    // As PlainText, then (with html) as HtmlText, without the copies; a negative tab size keeps tabs.
+    void PutPlain(const wchar_t* text, size_t length, int tabSize, bool html)
+    {
+        size_t column = 0;
+        for (size_t i = 0; i < length; ++i) {
+            // A run that needs no change goes in at once.
+            size_t run = i;
+            while (run < length && IsPlainChar(text[run], html))
+                ++run;
+            if (run > i) {
+                m_text.append(text + i, run - i);
+                column += run - i;
+                i = run;
+                if (i == length)
+                    break;
+            }
+            wchar_t c = text[i];
+            if (c == L'\t' && tabSize >= 0) {
+                size_t spaces = tabSize > 0 ? tabSize - column % tabSize : 1;
+                m_text.append(spaces, L' ');
+                column += spaces;
+                continue;
+            }
+            ++column;
+            if (html && c < 0x80 && (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c == L'\'')) {
+                m_text.append(c == L'&'   ? L"&amp;"
+                              : c == L'<' ? L"&lt;"
+                              : c == L'>' ? L"&gt;"
+                              : c == L'"' ? L"&quot;"
+                                          : L"&#39;");
+                continue;
+            }
+            m_text += IsControl(c) ? wchar_t(0xFFFD) : c;
+        }
+    }
+    void PutCsv(const wchar_t* text, size_t length)
+    {
+        bool quote = false;
+        for (size_t i = 0; i < length && !quote; ++i)
+            quote = text[i] == L',' || text[i] == L'"' || text[i] == L'\r' || text[i] == L'\n';
+        if (!quote) {
+            m_text.append(text, length);
+            return;
+        }
+        m_text += L'"';
+        for (size_t i = 0; i < length; ++i) {
+            if (text[i] == L'"')
+                m_text += L'"';
+            m_text += text[i];
+        }
+        m_text += L'"';
     }
     HRESULT Flush()
     {
         if (m_text.empty())
             return S_OK;
-        HRESULT hr = m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
+        HRESULT hr = m_encoder->GetCodePage() == CP_UTF8
+                         ? EncodeUtf8(m_text, &m_bytes)
+                         : m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
         m_text.clear();
         if (FAILED(hr))
             return hr;
@@ -647,32 +803,53 @@ public:
             auto* attributes = dynamic_cast<IContainerItemAttributes*>(items[i].get());
             if (!attributes)
                 continue;
-            std::wstring path = (LPCWSTR)attributes->GetFullPath();
+            const CString fullPath = attributes->GetFullPath();
+            const wchar_t* path = fullPath.GetString();
+            const size_t pathLength = size_t(fullPath.GetLength());
             hits += HitCount(items[i]);
             source.GetLines(items[i], context, &lines);
             if (m_format == IReportFormat::FORMAT_TEXT) {
-                RETURN_IF_FAILED(m_out.Add((i ? L"\r\n" : L"") + PlainText(path, m_tabSize) + L"\r\n"));
-                for (const auto& line : lines)
-                    RETURN_IF_FAILED(m_out.Add(L"  " + std::to_wstring(line.number) + (line.hit ? L": " : L"- ") +
-                                               PlainText(line.text, m_tabSize) + L"\r\n"));
+                if (i)
+                    m_out.Put(L"\r\n");
+                m_out.PutPlain(path, pathLength, m_tabSize, false);
+                m_out.Put(L"\r\n");
+                for (const auto& line : lines) {
+                    m_out.Put(L"  ");
+                    m_out.PutNumber(line.number);
+                    m_out.Put(line.hit ? L": " : L"- ");
+                    m_out.PutPlain(line.text, line.length, m_tabSize, false);
+                    m_out.Put(L"\r\n");
+                }
             } else if (m_format == IReportFormat::FORMAT_CSV) {
-                if (lines.empty())
-                    RETURN_IF_FAILED(m_out.Add(CsvField(path) + L",,,\r\n"));
-                for (const auto& line : lines)
-                    RETURN_IF_FAILED(m_out.Add(CsvField(path) + L"," + std::to_wstring(line.number) +
-                                               (line.hit ? L",match," : L",context,") + CsvField(line.text) + L"\r\n"));
+                if (lines.empty()) {
+                    m_out.PutCsv(path, pathLength);
+                    m_out.Put(L",,,\r\n");
+                }
+                for (const auto& line : lines) {
+                    m_out.PutCsv(path, pathLength);
+                    m_out.Put(L",");
+                    m_out.PutNumber(line.number);
+                    m_out.Put(line.hit ? L",match," : L",context,");
+                    m_out.PutCsv(line.text, line.length);
+                    m_out.Put(L"\r\n");
+                }
             } else {
-                RETURN_IF_FAILED(m_out.Add(L"<h2>" + HtmlText(path) + L"</h2>\r\n"));
+                m_out.Put(L"<h2>");
+                m_out.PutPlain(path, pathLength, -1, true);
+                m_out.Put(L"</h2>\r\n");
                 if (!lines.empty()) {
-                    RETURN_IF_FAILED(m_out.Add(L"<table>\r\n"));
-                    for (const auto& line : lines)
-                        RETURN_IF_FAILED(
-                            m_out.Add((line.hit ? L"<tr><td class=\"n\">" : L"<tr class=\"c\"><td class=\"n\">") +
-                                      std::to_wstring(line.number) + L"</td><td class=\"t\">" +
-                                      HtmlText(PlainText(line.text, m_tabSize)) + L"</td></tr>\r\n"));
-                    RETURN_IF_FAILED(m_out.Add(L"</table>\r\n"));
+                    m_out.Put(L"<table>\r\n");
+                    for (const auto& line : lines) {
+                        m_out.Put(line.hit ? L"<tr><td class=\"n\">" : L"<tr class=\"c\"><td class=\"n\">");
+                        m_out.PutNumber(line.number);
+                        m_out.Put(L"</td><td class=\"t\">");
+                        m_out.PutPlain(line.text, line.length, m_tabSize, true);
+                        m_out.Put(L"</td></tr>\r\n");
+                    }
+                    m_out.Put(L"</table>\r\n");
                 }
             }
+            RETURN_IF_FAILED(m_out.Done());
         }
         return Totals(items.size(), hits);
     }

@@ -1,0 +1,17 @@
+#pragma once
+// The host's report command: a report of the shown results made through the library's reports document and
+// saved where the user says (the reports windows themselves are not in the host yet).
+#include <afxwin.h>
+#include <boost/shared_ptr.hpp>
+#include "ConfigDataMgr.h"
+#include "FileListDocument.h"
+#include "SessionSearch.h"
+
+namespace HOST {
+
+// Makes the report last chosen (the list of files at first) of document's results behind the progress
+// dialog, then offers the save dialog. Refused with a message while a search runs.
+void RunSaveReportCommand(CWnd* parent, const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                          const boost::shared_ptr<IFileListDocument>& document, INTERNAL_IFC::ISearchSession* session);
+
+} // namespace HOST
