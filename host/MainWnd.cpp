@@ -218,10 +218,14 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     const std::wstring darkPath = m_screenshotFolder + L"\\main-window-dark.png";
     saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkPath), darkPath) && saved;
+    saved =
+        LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L"-dark"),
+                      m_screenshotFolder + L"\\running-tasks-dark.png") &&
+        saved;
     SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
     TakeListScreenshots(&saved);
-    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks.get(), m_notices.get(), m_screenshotFolder),
+    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L""),
                           m_screenshotFolder + L"\\running-tasks.png") &&
             saved;
     // The same window over a million generated rows, scrolled to the end.
