@@ -240,6 +240,14 @@ void CMainWnd::TakeScreenshots()
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
     saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath), rowsPath) && saved;
+    // The same in the dark theme: the grid's scroll bars with it.
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_DARK, 0);
+    PumpFor(300);
+    UpdateWindow();
+    const std::wstring darkRowsPath = m_screenshotFolder + L"\\million-rows-dark.png";
+    saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkRowsPath), darkRowsPath) && saved;
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
+    PumpFor(200);
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());
