@@ -253,7 +253,7 @@ void CMainWnd::TakeScreenshots()
     DeleteFileW(progressPath.c_str());
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    HOST::CountFiles(this, windows, progressPath);
+    HOST::CountFiles(this, windows, progressPath, m_tasks.get());
     saved = LogScreenshot(GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES, progressPath) && saved;
     std::wstring errorsPath = m_screenshotFolder + L"\\search-errors.png";
     DeleteFileW(errorsPath.c_str());
@@ -289,7 +289,7 @@ void CMainWnd::SavePlacement()
 
 void CMainWnd::OnCountFiles()
 {
-    HOST::RunFileCountCommand(this);
+    HOST::RunFileCountCommand(this, m_tasks.get());
 }
 
 void CMainWnd::OnClose()

@@ -245,8 +245,10 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
         return ::DefSubclassProc(hwnd, msg, wp, lp);
     }
     const LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
+    // A control's own messages (a viewer sends its editor many thousands) are not checked one by one: one
+    // that moves the content invalidates it, and the paint that follows is.
     if (msg == WM_PRINT && (lp & PRF_NONCLIENT) && !state->control) PaintBars(hwnd, *state, reinterpret_cast<HDC>(wp));
-    else if (MayHaveDrawn(msg) || Changed(hwnd, *state)) PaintBars(hwnd, *state);
+    else if (MayHaveDrawn(msg) || (msg < WM_USER && Changed(hwnd, *state))) PaintBars(hwnd, *state);
     return result;
 }
 
