@@ -149,6 +149,10 @@ TEST_F(HostTaskListsFixture, TwoRunningSearchesAreListedWithTheirTimesAndEachSto
     host.SendMessage(WM_NOTIFY, hot.hdr.idFrom, reinterpret_cast<LPARAM>(&hot));
     ASSERT_TRUE(list->GetStopLink()->IsWindowVisible()) << "the hot row carries the stop link";
     ASSERT_EQ(L"Search \"red\"", Cell(list, 0, 0));
+    const TestSupport::Image link = TestSupport::CaptureWindow(list->GetStopLink()->GetSafeHwnd());
+    ASSERT_FALSE(link.Empty());
+    EXPECT_TRUE(TestSupport::ColorNear(link.At(link.width / 2, 0), list->GetBkColor(), 8))
+        << "the link stands on the list's background";
     list->GetStopLink()->SendMessage(BM_CLICK);
     EXPECT_TRUE(red->Current()->IsHighlighted());
     TestSupport::PumpFor(100);
