@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "HostTasks.h"
 #include "PngFile.h"
 #include "Panekit.h"
 
@@ -15,9 +16,14 @@ const UINT_PTR kPictureTimer = 0x4C31;
 class CFileCounter
 {
 public:
-    // afterFolder runs after each top-level folder with its number and the count of them.
-    CFileCounter(INTERNAL_IFC::IWorkProgress* progress, std::function<void(size_t, size_t)> afterFolder)
-        : m_progress(progress), m_afterFolder(std::move(afterFolder))
+    // afterFolder runs after each top-level folder with its number and the count of them; task, when given,
+    // is the count as a running task: it shows the progress text, and a stop asked of it ends the count.
+    CFileCounter(INTERNAL_IFC::IWorkProgress* progress, std::function<void(size_t, size_t)> afterFolder,
+                 HOST::CActionTask* task = nullptr, const std::atomic<bool>* stop = nullptr)
+        : m_progress(progress),
+          m_afterFolder(std::move(afterFolder)),
+          m_task(task),
+          m_stop(stop)
     {
     }
 
@@ -30,7 +36,7 @@ public:
             else
                 ++count->files;
         });
-        for (size_t i = 0; i < topFolders.size() && !m_progress->IsCancelled(); ++i) {
+        for (size_t i = 0; i < topFolders.size() && !Cancelled(); ++i) {
             ++count->folders;
             Walk(topFolders[i], count);
             Report(static_cast<int64_t>(i + 1), static_cast<int64_t>(topFolders.size()), topFolders[i], *count);
@@ -55,7 +61,7 @@ private:
             bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                             !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
             visit(folder + L"\\" + name, isFolder);
-        } while (!m_progress->IsCancelled() && FindNextFileW(find, &data));
+        } while (!Cancelled() && FindNextFileW(find, &data));
         FindClose(find);
     }
 
@@ -81,10 +87,15 @@ private:
         wchar_t text[MAX_PATH + 64];
         swprintf(text, MAX_PATH + 64, L"%ls files: %ls", HOST::GroupedNumber(count.files).c_str(), folder.c_str());
         m_progress->SetProgress(m_position, m_total, text);
+        if (m_task)
+            m_task->SetStatusText(text);
     }
+    bool Cancelled() const { return m_progress->IsCancelled() || (m_stop && m_stop->load()); }
 
     INTERNAL_IFC::IWorkProgress* m_progress;
     std::function<void(size_t, size_t)> m_afterFolder;
+    HOST::CActionTask* m_task;
+    const std::atomic<bool>* m_stop;
     int64_t m_position = 0;
     int64_t m_total = 1;
 };
@@ -122,7 +133,7 @@ void CALLBACK TakePicture(HWND, UINT, UINT_PTR id, DWORD)
 
 namespace HOST {
 
-FileCount CountFiles(CWnd* parent, const std::wstring& folder, const std::wstring& pngPath)
+FileCount CountFiles(CWnd* parent, const std::wstring& folder, const std::wstring& pngPath, CRunningTasks* tasks)
 {
     FileCount count;
     std::unique_ptr<CDialog> dialog(PANEKIT::CreateProgressDialog(parent));
@@ -138,29 +149,40 @@ FileCount CountFiles(CWnd* parent, const std::wstring& folder, const std::wstrin
         g_picture = &picture;
         timer = SetTimer(nullptr, kPictureTimer, 250, TakePicture);
     }
+    // Listed as a running task while it counts; stopped from the list it ends as a cancel would.
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    boost::shared_ptr<CActionTask> task(new CActionTask(L"Counting files", [stop] { stop->store(true); }));
+    if (tasks)
+        tasks->Add(task);
     bool waitForPicture = !pngPath.empty();
     count.result = runner->DoAction(L"Counting files", !waitForPicture, [&](INTERNAL_IFC::IWorkProgress* progress) {
         // The screenshot run holds the count halfway until the dialog's picture is taken (at most 10 s).
         auto holdForPicture = [&](size_t done, size_t total) {
-            for (int i = 0; waitForPicture && 2 * done >= total && i < 1000 && !picture.taken && !progress->IsCancelled();
+            for (int i = 0; waitForPicture && 2 * done >= total && i < 1000 && !picture.taken &&
+                            !progress->IsCancelled() && !stop->load();
                  ++i)
                 Sleep(10);
         };
-        return CFileCounter(progress, holdForPicture).Count(folder, &count);
+        return CFileCounter(progress, holdForPicture, task.get(), stop.get()).Count(folder, &count);
     });
+    task->End();
+    if (tasks)
+        tasks->Remove(task.get());
+    if (stop->load() && count.result == S_OK)
+        count.result = S_FALSE;
     if (timer)
         KillTimer(nullptr, timer);
     g_picture = nullptr;
     return count;
 }
 
-void RunFileCountCommand(CWnd* parent)
+void RunFileCountCommand(CWnd* parent, CRunningTasks* tasks)
 {
     CFolderPickerDialog picker(nullptr, 0, parent);
     if (picker.DoModal() != IDOK)
         return;
     std::wstring folder = picker.GetPathName().GetString();
-    FileCount count = CountFiles(parent, folder);
+    FileCount count = CountFiles(parent, folder, std::wstring(), tasks);
     CString text;
     if (count.result == S_FALSE)
         text.Format(L"The count was cancelled after %ls files in %ls folders.", GroupedNumber(count.files).c_str(),

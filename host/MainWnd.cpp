@@ -227,10 +227,14 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     const std::wstring darkPath = m_screenshotFolder + L"\\main-window-dark.png";
     saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkPath), darkPath) && saved;
+    saved =
+        LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L"-dark"),
+                      m_screenshotFolder + L"\\running-tasks-dark.png") &&
+        saved;
     SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
     TakeListScreenshots(&saved);
-    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks.get(), m_notices.get(), m_screenshotFolder),
+    saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L""),
                           m_screenshotFolder + L"\\running-tasks.png") &&
             saved;
     // The same window over a million generated rows, scrolled to the end.
@@ -245,12 +249,20 @@ void CMainWnd::TakeScreenshots()
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::wstring rowsPath = m_screenshotFolder + L"\\million-rows.png";
     saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), rowsPath), rowsPath) && saved;
+    // The same in the dark theme: the grid's scroll bars with it.
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_DARK, 0);
+    PumpFor(300);
+    UpdateWindow();
+    const std::wstring darkRowsPath = m_screenshotFolder + L"\\million-rows-dark.png";
+    saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkRowsPath), darkRowsPath) && saved;
+    SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
+    PumpFor(200);
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    HOST::CountFiles(this, windows, progressPath);
+    HOST::CountFiles(this, windows, progressPath, m_tasks.get());
     saved = LogScreenshot(GetFileAttributesW(progressPath.c_str()) != INVALID_FILE_ATTRIBUTES, progressPath) && saved;
     std::wstring errorsPath = m_screenshotFolder + L"\\search-errors.png";
     DeleteFileW(errorsPath.c_str());
@@ -286,7 +298,7 @@ void CMainWnd::SavePlacement()
 
 void CMainWnd::OnCountFiles()
 {
-    HOST::RunFileCountCommand(this);
+    HOST::RunFileCountCommand(this, m_tasks.get());
 }
 
 void CMainWnd::OnSaveReport()

@@ -209,10 +209,15 @@ void CSearchSession::Finish(const boost::shared_ptr<CSessionSearch>& search)
         return;
     std::vector<CString> errors;
     search->GetErrors(&errors);
-    if (errors.empty())
-        return;
     CString text, status;
     search->GetSearchText(&text);
+    if (errors.empty()) {
+        CString details;
+        details.Format(L"%d found, %lld files searched", static_cast<int>(search->GetItemCount()),
+                       static_cast<long long>(search->GetFileCount()));
+        m_notices->AddNotice(1, L"Search \"" + text + L"\"", search->IsCancelled() ? L"Stopped" : L"Finished", details);
+        return;
+    }
     status.Format(errors.size() == 1 ? L"%d place could not be searched" : L"%d places could not be searched",
                   static_cast<int>(errors.size()));
     CString more;

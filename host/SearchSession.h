@@ -2,7 +2,7 @@
 // The host's running search: a result manager of the search library runs on a thread of its own and
 // delivers its items to the host document; the window hears of them by posted messages. The session is
 // also what the reports ask for the current search: each search keeps its own results, its statistics
-// (counted as it runs) and its state, is a running task while it runs, and leaves a notice of what it
+// (counted as it runs) and its state, is a running task while it runs, and leaves a notice of how it ended and what it
 // could not search.
 #include <windows.h>
 #include <atomic>
@@ -136,7 +136,7 @@ public:
     std::vector<std::wstring> Errors() const;
 
 private:
-    // After a search: its task leaves the list and what it could not search becomes a notice.
+    // After a search: its task leaves the list and it leaves a notice: how it ended, or what it could not search.
     void Finish(const boost::shared_ptr<CSessionSearch>& search);
 
     boost::shared_ptr<CHostDocument> m_document;

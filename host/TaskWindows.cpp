@@ -1,8 +1,14 @@
 #include "TaskWindows.h"
 
 #include <BCGCBProInc.h>
+#include <memory>
+#include <boost/make_shared.hpp>
+#include "AppMessages.h"
+#include "HostTasks.h"
+#include "NoticePublisher.h"
 #include "Panekit.h"
 #include "PngFile.h"
+#include "SearchSession.h"
 
 namespace {
 
@@ -77,24 +83,58 @@ CWnd* OpenNotificationsWindow(CWnd* owner, INTERNAL_IFC::INotificationDoc* notic
                           [notices](CWnd* parent) { return PANEKIT::CreateNotificationListCtrl(parent, notices); });
 }
 
-bool TakeTaskWindowScreenshots(CWnd* owner, IRunningTasksDocument* tasks, INTERNAL_IFC::INotificationDoc* notices,
-                               const std::wstring& folder)
+bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTasks>& tasks,
+                               const boost::shared_ptr<CNotificationDoc>& notices,
+                               const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                               const std::wstring& folder, const std::wstring& suffix)
 {
-    bool saved = true;
-    struct Shot {
-        CWnd* window;
-        const wchar_t* name;
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    // Two searches of their own, so that the main window's results stay as they are.
+    struct Search {
+        const wchar_t* text;
+        int type;
+        boost::shared_ptr<CHostDocument> document;
+        std::unique_ptr<CSearchSession> session;
     };
-    const Shot shots[] = {{OpenRunningTasksWindow(owner, tasks), L"\\running-tasks.png"},
-                          {OpenNotificationsWindow(owner, notices), L"\\notifications.png"}};
-    for (const Shot& shot : shots) {
-        if (!shot.window) {
-            saved = false;
-            continue;
+    Search searches[] = {{L"zebra crossing", 0, nullptr, nullptr}, {L"lazy\\s+dog", 3, nullptr, nullptr}};
+    for (Search& search : searches) {
+        search.document = boost::make_shared<CHostDocument>(config);
+        search.session.reset(new CSearchSession(search.document, tasks, notices));
+        SEEKWELL::SearchOptions options;
+        options.locations = windows;
+        options.text = search.text;
+        options.type = search.type;
+        options.ignoreCase = true;
+        std::wstring error;
+        if (!search.session->Start(options, config, error))
+            search.session.reset();
+        ::Sleep(20);
+    }
+    bool saved = true;
+    CWnd* window = OpenRunningTasksWindow(owner, tasks.get());
+    if (window) {
+        // The first refresh lists them at once; a moment more lets their times and counts move on.
+        Pump(400);
+        window->SendMessageToDescendants(WM_APP_REFRESH);
+        Pump(50);
+        saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\running-tasks" + suffix + L".png");
+        window->DestroyWindow();
+    } else {
+        saved = false;
+    }
+    for (Search& search : searches)
+        if (search.session) {
+            search.session->Stop();
+            search.session->Wait();
         }
+    window = OpenNotificationsWindow(owner, notices.get());
+    if (window) {
         Pump(150);
-        saved = SaveWindowAsPng(shot.window->GetSafeHwnd(), folder + shot.name) && saved;
-        shot.window->DestroyWindow();
+        saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\notifications" + suffix + L".png") && saved;
+        window->DestroyWindow();
+    } else {
+        saved = false;
     }
     return saved;
 }

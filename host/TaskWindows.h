@@ -2,17 +2,26 @@
 // The host's windows over its running tasks and its notices: a tool window holding the library's list.
 #include <afxwin.h>
 #include <string>
+#include <boost/shared_ptr.hpp>
 
 class IRunningTasksDocument;
 namespace INTERNAL_IFC {
 class INotificationDoc;
-}
+class IConfigDataMgr;
+} // namespace INTERNAL_IFC
 
 namespace HOST {
+class CRunningTasks;
+class CNotificationDoc;
+
 // A shown tool window owned by owner with the tasks list; it deletes itself when closed. Null on failure.
 CWnd* OpenRunningTasksWindow(CWnd* owner, IRunningTasksDocument* tasks);
 CWnd* OpenNotificationsWindow(CWnd* owner, INTERNAL_IFC::INotificationDoc* notices);
-// Opens both windows, saves a picture of each into folder and closes them; false when a picture failed.
-bool TakeTaskWindowScreenshots(CWnd* owner, IRunningTasksDocument* tasks, INTERNAL_IFC::INotificationDoc* notices,
-                               const std::wstring& folder);
+// For the screenshot run: starts two contents searches of the Windows folder listed among tasks, pictures the
+// tasks window while they run, stops them (each leaves a notice) and pictures the notifications window.
+// The pictures are named running-tasks and notifications, with suffix; false when one failed.
+bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTasks>& tasks,
+                               const boost::shared_ptr<CNotificationDoc>& notices,
+                               const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
+                               const std::wstring& folder, const std::wstring& suffix);
 } // namespace HOST

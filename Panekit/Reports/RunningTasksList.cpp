@@ -63,6 +63,7 @@ BEGIN_MESSAGE_MAP(CRunningTasksList, CBCGPListCtrl)
     ON_BN_CLICKED(IDC_RUNNING_TASK_STOP_LINK, OnLinkClicked)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
     ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+    ON_REGISTERED_MESSAGE(BCGM_ONERASECHILDCONTROLBACKGROUND, OnEraseChildBackground)
 END_MESSAGE_MAP()
 
 CRunningTasksList::CRunningTasksList()
@@ -234,6 +235,20 @@ void CRunningTasksList::OnLinkClicked()
 LRESULT CRunningTasksList::OnMouseLeave(WPARAM, LPARAM)
 {
     return Default();
+}
+
+// The stop link stands on a row: its background is the list's (the list's own erase leaves it to the rows).
+LRESULT CRunningTasksList::OnEraseChildBackground(WPARAM wParam, LPARAM lParam)
+{
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    HWND child = reinterpret_cast<HWND>(lParam);
+    if (!dc || !child)
+        return FALSE;
+    CRect rect;
+    ::GetClientRect(child, &rect);
+    CBrush brush(GetBkColor());
+    ::FillRect(dc, rect, static_cast<HBRUSH>(brush.GetSafeHandle()));
+    return TRUE;
 }
 
 void CRunningTasksList::UpdateLinkPosition()

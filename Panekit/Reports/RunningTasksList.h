@@ -37,6 +37,7 @@ protected:
     afx_msg void OnLinkClicked();
     afx_msg void OnCustomDraw(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
+    afx_msg LRESULT OnEraseChildBackground(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

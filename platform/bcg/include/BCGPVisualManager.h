@@ -101,6 +101,16 @@ public:
     virtual void OnDrawSeparator(CDC* pDC, CBCGPToolBar* pBar, CRect rect, BOOL bHorz);
     virtual void OnDrawMenuArrow(CDC* pDC, CRect rect, COLORREF clr);
 
+    // Scroll bars of the process's windows (their own and scroll bar controls): FALSE when the system draws
+    // them, as in the light theme; otherwise the theme's colours, and the toolkit draws them.
+    struct ScrollBarColors {
+        COLORREF track, arrowFace, thumb, thumbHot, glyph, glyphDisabled;
+    };
+    virtual BOOL GetScrollBarColors(ScrollBarColors& colors) const {
+        UNUSED(colors);
+        return FALSE;
+    }
+
     // Popup menus.
     virtual void OnFillPopupMenuBackground(CDC* pDC, CRect rect);
     virtual void OnHighlightMenuItem(CDC* pDC, CRect rect);
@@ -129,6 +139,7 @@ public:
     void OnUpdateSystemColors() override;
     void AdaptGlobalColors() override;
     BOOL IsDarkTheme() const override { return TRUE; }
+    BOOL GetScrollBarColors(ScrollBarColors& colors) const override;
     BOOL OnNcPaintDialog(CDC* pDC, CWnd* pDlg, CRect rectWindow, CRect rectClient, BOOL bActive) override;
 };
 

@@ -25,4 +25,7 @@ inline CBCGPVisualManager* VM() { return CBCGPVisualManager::GetInstance(); }
 BOOL IsVisualManagerStyleParent(HWND hwnd);
 // The theme's colours for the children of a dialog or form view (WM_CTLCOLOR*).
 HBRUSH ThemedCtlColor(CWnd* pHost, CDC* pDC, CWnd* pWnd, UINT nCtlColor, HBRUSH hbr, BOOL bControlsStyle);
+// Draws the scroll bars of this thread's windows in the theme's colours while the theme has them
+// (CBCGPVisualManager::GetScrollBarColors); called on each theme switch, before the redraw.
+void UpdateScrollBarSkin();
 } // namespace bcgp

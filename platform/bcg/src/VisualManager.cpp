@@ -114,6 +114,7 @@ void CBCGPVisualManager::SetDefaultManager(CRuntimeClass* pRTI) {
     pNew->OnUpdateSystemColors();
     globalData.UpdateSysColors();
     ++s_nGeneration;
+    bcgp::UpdateScrollBarSkin();
     ::EnumWindows(NotifyTopLevel, 0);
     RedrawAll();
 }
@@ -434,6 +435,16 @@ void CBCGPVisualManagerDark::OnUpdateSystemColors() {
     m_clrMenuBorder = RGB(51, 51, 55);
     m_clrProgress = RGB(6, 176, 37);
     RebuildBrushes();
+}
+
+BOOL CBCGPVisualManagerDark::GetScrollBarColors(ScrollBarColors& colors) const {
+    colors.track = RGB(23, 23, 23);
+    colors.arrowFace = RGB(23, 23, 23);
+    colors.thumb = RGB(77, 77, 77);
+    colors.thumbHot = RGB(122, 122, 122);
+    colors.glyph = RGB(170, 170, 170);
+    colors.glyphDisabled = RGB(70, 70, 70);
+    return TRUE;
 }
 
 BOOL CBCGPVisualManagerDark::OnNcPaintDialog(CDC* pDC, CWnd* pDlg, CRect rectWindow, CRect rectClient, BOOL bActive) {

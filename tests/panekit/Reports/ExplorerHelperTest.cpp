@@ -1,12 +1,14 @@
 // Opening Explorer on result items, with the shell's call replaced: one call per folder with that folder's
 // entries selected once each, the folder made from the location's parts, S_FALSE when the shell fails for
-// every folder, and the paths put on the clipboard one per line.
+// every folder, an archive entry selecting its archive, a location that names no disk folder found by walking
+// the shell namespace by display names, and the paths put on the clipboard one per line.
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include <shlobj.h>
 #include <string>
 #include <vector>
 #include <boost/make_shared.hpp>
+#include "DialogTestUtil.h"
 #include "ExplorerHelper.h"
 #include "TestTree.h"
 
@@ -23,26 +25,31 @@ private:
     CString m_text;
 };
 
+typedef std::vector<std::pair<int, std::wstring>> PartList;
+
+// A location made of parts; by default one folder of the file system.
 class CFolder : public INTERNAL_IFC::IContainer {
 public:
-    explicit CFolder(const std::wstring& path) : m_path(path.c_str()) {}
+    explicit CFolder(const std::wstring& path) : CFolder(path, {{INTERNAL_IFC::IContainerPart::PART_FOLDER, path}}) {}
+    CFolder(const std::wstring& path, const PartList& parts) : m_path(path.c_str()), m_parts(parts) {}
     boost::shared_ptr<IContainer> GetParentContainer() override { return nullptr; }
     int GetContainerKind() override { return INTERNAL_IFC::ITEM_KIND_FILE_SYSTEM; }
     CString GetArchivePath() override { return CString(); }
     CString GetPath() override { return m_path; }
     CString GetLocationText() override { return m_path; }
-    int GetPartCount() override { return 1; }
+    int GetPartCount() override { return static_cast<int>(m_parts.size()); }
     HRESULT GetPart(int index, boost::shared_ptr<INTERNAL_IFC::IContainerPart>* part) override
     {
         part->reset();
-        if (index != 0)
+        if (index < 0 || index >= GetPartCount())
             return E_BOUNDS;
-        *part = boost::make_shared<CPart>(INTERNAL_IFC::IContainerPart::PART_FOLDER, (LPCWSTR)m_path);
+        *part = boost::make_shared<CPart>(m_parts[index].first, m_parts[index].second);
         return S_OK;
     }
 
 private:
     CString m_path;
+    PartList m_parts;
 };
 
 class CItem : public INTERNAL_IFC::IContainerItem, public INTERNAL_IFC::IContainerItemAttributes {
@@ -91,6 +98,11 @@ HRESULT WINAPI RecordOpen(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_
     Call call;
     call.folder = PathOf(folder);
     for (UINT i = 0; i < count; ++i) {
+        // The direct way passes lists relative to the folder, the walk of the namespace whole ones.
+        if (ILIsParent(folder, children[i], TRUE)) {
+            call.children.push_back(PathOf(children[i]));
+            continue;
+        }
         PIDLIST_ABSOLUTE full = ILCombine(folder, children[i]);
         call.children.push_back(PathOf(full));
         ILFree(full);
@@ -184,5 +196,85 @@ TEST_F(ExplorerFixture, PathsGoToTheClipboardOnePerLine)
             ::GlobalUnlock(data);
         ::CloseClipboard();
         EXPECT_EQ(c.text, text);
+    }
+}
+
+TEST_F(ExplorerFixture, ArchiveItemsSelectTheirArchiveAndOtherLocationsAreFoundByWalkingTheNamespace)
+{
+    const std::wstring dir = Folder(L"walk");
+    tree.Write(L"walk\\a.txt", "a");
+    tree.Write(L"walk\\b.txt", "b");
+    tree.Write(L"walk\\pack.zip", "PK");
+    const std::wstring folder = dir.substr(0, dir.size() - 1);
+    const int FOLDER = INTERNAL_IFC::IContainerPart::PART_FOLDER, ARCHIVE = INTERNAL_IFC::IContainerPart::PART_ARCHIVE,
+              INSIDE = INTERNAL_IFC::IContainerPart::PART_ARCHIVE_FOLDER;
+    struct Case {
+        const wchar_t* what;
+        std::wstring path;
+        PartList parts;
+        std::vector<const wchar_t*> names;
+        HRESULT result;
+        std::vector<std::wstring> selected; // empty with no call expected when result is S_FALSE
+        const wchar_t* logged;              // the start of an error line written, or null
+    };
+    const Case cases[] = {
+        {L"an archive entry: the folder holding the archive, the archive selected",
+         dir,
+         {{FOLDER, dir}, {ARCHIVE, L"pack.zip"}, {INSIDE, L"in\\"}},
+         {L"z.txt", L"y.txt"},
+         S_OK,
+         {dir + L"pack.zip"},
+         nullptr},
+        {L"an archive named without its folder: the folder found by walking the namespace, the archive selected",
+         dir,
+         {{ARCHIVE, L"pack.zip"}},
+         {L"z.txt"},
+         S_OK,
+         {dir + L"pack.zip"},
+         nullptr},
+        {L"a location without parts: walked by display names, its entries selected",
+         dir,
+         {},
+         {L"b.txt", L"a.txt"},
+         S_OK,
+         {dir + L"a.txt", dir + L"b.txt"},
+         nullptr},
+        {L"walked, its entry gone: the folder opens with nothing selected",
+         dir,
+         {},
+         {L"gone.txt"},
+         S_OK,
+         {},
+         L"Unable to find file: gone.txt"},
+        {L"walked, its folder gone: nothing opens",
+         dir + L"missing\\",
+         {},
+         {L"a.txt"},
+         S_FALSE,
+         {},
+         L"Explorer launch failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogTest::CLogCapture log;
+        g_calls.clear();
+        auto location = boost::make_shared<CFolder>(c.path, c.parts);
+        ExplorerItemList items;
+        for (const wchar_t* name : c.names)
+            items.push_back(boost::make_shared<CItem>(location, name));
+        EXPECT_EQ(c.result, OpenItemsInExplorer(items));
+        if (c.result == S_FALSE) {
+            EXPECT_TRUE(g_calls.empty());
+        } else {
+            ASSERT_EQ(1u, g_calls.size());
+            EXPECT_EQ(0, _wcsicmp(folder.c_str(), g_calls[0].folder.c_str())) << g_calls[0].folder;
+            ASSERT_EQ(c.selected.size(), g_calls[0].children.size());
+            for (size_t i = 0; i < c.selected.size(); ++i) {
+                EXPECT_EQ(0, _wcsicmp(c.selected[i].c_str(), g_calls[0].children[i].c_str())) << g_calls[0].children[i];
+            }
+        }
+        if (c.logged) {
+            EXPECT_FALSE(log->LinesStartingWith(std::wstring(L"ERROR ") + c.logged).empty()) << c.logged;
+        }
     }
 }
