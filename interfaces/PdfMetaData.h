@@ -9,8 +9,7 @@
 namespace INTERNAL_IFC {
 
 // The table of where each page's text begins in a PDF's extracted text.
-class IConversionPageOffset
-{
+class IConversionPageOffset {
 public:
     virtual ~IConversionPageOffset() {}
     // Reads the page-offset block, tags included; E_INVALIDARG when it is not one.
@@ -20,16 +19,14 @@ public:
 };
 
 // A meta-data file of a result.
-class IMetaDataFile
-{
+class IMetaDataFile {
 public:
     virtual ~IMetaDataFile() {}
     virtual std::wstring GetPath() = 0;
 };
 
 // Implemented by a hit source that has a meta-data file beside its hit lines.
-class IMetaDataSource
-{
+class IMetaDataSource {
 public:
     virtual ~IMetaDataSource() {}
     // S_OK with an empty file when the result has none.

@@ -169,9 +169,9 @@ HRESULT CPreviewPDFHits::LoadPageSegments(int page, int searchStart, boost::shar
             ThrowIfFailed(GetPageOffsets(table), L"Getting page offsets", __LINE__);
             int64_t pageStart = 0;
             table->GetPageStart(page + 1, &pageStart);
-            ThrowIfFailed(CPreviewPDFPageText::ParseSegmentXml(m_metaText, page, blockStart, blockEnd + 5, pageStart,
-                                                               text),
-                          L"Loading new page Segments", __LINE__);
+            ThrowIfFailed(
+                CPreviewPDFPageText::ParseSegmentXml(m_metaText, page, blockStart, blockEnd + 5, pageStart, text),
+                L"Loading new page Segments", __LINE__);
         }
         m_pages.emplace(page, text);
         out = text;
@@ -256,7 +256,7 @@ HRESULT CPreviewPDFHits::GetHitPositions(int page, uint32_t lineColor, const boo
                 pageText->SplitHitOverSegments(start, length, hitText, parts);
                 if (!parts.empty())
                     found.push_back(boost::make_shared<CPreviewPDFTextHitSegList>(std::move(parts), hit,
-                                                                                 GetHitColor(line, lineColor)));
+                                                                                  GetHitColor(line, lineColor)));
             }
         }
         out.insert(out.end(), found.begin(), found.end());

@@ -68,8 +68,7 @@ private:
     int m_markerPosition = -1;
     boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> m_pageOffsets;
     std::map<int, boost::shared_ptr<CPreviewPDFPageText>> m_pages;
-    std::map<boost::shared_ptr<INTERNAL_IFC::ITextLine>, std::shared_ptr<Folio::CHighlightColor>, OwnerLess>
-        m_colors;
+    std::map<boost::shared_ptr<INTERNAL_IFC::ITextLine>, std::shared_ptr<Folio::CHighlightColor>, OwnerLess> m_colors;
 };
 
 // Reads a whole stream (at most 500 MiB) into out; an empty stream leaves out as it was.
@@ -89,8 +88,7 @@ int PreviewPDFHitLine(int page, double pageHeight, double top, double bottom);
 
 // Appends the hit line of every part of the page's hit positions whose rectangle reads; a part whose
 // rectangle does not split into four pieces, or holds a piece that is no number, is left out.
-void AppendPreviewPDFHitLines(int page, double pageHeight, const PreviewPDFHitPositions& hits,
-                              std::vector<int>& lines);
+void AppendPreviewPDFHitLines(int page, double pageHeight, const PreviewPDFHitPositions& hits, std::vector<int>& lines);
 
 // The page and row of a zero-based virtual line; false for a negative line or one behind the last of
 // pageCount pages, which no page holds.

@@ -15,8 +15,7 @@ const char kCloseTag[] = "</pageoffset>";
 
 // The block is "<pageoffset>", the start of each page's text in page order as decimal numbers apart by
 // white space, and "</pageoffset>".
-class CConversionPageOffset : public INTERNAL_IFC::IConversionPageOffset
-{
+class CConversionPageOffset : public INTERNAL_IFC::IConversionPageOffset {
 public:
     HRESULT Load(const CStringA& block) override
     {
@@ -57,8 +56,7 @@ private:
     std::vector<int64_t> m_starts;
 };
 
-class CMetaDataFile : public INTERNAL_IFC::IMetaDataFile
-{
+class CMetaDataFile : public INTERNAL_IFC::IMetaDataFile {
 public:
     explicit CMetaDataFile(const std::wstring& path) : m_path(path) {}
     std::wstring GetPath() override { return m_path; }
@@ -68,11 +66,11 @@ private:
 };
 
 // The hit lines of a result as they are, with the result's meta-data file beside them.
-class CMetaDataHitSource : public ITextLineList, public INTERNAL_IFC::IMetaDataSource
-{
+class CMetaDataHitSource : public ITextLineList, public INTERNAL_IFC::IMetaDataSource {
 public:
     CMetaDataHitSource(const boost::shared_ptr<ITextLineList>& lines, const std::wstring& metaPath)
-        : m_lines(lines), m_metaPath(metaPath)
+        : m_lines(lines),
+          m_metaPath(metaPath)
     {
     }
     HRESULT GetMetaDataFile(boost::shared_ptr<INTERNAL_IFC::IMetaDataFile>* file) override

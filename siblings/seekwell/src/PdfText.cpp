@@ -53,11 +53,20 @@ void ToView(double x0, double y0, double x1, double y1, double w, double h, int 
 {
     double ax = x0, ay = y0, bx = x1, by = y1;
     switch (rotation) {
-    case 0: ax = x0, ay = h - y0, bx = x1, by = h - y1; break;
-    case 1: ax = y0, ay = x0, bx = y1, by = x1; break;
-    case 2: ax = w - x0, ay = y0, bx = w - x1, by = y1; break;
-    case 3: ax = w - y0, ay = h - x0, bx = w - y1, by = h - x1; break;
-    default: break;
+    case 0:
+        ax = x0, ay = h - y0, bx = x1, by = h - y1;
+        break;
+    case 1:
+        ax = y0, ay = x0, bx = y1, by = x1;
+        break;
+    case 2:
+        ax = w - x0, ay = y0, bx = w - x1, by = y1;
+        break;
+    case 3:
+        ax = w - y0, ay = h - x0, bx = w - y1, by = h - x1;
+        break;
+    default:
+        break;
     }
     out[0] = std::min(ax, bx), out[1] = std::min(ay, by), out[2] = std::max(ax, bx), out[3] = std::max(ay, by);
 }
@@ -272,8 +281,8 @@ HRESULT GetPdfMetaDataFile(const std::wstring& pdfPath, std::wstring* metaPath)
     {
         std::lock_guard<std::mutex> hold(g_metaLock);
         auto at = MetaFiles().find(pdfPath);
-        if (at != MetaFiles().end() && GetFileAttributesW(RIVULET::MakeLongPath(at->second).c_str()) !=
-                                           INVALID_FILE_ATTRIBUTES) {
+        if (at != MetaFiles().end() &&
+            GetFileAttributesW(RIVULET::MakeLongPath(at->second).c_str()) != INVALID_FILE_ATTRIBUTES) {
             *metaPath = at->second;
             return S_OK;
         }

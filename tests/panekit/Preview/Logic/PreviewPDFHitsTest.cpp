@@ -121,10 +121,12 @@ TEST(PreviewPDFHits, MetaTextsWithoutBlocksOrMarkersAndCancelledWalks)
         std::string meta;
         size_t placed;
     } cases[] = {
-        {"no marker: searched from the first byte", "<pageoffset>0</pageoffset><pg n='1'><f o='0' l='10' r='1+2+3+4'/></pg>", 1},
-        {"page 10's block is not page 1's", "pdfmeta<pageoffset>0</pageoffset><pg n='10'><f o='0' l='10' r='1+2+3+4'/></pg>", 0},
-        {"a zero byte hides what follows", std::string("pdfmeta<pageoffset>0</pageoffset>\0", 34) +
-                                              "<pg n='1'><f o='0' l='10' r='1+2+3+4'/></pg>", 0},
+        {"no marker: searched from the first byte",
+         "<pageoffset>0</pageoffset><pg n='1'><f o='0' l='10' r='1+2+3+4'/></pg>", 1},
+        {"page 10's block is not page 1's",
+         "pdfmeta<pageoffset>0</pageoffset><pg n='10'><f o='0' l='10' r='1+2+3+4'/></pg>", 0},
+        {"a zero byte hides what follows",
+         std::string("pdfmeta<pageoffset>0</pageoffset>\0", 34) + "<pg n='1'><f o='0' l='10' r='1+2+3+4'/></pg>", 0},
         {"an empty file", "", 0},
     };
     for (const Case& c : cases) {
@@ -335,7 +337,8 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
         ASSERT_EQ(expected[p], placed.size()) << "page " << p;
         FPDF_PAGE page = FPDF_LoadPage(document, p);
         FPDF_TEXTPAGE textPage = FPDFText_LoadPage(page);
-        FPDF_SCHHANDLE find = FPDFText_FindStart(textPage, reinterpret_cast<FPDF_WIDESTRING>(L"Apple"), FPDF_MATCHCASE, 0);
+        FPDF_SCHHANDLE find =
+            FPDFText_FindStart(textPage, reinterpret_cast<FPDF_WIDESTRING>(L"Apple"), FPDF_MATCHCASE, 0);
         for (const auto& hit : placed) {
             ASSERT_EQ(1u, hit->m_parts.size());
             EXPECT_EQ(CString(L"Apple"), hit->m_parts[0]->m_text);
