@@ -92,14 +92,26 @@ void PageBitmapCache::Trim()
         if (!bitmap)
             break;
         total -= std::min(total, SizeOf(bitmap));
-        DeleteObject(bitmap);
+        if (m_spare)
+            DeleteObject(m_spare);
+        m_spare = bitmap;
         m_bitmaps.erase(index);
         RemoveFromOrder(index);
     }
 }
 
+HBITMAP PageBitmapCache::TakeSpare()
+{
+    HBITMAP spare = m_spare;
+    m_spare = nullptr;
+    return spare;
+}
+
 void PageBitmapCache::Clear()
 {
+    if (m_spare)
+        DeleteObject(m_spare);
+    m_spare = nullptr;
     for (const auto& entry : m_bitmaps)
         DeleteObject(entry.second);
     m_bitmaps.clear();
@@ -119,6 +131,8 @@ FolioDocumentPane::~FolioDocumentPane()
     m_layout.clear();
     m_visiblePages.clear();
     m_cache.reset();
+    if (m_composed)
+        DeleteObject(m_composed);
     m_document.reset();
     m_window = nullptr;
 }
@@ -240,13 +254,21 @@ LRESULT FolioDocumentPane::OnCreate(HWND window)
     SetScrollInfo(window, SB_HORZ, &info, TRUE);
     LayoutPages(window);
     UpdateVisibleArea(window);
-    SCROLLINFO v = {sizeof v, SIF_ALL | SIF_DISABLENOSCROLL, static_cast<int>(m_minY),
-                    static_cast<int>(m_documentHeight) - 1, static_cast<UINT>(m_visibleHeight),
-                    static_cast<int>(m_scrollY), 0};
+    SCROLLINFO v = {sizeof v,
+                    SIF_ALL | SIF_DISABLENOSCROLL,
+                    static_cast<int>(m_minY),
+                    static_cast<int>(m_documentHeight) - 1,
+                    static_cast<UINT>(m_visibleHeight),
+                    static_cast<int>(m_scrollY),
+                    0};
     SetScrollInfo(window, SB_VERT, &v, TRUE);
-    SCROLLINFO h = {sizeof h, SIF_ALL | SIF_DISABLENOSCROLL, static_cast<int>(m_minX),
-                    static_cast<int>(m_documentWidth) - 1, static_cast<UINT>(m_visibleWidth),
-                    static_cast<int>(m_scrollX), 0};
+    SCROLLINFO h = {sizeof h,
+                    SIF_ALL | SIF_DISABLENOSCROLL,
+                    static_cast<int>(m_minX),
+                    static_cast<int>(m_documentWidth) - 1,
+                    static_cast<UINT>(m_visibleWidth),
+                    static_cast<int>(m_scrollX),
+                    0};
     SetScrollInfo(window, SB_HORZ, &h, TRUE);
     EnableWindow(window, TRUE);
     return 0;
@@ -302,11 +324,13 @@ void FolioDocumentPane::UpdateScrollBars()
 {
     if (!m_window)
         return;
-    SCROLLINFO v = {sizeof v, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, static_cast<UINT>(m_visibleHeight),
-                    static_cast<int>(m_scrollY), 0};
+    SCROLLINFO v = {sizeof v, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                    0,        static_cast<UINT>(m_visibleHeight),       static_cast<int>(m_scrollY),
+                    0};
     SetScrollInfo(m_window, SB_VERT, &v, TRUE);
-    SCROLLINFO h = {sizeof h, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, static_cast<UINT>(m_visibleWidth),
-                    static_cast<int>(m_scrollX), 0};
+    SCROLLINFO h = {sizeof h, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                    0,        static_cast<UINT>(m_visibleWidth),        static_cast<int>(m_scrollX),
+                    0};
     SetScrollInfo(m_window, SB_HORZ, &h, TRUE);
 }
 
@@ -592,34 +616,55 @@ void FolioDocumentPane::Paint(HWND window, HDC dc)
         RECT client = {};
         GetClientRect(window, &client);
         const int w = client.right - client.left, h = client.bottom - client.top;
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-        if (bitmap) {
-            HGDIOBJ old = SelectObject(memory, bitmap);
+        // The composing bitmap is kept from paint to paint while the client size stays.
+        if (m_composed && (m_composedSize.cx != w || m_composedSize.cy != h)) {
+            DeleteObject(m_composed);
+            m_composed = nullptr;
+        }
+        if (!m_composed) {
+            m_composed = CreateCompatibleBitmap(dc, w, h);
+            m_composedSize = SIZE{w, h};
+        }
+        if (m_composed) {
+            HGDIOBJ old = SelectObject(memory, m_composed);
             const double viewWidth = w / m_zoom, viewHeight = h / m_zoom;
             const double centreY = viewHeight * 0.5 + m_scrollY;
             const double offsetX = std::max(0.0, (viewWidth - m_documentWidth) * 0.5);
             const double offsetY = std::max(0.0, (viewHeight - m_documentHeight) * 0.5);
             const double visLeft = m_scrollX, visRight = m_scrollX + m_visibleWidth;
             const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
-            FillRect(memory, &client, GetReaderResources().background);
+            struct Part {
+                int index;
+                double source[4];
+                double destination[4];
+            };
+            std::vector<Part> parts;
             for (size_t i = 0; i < m_layout.size(); ++i) {
                 const CLayoutRect& r = m_layout[i];
                 if (!(r.top <= visBottom && r.bottom >= visTop && r.left <= visRight && r.right >= visLeft))
                     continue;
                 const double p[4] = {std::max(r.left, visLeft), std::max(r.top, visTop), std::min(r.right, visRight),
                                      std::min(r.bottom, visBottom)};
-                const double source[4] = {p[0] - r.left, p[1] - r.top, p[2] - r.left, p[3] - r.top};
-                const double destination[4] = {(p[0] + offsetX - m_scrollX) * m_zoom, (p[1] + offsetY - m_scrollY) * m_zoom,
-                                               (p[2] + offsetX - m_scrollX) * m_zoom,
-                                               (p[3] + offsetY - m_scrollY) * m_zoom};
+                parts.push_back(Part{static_cast<int>(i),
+                                     {p[0] - r.left, p[1] - r.top, p[2] - r.left, p[3] - r.top},
+                                     {(p[0] + offsetX - m_scrollX) * m_zoom, (p[1] + offsetY - m_scrollY) * m_zoom,
+                                      (p[2] + offsetX - m_scrollX) * m_zoom, (p[3] + offsetY - m_scrollY) * m_zoom}});
                 if (centreY >= r.top)
                     candidate = static_cast<int>(i);
-                RenderPage(memory, static_cast<int>(i), source, destination);
-                drawn.insert(static_cast<int>(i));
+            }
+            // The background around the parts; the parts cover the rest.
+            for (const Part& part : parts)
+                ExcludeClipRect(memory, Round(part.destination[0]), Round(part.destination[1]),
+                                Round(part.destination[0]) + Round(part.destination[2] - part.destination[0]),
+                                Round(part.destination[1]) + Round(part.destination[3] - part.destination[1]));
+            FillRect(memory, &client, GetReaderResources().background);
+            SelectClipRgn(memory, nullptr);
+            for (const Part& part : parts) {
+                RenderPage(memory, part.index, part.source, part.destination);
+                drawn.insert(part.index);
             }
             BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
             SelectObject(memory, old);
-            DeleteObject(bitmap);
         }
         DeleteDC(memory);
         if (m_cache)
@@ -638,16 +683,33 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
         whole = m_cache->Get(index);
         if (!whole) {
-            whole = page->RenderToBitmap(dc, m_zoom);
+            HBITMAP spare = m_cache->TakeSpare();
+            whole = page->RenderToBitmap(dc, m_zoom, spare);
+            if (spare && spare != whole)
+                DeleteObject(spare);
             if (whole)
                 m_cache->Add(index, whole);
+        }
+    }
+    const int w = Round(destination[2] - destination[0]);
+    const int h = Round(destination[3] - destination[1]);
+    const CViewRect visible = {source[0], source[1], source[2], source[3]};
+    // A cached page with no highlight in view goes straight from its bitmap into the composed area: the same
+    // pixels as through a part of its own, without making and copying one.
+    if (whole && w > 0 && h > 0 && !page->HasHighlightsIn(visible)) {
+        HDC wholeDc = CreateCompatibleDC(dc);
+        if (wholeDc) {
+            HGDIOBJ oldWhole = SelectObject(wholeDc, whole);
+            BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, wholeDc, Round(source[0] * m_zoom),
+                   Round(source[1] * m_zoom), SRCCOPY);
+            SelectObject(wholeDc, oldWhole);
+            DeleteDC(wholeDc);
+            return;
         }
     }
     HDC part = CreateCompatibleDC(dc);
     if (!part)
         return;
-    const int w = Round(destination[2] - destination[0]);
-    const int h = Round(destination[3] - destination[1]);
     void* pixels = nullptr;
     HBITMAP section = w > 0 && h > 0 ? CreateSection(dc, w, h, &pixels) : nullptr;
     if (!section) {
@@ -671,8 +733,8 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
                 std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
                 const int bw = FPDFBitmap_GetWidth(bitmap), bh = FPDFBitmap_GetHeight(bitmap);
                 const float z = static_cast<float>(m_zoom);
-                const FS_MATRIX matrix = {z, 0, 0, z, static_cast<float>(-(m_zoom * source[0])),
-                                          static_cast<float>(-(m_zoom * source[1]))};
+                const FS_MATRIX matrix = {
+                    z, 0, 0, z, static_cast<float>(-(m_zoom * source[0])), static_cast<float>(-(m_zoom * source[1]))};
                 const FS_RECTF clip = {0, 0, static_cast<float>(bw), static_cast<float>(bh)};
                 FPDF_RenderPageBitmapWithMatrix(bitmap, page->m_page, &matrix, &clip,
                                                 FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
@@ -680,7 +742,7 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
             FPDFBitmap_Destroy(bitmap);
         }
     }
-    page->DrawHighlights(part, CViewRect{source[0], source[1], source[2], source[3]}, m_zoom);
+    page->DrawHighlights(part, visible, m_zoom);
     BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, part, 0, 0, SRCCOPY);
     SelectObject(part, old);
     DeleteObject(section);

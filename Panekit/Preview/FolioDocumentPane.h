@@ -34,6 +34,11 @@ public:
     uint64_t m_budget;
     std::map<int, HBITMAP> m_bitmaps;
     std::vector<int> m_order; // least recently used first
+    // The last bitmap trimmed, kept to draw the next page into (pages of a document mostly share a size); not
+    // counted against the budget, deleted by Clear.
+    HBITMAP m_spare = nullptr;
+    // The spare, handed over (null when there is none).
+    HBITMAP TakeSpare();
 };
 
 // The visible area in pixels at the recorded zoom.
@@ -121,6 +126,9 @@ private:
     void UpdateCursor();
     double BoundZoom(double zoom) const;
     void Invalidate();
+
+    HBITMAP m_composed = nullptr;
+    SIZE m_composedSize = {0, 0};
 };
 
 // Registers the pane's window class for the state's instance; nothing while that is null.

@@ -22,15 +22,19 @@ std::string ThreePagePdf()
 {
     const std::string text = "BT /F1 20 Tf 72 700 Td (Apple pie Apple) Tj ET\n";
     auto content = [&](const char* colour, int x) {
-        return TESTPDF::Stream(text + colour + " rg " + std::to_string(x) + " 100 150 200 re f 0 0 0 rg 30 30 40 40 re f");
+        return TESTPDF::Stream(text + colour + " rg " + std::to_string(x) +
+                               " 100 150 200 re f 0 0 0 rg 30 30 40 40 re f");
     };
     return TESTPDF::MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 8 0 R >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Resources << /Font << /F1 3 0 R >> >> /Contents 9 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R "
+        ">>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 8 0 R "
+        ">>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Resources << /Font << /F1 3 0 R >> >> /Contents 9 0 R "
+        ">>",
         content("1 0 0", 100),
         content("0 0.6 0", 300),
         content("0 0 1", 200),
@@ -43,8 +47,8 @@ struct CWholePageApples : Folio::IHighlightDocument {
     {
         if (kind != Folio::kHighlightPrimary || !enabled)
             return S_FALSE;
-        out->push_back(std::make_shared<Folio::CHighlightRect>(static_cast<uint32_t>(page), 0, 0, 612, 792, L"Apple", 0,
-                                                               color));
+        out->push_back(
+            std::make_shared<Folio::CHighlightRect>(static_cast<uint32_t>(page), 0, 0, 612, 792, L"Apple", 0, color));
         return S_OK;
     }
     bool enabled = true;
@@ -257,8 +261,10 @@ TEST_F(FolioPaneTest, ScrollCommandsAndTheWheelMoveWithinTheLimits)
         WPARAM wParam;
         double dy;
     } cases[] = {
-        {WM_VSCROLL, SB_LINEDOWN, step * 0.01}, {WM_VSCROLL, SB_PAGEDOWN, step * 0.95},
-        {WM_VSCROLL, SB_PAGEUP, -step * 0.95},  {WM_VSCROLL, SB_THUMBPOSITION, 0},
+        {WM_VSCROLL, SB_LINEDOWN, step * 0.01},
+        {WM_VSCROLL, SB_PAGEDOWN, step * 0.95},
+        {WM_VSCROLL, SB_PAGEUP, -step * 0.95},
+        {WM_VSCROLL, SB_THUMBPOSITION, 0},
         {WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), step * 0.05},
         {WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), -step * 0.05},
         {WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 0},
