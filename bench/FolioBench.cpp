@@ -119,8 +119,8 @@ int main()
         return 1;
     }
     auto pane = std::make_unique<Folio::FolioDocumentPane>(document);
-    HWND window = Folio::CreatePaneWindow(pane.get(), host, client, WS_EX_NOPARENTNOTIFY,
-                                          WS_CHILD | WS_VISIBLE | WS_DISABLED);
+    HWND window =
+        Folio::CreatePaneWindow(pane.get(), host, client, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_VISIBLE | WS_DISABLED);
     WindowTiming::Pump();
     const int pages = static_cast<int>(pane->m_layout.size());
 
@@ -141,14 +141,16 @@ int main()
     }
 
     // The platform's share of paging: moving the vertical bar's thumb and drawing it, as each page step does.
-    const double bar = WindowTiming::MedianMs(
-        5, [] {},
-        [&] {
-            for (int i = 0; i < 50; ++i) {
-                SCROLLINFO info = {sizeof info, SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, (i % 2) * 500 + 100, 0};
-                SetScrollInfo(window, SB_VERT, &info, TRUE);
-            }
-        }) / 50;
+    const double bar =
+        WindowTiming::MedianMs(
+            5, [] {},
+            [&] {
+                for (int i = 0; i < 50; ++i) {
+                    SCROLLINFO info = {sizeof info, SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, (i % 2) * 500 + 100, 0};
+                    SetScrollInfo(window, SB_VERT, &info, TRUE);
+                }
+            }) /
+        50;
 
     // A page whose bitmap is cached, painted again.
     pane->ScrollToY(pane->m_layout[std::min(5, pages - 1)].top);
