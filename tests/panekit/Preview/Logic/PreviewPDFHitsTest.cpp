@@ -367,3 +367,52 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
     FPDF_CloseDocument(document);
     FPDF_DestroyLibrary();
 }
+
+TEST(PreviewPDFHits, MetaDataFilesAreReplacedAndDeletedWithoutTouchingOtherFiles)
+{
+    TESTTREE::CTempTree tree(L"pdfmetafiles");
+    const std::wstring pdf = tree.Write(L"one.pdf", TESTPDF::MakeTextPdf({"BT /F1 12 Tf 72 700 Td (Apple) Tj ET"}));
+    // Canaries beside the meta-data files, in the current folder and beside the PDF.
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring beside = std::wstring(base) + L"Vantrel\\Vnt_00000000000000000000000000000000.tmp";
+    const std::wstring here = L"Vnt_canary.tmp";
+    const std::wstring besidePdf = tree.Write(L"Vnt_canary.tmp", "canary");
+    for (const std::wstring& canary : {beside, here}) {
+        HANDLE h = CreateFileW(canary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << canary.c_str();
+        CloseHandle(h);
+    }
+    auto exists = [](const std::wstring& p) { return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES; };
+
+    // The PDF spelled three ways: each spelling keeps a file of its own; a second write for one replaces its
+    // first file.
+    std::wstring slashes = pdf;
+    for (wchar_t& c : slashes)
+        if (c == L'\\')
+            c = L'/';
+    std::wstring dotted = pdf.substr(0, pdf.find_last_of(L'\\')) + L"\\.\\one.pdf";
+    std::vector<std::wstring> written;
+    for (const std::wstring& spelling : {pdf, slashes, dotted}) {
+        std::wstring meta;
+        ASSERT_EQ(S_OK, SEEKWELL::WritePdfMetaData(spelling, "pdfmeta", &meta));
+        written.push_back(meta);
+    }
+    std::wstring again;
+    ASSERT_EQ(S_OK, SEEKWELL::WritePdfMetaData(pdf, "pdfmeta again", &again));
+    EXPECT_FALSE(exists(written[0])) << "replaced";
+    EXPECT_TRUE(exists(written[1]));
+    EXPECT_TRUE(exists(written[2]));
+    std::wstring found;
+    ASSERT_EQ(S_OK, SEEKWELL::GetPdfMetaDataFile(pdf, &found));
+    EXPECT_EQ(again, found);
+
+    SEEKWELL::DeletePdfMetaDataFiles();
+    for (const std::wstring& meta : {again, written[1], written[2]})
+        EXPECT_FALSE(exists(meta));
+    EXPECT_TRUE(exists(pdf));
+    for (const std::wstring& canary : {beside, here, besidePdf})
+        EXPECT_TRUE(exists(canary)) << "canary";
+    DeleteFileW(beside.c_str());
+    DeleteFileW(here.c_str());
+}
