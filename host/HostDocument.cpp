@@ -676,11 +676,18 @@ HRESULT CHostDocument::OpenItemFile(const ItemPtr& item, boost::shared_ptr<IText
         if (FAILED(hr) || !access)
             return FAILED(hr) ? hr : E_FAIL;
         CString text;
-        hr = LINECRAFT::LoadTextFile(access->GetPath(), &text, nullptr);
+        const std::wstring path = (LPCWSTR)access->GetPath();
+        // A PDF's hits lie in the text the search read from it, placed on its pages by its meta data.
+        const bool pdf = path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".pdf") == 0 &&
+                         SUCCEEDED(SEEKWELL::LoadPdfText(path, &text));
+        hr = pdf ? S_OK : LINECRAFT::LoadTextFile(access->GetPath(), &text, nullptr);
         if (SUCCEEDED(hr))
             hr = searcher->SearchText(text, &lines);
         if (FAILED(hr) || !lines)
             return FAILED(hr) ? hr : E_FAIL;
+        std::wstring metaPath;
+        if (pdf && SUCCEEDED(SEEKWELL::GetPdfMetaDataFile(path, &metaPath)))
+            lines = LINECRAFT::CreateMetaDataHitSource(lines, metaPath);
         file->SetHitSource(lines);
     }
     if (lines->GetItem() != item)

@@ -1,6 +1,7 @@
 #include "MainWnd.h"
 #include "MenuBarTheme.h"
 #include "TaskWindows.h"
+#include "FolioWindow.h"
 #include <commctrl.h>
 #include "FileCountCommand.h"
 #include "ReportCommand.h"
@@ -31,6 +32,7 @@ const UINT ID_ITEM_DELETE = 32829;
 const UINT ID_ITEM_RENAME = 32834;
 const UINT ID_VIEW_RUNNING_TASKS = 40021;
 const UINT ID_VIEW_NOTIFICATIONS = 40022;
+const UINT ID_VIEW_PDF_PAGES = 40023;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -55,6 +57,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_THEME_DARK, OnDarkTheme)
     ON_COMMAND(ID_VIEW_RUNNING_TASKS, OnViewRunningTasks)
     ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
+    ON_COMMAND(ID_VIEW_PDF_PAGES, OnViewPdfPages)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(HOST::WM_APP_RESULTS_REMOVED, OnResultsRemoved)
@@ -106,6 +109,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_RUNNING_TASKS, L"Running &tasks");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_PDF_PAGES, L"&PDF pages");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
@@ -237,6 +241,10 @@ void CMainWnd::TakeScreenshots()
     saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L""),
                           m_screenshotFolder + L"\\running-tasks.png") &&
             saved;
+    saved = LogScreenshot(HOST::TakeFolioScreenshots(this, m_document.get(), ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK,
+                                                     m_screenshotFolder),
+                          m_screenshotFolder + L"\\pdf-pages.png") &&
+            saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;
@@ -280,6 +288,13 @@ void CMainWnd::OnViewRunningTasks()
 void CMainWnd::OnViewNotifications()
 {
     HOST::OpenNotificationsWindow(this, m_notices.get());
+}
+
+void CMainWnd::OnViewPdfPages()
+{
+    if (!HOST::OpenPdfResultWindow(this, m_synthetic >= 0 ? nullptr : m_document.get()))
+        ::MessageBoxW(GetSafeHwnd(), L"Search for something a PDF holds and pick the PDF in the results.", L"PDF pages",
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainWnd::SavePlacement()

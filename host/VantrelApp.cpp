@@ -1,4 +1,5 @@
 #include "VantrelApp.h"
+#include "Seekwell.h"
 #include <afxole.h>
 #include <shellapi.h>
 #include "HostSettler.h"
@@ -100,5 +101,7 @@ int CVantrelApp::ExitInstance()
 {
     int base = CWinApp::ExitInstance();
     PANEKIT::TerminateUILib();
+    // The meta data the searches wrote for PDF results is of no use once the results are gone.
+    SEEKWELL::DeletePdfMetaDataFiles();
     return m_exitCodeSet ? m_exitCode : base;
 }

@@ -78,7 +78,7 @@ FolioDocumentPage::~FolioDocumentPage()
         FPDF_ClosePage(m_page);
 }
 
-HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom)
+HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
 {
     std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
     const int w = static_cast<int>(m_width * zoom);
@@ -94,7 +94,16 @@ HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom)
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(w) * static_cast<DWORD>(h) * 4;
     void* pixels = nullptr;
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP section = nullptr;
+    DIBSECTION held = {};
+    if (spare && GetObjectW(spare, sizeof held, &held) == sizeof held && held.dsBm.bmBits && held.dsBm.bmWidth == w &&
+        held.dsBmih.biHeight == -h && held.dsBm.bmBitsPixel == 32) {
+        GdiFlush();
+        section = spare;
+        pixels = held.dsBm.bmBits;
+    } else {
+        section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    }
     if (!section)
         return nullptr;
     FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(w, h, FPDFBitmap_BGRx, pixels, w * 4);
@@ -192,6 +201,16 @@ void FolioDocumentPage::ResolveHighlight(const std::shared_ptr<CHighlightRect>& 
     }
     FPDFText_ClosePage(m_textPage);
     m_textPage = nullptr;
+}
+
+bool FolioDocumentPage::HasHighlightsIn(const CViewRect& visible)
+{
+    std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+    for (const auto& r : GetHighlightList(kHighlightBoth))
+        if (r->top <= visible.bottom && r->bottom >= visible.top && r->left <= visible.right &&
+            r->right >= visible.left)
+            return true;
+    return false;
 }
 
 void FolioDocumentPage::DrawHighlights(HDC dc, const CViewRect& visible, double zoom)

@@ -36,11 +36,15 @@ public:
     FolioDocumentPage(const FolioDocumentPage&) = delete;
     FolioDocumentPage& operator=(const FolioDocumentPage&) = delete;
 
-    // The whole page at zoom as a top-down 32-bit DIB section on dc, or null. Takes the library mutex.
-    HBITMAP RenderToBitmap(HDC dc, double zoom);
+    // The whole page at zoom as a top-down 32-bit DIB section on dc, or null. Takes the library mutex. A spare
+    // section of exactly that size (may be null) is drawn into and returned instead of a new one; the caller
+    // deletes a spare that does not fit.
+    HBITMAP RenderToBitmap(HDC dc, double zoom, HBITMAP spare = nullptr);
     // Kind 3 the primary list, 4 the secondary list, any other the merged list; the caller holds the mutex.
     HighlightList& GetHighlightList(int kind);
     void ResolveHighlight(const std::shared_ptr<CHighlightRect>& raw, HighlightList& out);
+    // True when a highlight of the merged list meets the visible part (page view space). Takes the library mutex.
+    bool HasHighlightsIn(const CViewRect& visible);
     // dc holds the part visible (page view space) of the page at zoom. Takes the library mutex.
     void DrawHighlights(HDC dc, const CViewRect& visible, double zoom);
 

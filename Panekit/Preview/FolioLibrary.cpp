@@ -6,8 +6,9 @@
 
 namespace Folio {
 
-namespace {
 const wchar_t kPaneClassName[] = L"FolioDocumentPaneClass";
+
+namespace {
 const COLORREF kPaneBackground = 0x484848;
 
 // Guards the start and the shut-down; the state itself has no destructor that calls Windows, so nothing runs

@@ -7,6 +7,9 @@
 
 namespace Folio {
 
+// The pane's window class, registered once per process for the module in CLibraryState::instance.
+extern const wchar_t kPaneClassName[];
+
 struct CLibraryState {
     HINSTANCE instance = nullptr; // set when the pane window class is registered; unregistered at shut-down
     ULONG_PTR gdiplusToken = 0;

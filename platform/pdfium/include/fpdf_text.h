@@ -13,6 +13,13 @@ FPDF_EXPORT void FPDF_CALLCONV FPDFText_ClosePage(FPDF_TEXTPAGE text_page);
 
 // Rectangles covering count characters from start_index (-1 for all to the end of the page): one per
 // line run. Returns their number, -1 on bad arguments; FPDFText_GetRect reads them until the next call.
+// Characters of the page's text, the line breaks and spaces its layout implies included.
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountChars(FPDF_TEXTPAGE text_page);
+// Writes count characters from start_index as UTF-16 and a terminating zero into result, which holds at least
+// count + 1 units (more for characters outside the basic plane); returns the units written, the zero included.
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_GetText(FPDF_TEXTPAGE text_page, int start_index, int count,
+                                               unsigned short* result);
+
 FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountRects(FPDF_TEXTPAGE text_page, int start_index, int count);
 FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDFText_GetRect(FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top,
                                                      double* right, double* bottom);

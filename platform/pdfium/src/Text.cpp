@@ -135,6 +135,31 @@ FPDF_EXPORT FPDF_TEXTPAGE FPDF_CALLCONV FPDFText_LoadPage(FPDF_PAGE page) {
 
 FPDF_EXPORT void FPDF_CALLCONV FPDFText_ClosePage(FPDF_TEXTPAGE text_page) { delete text_page; }
 
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountChars(FPDF_TEXTPAGE text_page) {
+    if (!text_page) return -1;
+    return static_cast<int>(text_page->chars.size());
+}
+
+FPDF_EXPORT int FPDF_CALLCONV FPDFText_GetText(FPDF_TEXTPAGE text_page, int start_index, int count,
+                                               unsigned short* result) {
+    if (!text_page || !result || start_index < 0 || count < 0) return 0;
+    const int n = static_cast<int>(text_page->chars.size());
+    if (start_index > n) return 0;
+    const int end = count > n - start_index ? n : start_index + count;
+    int written = 0;
+    for (int i = start_index; i < end; ++i) {
+        const unsigned int c = text_page->chars[i].unicode;
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            result[written++] = static_cast<unsigned short>(0xD800 + ((c - 0x10000) >> 10));
+            result[written++] = static_cast<unsigned short>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            result[written++] = static_cast<unsigned short>(c > 0x10FFFF ? 0xFFFD : c);
+        }
+    }
+    result[written++] = 0;
+    return written;
+}
+
 FPDF_EXPORT int FPDF_CALLCONV FPDFText_CountRects(FPDF_TEXTPAGE text_page, int start_index, int count) {
     if (!text_page) return -1;
     auto& rects = text_page->rects;

@@ -6,6 +6,7 @@
 #include "ColumnType.h"
 #include "FileListMgr.h"
 #include "OutputEncoding.h"
+#include "PdfMetaData.h"
 #include "ResultList.h"
 #include "SortOrder.h"
 #include "SpecialFolder.h"
@@ -55,5 +56,12 @@ HRESULT LoadTextFile(const CString& path, CString* text, int* detected);
 HRESULT CreateSpecialFolderMgr(boost::shared_ptr<INTERNAL_IFC::ISpecialFolder>* manager);
 
 boost::shared_ptr<INTERNAL_IFC::IFileListMgr> CreateFileListMgr();
+
+// An empty page-offset table of a PDF's meta-data text.
+HRESULT CreateConversionPageOffset(boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset>* table);
+
+// The lines as a hit source that also gives the meta-data file at metaPath (none when it is empty).
+boost::shared_ptr<ITextLineList> CreateMetaDataHitSource(const boost::shared_ptr<ITextLineList>& lines,
+                                                         const std::wstring& metaPath);
 
 } // namespace LINECRAFT

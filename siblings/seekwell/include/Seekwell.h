@@ -3,6 +3,7 @@
 // result list columns (SEEKWELL); location lists, the shell context menu, the external editor and stock
 // icons (ODDMENTS).
 #include <afx.h>
+#include <string>
 #include <boost/shared_ptr.hpp>
 #include "ColumnType.h"
 #include "ConfigDataMgr.h"
@@ -34,6 +35,18 @@ boost::shared_ptr<INTERNAL_IFC::ICustomListColumn> CreateCustomListColumn(
 // used by one thread at a time; a report run on a worker thread makes its own.
 HRESULT CreateReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                          boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* reportsMgr);
+
+// The text a contents search reads from a PDF file: its pages' text through the PDF engine, a line break
+// between pages. ERROR_INVALID_DATA when the engine cannot open it.
+HRESULT LoadPdfText(const std::wstring& path, CString* text);
+// Writes the meta data of a PDF that the search read (where its pages' text begins and where each line of
+// it stands on its page) into a new temporary file and keeps it as that PDF's; a file kept for it before is
+// deleted.
+HRESULT WritePdfMetaData(const std::wstring& pdfPath, const std::string& meta, std::wstring* metaPath);
+// The meta-data file a search wrote for the PDF; one is written now when none was.
+HRESULT GetPdfMetaDataFile(const std::wstring& pdfPath, std::wstring* metaPath);
+// Deletes every meta-data file written so far.
+void DeletePdfMetaDataFiles();
 
 } // namespace SEEKWELL
 

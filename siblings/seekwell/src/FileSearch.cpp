@@ -1,4 +1,5 @@
 #include "FileSearch.h"
+#include "PdfText.h"
 #include "ZipArchive.h"
 #include <chrono>
 #include <condition_variable>
@@ -177,6 +178,11 @@ void CFileSearch::SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer
     m_counts.files.fetch_add(1, std::memory_order_relaxed);
     if (SettledUnread(item))
         return;
+    ByteMatch pdf;
+    if (IsPdfName(item.path) && MatchPdfFile(*m_expression, item.path, pdf, &m_cancel)) {
+        MatchContents(item, pdf);
+        return;
+    }
     // A small file is read whole in one call; a larger one (or one that grew) a block at a time.
     if (item.size < m_block && ReadListedFile(item.path, item.size, buffer, m_block)) {
         m_counts.bytes.fetch_add(buffer.size(), std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include "FolioDocument.h"
 #include "FolioDocumentPage.h"
 #include "FolioLibrary.h"
+#include "TestPdf.h"
 #include "fpdf_text.h"
 
 namespace {
@@ -22,31 +23,8 @@ bool Exists(const wchar_t* path)
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A PDF file from object bodies numbered from 1; object 1 is the catalog.
-std::string MakePdf(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-std::string Stream(const std::string& data)
-{
-    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
+using TESTPDF::MakePdf;
+using TESTPDF::Stream;
 
 // Page 1 upright, page 2 turned 90 degrees, page 3 with a fractional size and a crop box. "Apple" stands
 // twice on the first line, once on the second; "apple" once in lower case. A blue box gives every

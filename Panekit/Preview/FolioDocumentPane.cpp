@@ -1,0 +1,773 @@
+#include "FolioDocumentPane.h"
+#include <windowsx.h>
+#include <algorithm>
+#include <cmath>
+#include "FolioDocument.h"
+#include "FolioDocumentPage.h"
+
+namespace Folio {
+
+namespace {
+const UINT_PTR kRefreshTimer = 100;
+const UINT kRefreshDelay = 300;
+const uint64_t kMinimumBudget = 4194304;
+const uint64_t kBudgetPerScale = 1938816ull * 16;
+const double kWholePageLimit = 3072;
+
+int GetScreenDpi(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return 96;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(window, dc);
+    return dpi;
+}
+
+int Round(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// A top-down 32-bit DIB section of w x h on dc, with its pixels.
+HBITMAP CreateSection(HDC dc, int w, int h, void** pixels)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(w) * static_cast<DWORD>(h) * 4;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
+} // namespace
+
+// Page bitmap cache
+
+uint64_t PageBitmapCache::SizeOf(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info))
+        return 0;
+    return static_cast<uint64_t>(info.bmWidth) * static_cast<uint64_t>(std::abs(info.bmHeight)) * 4;
+}
+
+HBITMAP PageBitmapCache::Get(int index)
+{
+    auto found = m_bitmaps.find(index);
+    if (found == m_bitmaps.end())
+        return nullptr;
+    if (!m_order.empty() && m_order.back() != index) {
+        RemoveFromOrder(index);
+        m_order.push_back(index);
+    }
+    return found->second;
+}
+
+void PageBitmapCache::Add(int index, HBITMAP bitmap)
+{
+    m_bitmaps.emplace(index, bitmap);
+    m_order.push_back(index);
+}
+
+void PageBitmapCache::RemoveFromOrder(int index)
+{
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), index), m_order.end());
+}
+
+void PageBitmapCache::Trim()
+{
+    if (m_bitmaps.empty())
+        return;
+    uint64_t total = 0;
+    for (const auto& entry : m_bitmaps)
+        total += SizeOf(entry.second);
+    while (total > m_budget) {
+        if (m_order.empty())
+            break;
+        const int index = m_order.front();
+        HBITMAP bitmap = Get(index);
+        if (!bitmap)
+            break;
+        total -= std::min(total, SizeOf(bitmap));
+        if (m_spare)
+            DeleteObject(m_spare);
+        m_spare = bitmap;
+        m_bitmaps.erase(index);
+        RemoveFromOrder(index);
+    }
+}
+
+HBITMAP PageBitmapCache::TakeSpare()
+{
+    HBITMAP spare = m_spare;
+    m_spare = nullptr;
+    return spare;
+}
+
+void PageBitmapCache::Clear()
+{
+    if (m_spare)
+        DeleteObject(m_spare);
+    m_spare = nullptr;
+    for (const auto& entry : m_bitmaps)
+        DeleteObject(entry.second);
+    m_bitmaps.clear();
+    m_order.clear();
+}
+
+// Pane
+
+FolioDocumentPane::FolioDocumentPane(const std::shared_ptr<FolioDocument>& document) : m_document(document)
+{
+    RegisterMessageHandlers();
+}
+
+FolioDocumentPane::~FolioDocumentPane()
+{
+    SetCursor(GetReaderResources().waitCursor);
+    m_layout.clear();
+    m_visiblePages.clear();
+    m_cache.reset();
+    if (m_composed)
+        DeleteObject(m_composed);
+    m_document.reset();
+    m_window = nullptr;
+}
+
+void RegisterPaneClass(CLibraryState& state)
+{
+    if (!state.instance)
+        return;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = 0;
+    wc.lpfnWndProc = &FolioDocumentPane::PaneWindowProc;
+    wc.hInstance = state.instance;
+    wc.hCursor = GetReaderResources().arrowCursor;
+    wc.lpszClassName = kPaneClassName;
+    RegisterClassExW(&wc);
+}
+
+HWND CreatePaneWindow(FolioDocumentPane* pane, HWND parent, const RECT& rect, DWORD exStyle, DWORD style)
+{
+    CLibraryState& state = InitReaderLibrary();
+    if (!state.instance) {
+        state.instance = GetModuleHandleW(nullptr);
+        RegisterPaneClass(state);
+    }
+    return CreateWindowExW(exStyle, kPaneClassName, L"", style, rect.left, rect.top, rect.right - rect.left,
+                           rect.bottom - rect.top, parent, nullptr, state.instance, pane);
+}
+
+LRESULT CALLBACK FolioDocumentPane::PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* pane = reinterpret_cast<FolioDocumentPane*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (pane) {
+        auto found = pane->m_handlers.find(message);
+        if (found != pane->m_handlers.end())
+            return found->second(window, message, wParam, lParam);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void FolioDocumentPane::RegisterMessageHandlers()
+{
+    auto nothing = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+    m_handlers[WM_CREATE] = [this](HWND w, UINT, WPARAM, LPARAM) { return OnCreate(w); };
+    m_handlers[WM_DESTROY] = nothing;
+    m_handlers[WM_SIZE] = [this](HWND w, UINT, WPARAM, LPARAM) -> LRESULT {
+        UpdateVisibleArea(w);
+        UpdateScrollBars();
+        return 0;
+    };
+    m_handlers[WM_PAINT] = [this](HWND w, UINT, WPARAM, LPARAM) -> LRESULT {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        if (!IsRectEmpty(&ps.rcPaint))
+            Paint(w, dc);
+        EndPaint(w, &ps);
+        return 0;
+    };
+    m_handlers[WM_ERASEBKGND] = nothing;
+    m_handlers[WM_SETCURSOR] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (reinterpret_cast<HWND>(wp) == w && LOWORD(lp) == HTCLIENT) {
+            UpdateCursor();
+            return TRUE;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    };
+    m_handlers[WM_NOTIFY] = nothing;
+    m_handlers[WM_CONTEXTMENU] = nothing;
+    m_handlers[WM_NCDESTROY] = [this](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        m_window = nullptr;
+        return 0;
+    };
+    m_handlers[WM_TIMER] = [this](HWND w, UINT, WPARAM wp, LPARAM) -> LRESULT {
+        KillTimer(w, wp);
+        if (wp == kRefreshTimer)
+            OnRefreshTimer(w);
+        return 0;
+    };
+    m_handlers[WM_HSCROLL] = [this](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+        OnScroll(SB_HORZ, wp);
+        return 0;
+    };
+    m_handlers[WM_VSCROLL] = [this](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+        OnScroll(SB_VERT, wp);
+        return 0;
+    };
+    m_handlers[WM_MOUSEMOVE] = nothing;
+    m_handlers[WM_LBUTTONDOWN] = [this](HWND, UINT, WPARAM, LPARAM lp) -> LRESULT {
+        SelectHighlightAt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    };
+    m_handlers[WM_LBUTTONUP] = nothing;
+    m_handlers[WM_MOUSEWHEEL] = [this](HWND, UINT, WPARAM wp, LPARAM lp) -> LRESULT {
+        OnMouseWheel(wp, lp);
+        return 0;
+    };
+    m_handlers[WM_MOUSEHWHEEL] = [this](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+        OnMouseHWheel(wp);
+        return 0;
+    };
+}
+
+LRESULT FolioDocumentPane::OnCreate(HWND window)
+{
+    m_window = window;
+    m_dpiPercent = MulDiv(100, GetScreenDpi(window), 96);
+    const double s = m_dpiPercent / 100.0;
+    const uint64_t scaled = static_cast<uint64_t>(s * static_cast<double>(kBudgetPerScale));
+    m_cache.reset(new PageBitmapCache(std::max(kMinimumBudget, scaled)));
+    m_maxZoom = m_maxZoom * s;
+    m_minZoom = s * 0.5;
+    ShowScrollBar(window, SB_BOTH, TRUE);
+    SCROLLINFO info = {sizeof info, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SetScrollInfo(window, SB_VERT, &info, TRUE);
+    SetScrollInfo(window, SB_HORZ, &info, TRUE);
+    LayoutPages(window);
+    UpdateVisibleArea(window);
+    SCROLLINFO v = {sizeof v,
+                    SIF_ALL | SIF_DISABLENOSCROLL,
+                    static_cast<int>(m_minY),
+                    static_cast<int>(m_documentHeight) - 1,
+                    static_cast<UINT>(m_visibleHeight),
+                    static_cast<int>(m_scrollY),
+                    0};
+    SetScrollInfo(window, SB_VERT, &v, TRUE);
+    SCROLLINFO h = {sizeof h,
+                    SIF_ALL | SIF_DISABLENOSCROLL,
+                    static_cast<int>(m_minX),
+                    static_cast<int>(m_documentWidth) - 1,
+                    static_cast<UINT>(m_visibleWidth),
+                    static_cast<int>(m_scrollX),
+                    0};
+    SetScrollInfo(window, SB_HORZ, &h, TRUE);
+    EnableWindow(window, TRUE);
+    return 0;
+}
+
+double FolioDocumentPane::BoundZoom(double zoom) const
+{
+    if (zoom > m_maxZoom)
+        return m_maxZoom;
+    return std::max(zoom, m_minZoom);
+}
+
+void FolioDocumentPane::LayoutPages(HWND window)
+{
+    m_layout.clear();
+    m_documentWidth = 0;
+    m_documentHeight = 1;
+    const std::vector<std::pair<float, float>> sizes =
+        m_document ? m_document->m_pageSizes : std::vector<std::pair<float, float>>();
+    for (const auto& size : sizes) {
+        m_documentWidth = std::max<double>(m_documentWidth, size.first);
+        m_documentHeight += size.second + 1.0;
+    }
+    double y = 1;
+    for (const auto& size : sizes) {
+        const double left = (m_documentWidth - size.first) / 2;
+        m_layout.push_back(CLayoutRect{left, y, left + size.first, y + size.second});
+        y += size.second + 1.0;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    const double z = m_documentWidth > 0 ? (client.right - MulDiv(2, m_dpiPercent, 100)) / m_documentWidth : 0;
+    m_zoom = z < 0.1 ? 1.0 : BoundZoom(z);
+}
+
+void FolioDocumentPane::UpdateVisibleArea(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    m_clientWidth = client.right - client.left;
+    m_clientHeight = client.bottom - client.top;
+    m_visibleHeight = std::min(m_clientHeight / m_zoom, m_documentHeight);
+    m_visibleWidth = std::min(m_clientWidth / m_zoom, m_documentWidth);
+    m_maxY = m_documentHeight - m_visibleHeight;
+    m_maxX = m_documentWidth - m_visibleWidth;
+    if (m_clientHeight / m_zoom >= m_documentHeight)
+        m_scrollY = m_minY;
+    if (m_clientWidth / m_zoom >= m_documentWidth)
+        m_scrollX = m_minX;
+}
+
+void FolioDocumentPane::UpdateScrollBars()
+{
+    if (!m_window)
+        return;
+    SCROLLINFO v = {sizeof v, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                    0,        static_cast<UINT>(m_visibleHeight),       static_cast<int>(m_scrollY),
+                    0};
+    SetScrollInfo(m_window, SB_VERT, &v, TRUE);
+    SCROLLINFO h = {sizeof h, SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                    0,        static_cast<UINT>(m_visibleWidth),        static_cast<int>(m_scrollX),
+                    0};
+    SetScrollInfo(m_window, SB_HORZ, &h, TRUE);
+}
+
+void FolioDocumentPane::Invalidate()
+{
+    if (m_window)
+        InvalidateRect(m_window, nullptr, FALSE);
+}
+
+namespace {
+void SetBarPosition(HWND window, int bar, double position)
+{
+    if (!window)
+        return;
+    SCROLLINFO info = {sizeof info, SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, static_cast<int>(position), 0};
+    SetScrollInfo(window, bar, &info, TRUE);
+}
+} // namespace
+
+void FolioDocumentPane::ScrollToY(double y)
+{
+    const double bounded = y < m_minY ? m_minY : std::min(m_maxY, y);
+    if (bounded == m_scrollY)
+        return;
+    m_scrollY = bounded;
+    SetBarPosition(m_window, SB_VERT, m_scrollY);
+    Invalidate();
+    if (m_viewChanged)
+        m_viewChanged();
+}
+
+void FolioDocumentPane::ScrollToX(double x)
+{
+    const double bounded = x < m_minX ? m_minX : std::min(m_maxX, x);
+    if (bounded == m_scrollX)
+        return;
+    m_scrollX = bounded;
+    SetBarPosition(m_window, SB_HORZ, m_scrollX);
+    Invalidate();
+    if (m_viewChanged)
+        m_viewChanged();
+}
+
+void FolioDocumentPane::ScrollTo(double x, double y)
+{
+    const double bx = x < m_minX ? m_minX : std::min(m_maxX, x);
+    const double by = y < m_minY ? m_minY : std::min(m_maxY, y);
+    bool changed = false;
+    if (bx != m_scrollX) {
+        m_scrollX = bx;
+        SetBarPosition(m_window, SB_HORZ, m_scrollX);
+        changed = true;
+    }
+    if (by != m_scrollY) {
+        m_scrollY = by;
+        SetBarPosition(m_window, SB_VERT, m_scrollY);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    Invalidate();
+    if (m_viewChanged)
+        m_viewChanged();
+}
+
+void FolioDocumentPane::OnScroll(int bar, WPARAM wParam)
+{
+    const bool vertical = bar == SB_VERT;
+    const double scroll = vertical ? m_scrollY : m_scrollX;
+    const double minimum = vertical ? m_minY : m_minX;
+    const double maximum = vertical ? m_maxY : m_maxX;
+    const double client = vertical ? m_clientHeight : m_clientWidth;
+    auto to = [&](double position) { vertical ? ScrollToY(position) : ScrollToX(position); };
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        if (scroll > minimum)
+            to(scroll - client * 0.01 / m_zoom);
+        break;
+    case SB_LINEDOWN:
+        if (maximum > scroll)
+            to(scroll + client * 0.01 / m_zoom);
+        break;
+    case SB_PAGEUP:
+        if (scroll > minimum)
+            to(scroll - client * 0.95 / m_zoom);
+        break;
+    case SB_PAGEDOWN:
+        if (maximum > scroll)
+            to(scroll + client * 0.95 / m_zoom);
+        break;
+    case SB_THUMBTRACK: {
+        SCROLLINFO info = {sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (m_window && GetScrollInfo(m_window, bar, &info))
+            to(info.nTrackPos);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FolioDocumentPane::OnMouseWheel(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_window || !IsWindowEnabled(m_window))
+        return;
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+    if (keys & MK_CONTROL) {
+        POINT anchor = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(m_window, &anchor);
+        if (delta < 0 && m_zoom > m_minZoom)
+            SetZoom(m_zoom / 1.25, anchor);
+        else if (delta > 0 && m_maxZoom > m_zoom)
+            SetZoom(m_zoom * 1.25, anchor);
+    } else if (keys & MK_SHIFT) {
+        if (delta < 0 && m_maxX > m_scrollX)
+            ScrollToX(m_scrollX + m_clientWidth * 0.05 / m_zoom);
+        else if (delta > 0 && m_scrollX > m_minX)
+            ScrollToX(m_scrollX - m_clientWidth * 0.05 / m_zoom);
+    } else {
+        if (delta < 0 && m_maxY > m_scrollY)
+            ScrollToY(m_scrollY + m_clientHeight * 0.05 / m_zoom);
+        else if (delta > 0 && m_scrollY > m_minY)
+            ScrollToY(m_scrollY - m_clientHeight * 0.05 / m_zoom);
+    }
+}
+
+void FolioDocumentPane::OnMouseHWheel(WPARAM wParam)
+{
+    if (!m_window || !IsWindowEnabled(m_window))
+        return;
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (delta > 0 && m_maxX > m_scrollX)
+        ScrollToX(m_scrollX + m_clientWidth * 0.05 / m_zoom);
+    else if (delta < 0 && m_scrollX > m_minX)
+        ScrollToX(m_scrollX - m_clientWidth * 0.05 / m_zoom);
+}
+
+bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
+{
+    const double z = zoom < 0.1 ? 1.0 : BoundZoom(zoom);
+    if (z == m_zoom)
+        return false;
+    if (m_cache && !m_cache->m_bitmaps.empty())
+        m_cache->Clear();
+    const double z0 = m_zoom;
+    m_visibleHeight = std::min(m_clientHeight / z, m_documentHeight);
+    m_visibleWidth = std::min(m_clientWidth / z, m_documentWidth);
+    m_maxY = m_documentHeight - m_visibleHeight;
+    m_maxX = m_documentWidth - m_visibleWidth;
+    m_zoom = z;
+    m_scrollY = std::min(m_maxY, std::max(m_minY, m_scrollY + anchor.y / z0 - anchor.y / z));
+    m_scrollX = std::min(m_maxX, std::max(m_minX, m_scrollX + anchor.x / z0 - anchor.x / z));
+    UpdateScrollBars();
+    Invalidate();
+    if (m_viewChanged)
+        m_viewChanged();
+    return true;
+}
+
+std::shared_ptr<FolioViewState> FolioDocumentPane::GetViewState() const
+{
+    auto state = std::make_shared<FolioViewState>();
+    state->left = m_scrollX * m_zoom;
+    state->top = m_scrollY * m_zoom;
+    state->right = (m_scrollX + m_visibleWidth) * m_zoom;
+    state->bottom = (m_scrollY + m_visibleHeight) * m_zoom;
+    state->zoom = m_zoom;
+    return state;
+}
+
+int FolioDocumentPane::PageAtPoint(double x, double y) const
+{
+    for (int index : m_visiblePages) {
+        if (index < 0 || static_cast<size_t>(index) >= m_layout.size())
+            continue;
+        const CLayoutRect& r = m_layout[static_cast<size_t>(index)];
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+            return index;
+    }
+    return -1;
+}
+
+void FolioDocumentPane::SelectHighlightAt(int x, int y)
+{
+    const double offsetX = std::max(0.0, (m_clientWidth / m_zoom - m_documentWidth) / 2);
+    const double offsetY = std::max(0.0, (m_clientHeight / m_zoom - m_documentHeight) / 2);
+    const double dx = x / m_zoom + m_scrollX - offsetX;
+    const double dy = y / m_zoom + m_scrollY - offsetY;
+    const int page = PageAtPoint(dx, dy);
+    if (page == -1 || !m_document)
+        return;
+    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(page);
+    if (!object)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+        const CLayoutRect& r = m_layout[static_cast<size_t>(page)];
+        const double px = dx - r.left, py = dy - r.top;
+        for (const auto& h : object->GetHighlightList(kHighlightBoth))
+            if (px >= h->left && px <= h->right && py >= h->top && py <= h->bottom) {
+                m_document->m_currentHighlight = h;
+                break;
+            }
+    }
+    Invalidate();
+}
+
+std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToPageHighlight(int kind, int page, bool first)
+{
+    std::shared_ptr<CHighlightRect> result;
+    std::shared_ptr<FolioDocumentPage> object = m_document ? m_document->GetDocumentPage(page) : nullptr;
+    if (!object)
+        return result;
+    {
+        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+        const HighlightList& list = object->GetHighlightList(kind);
+        if (!list.empty()) {
+            result = first ? list.front() : list.back();
+            m_document->m_currentHighlight = result;
+        }
+    }
+    if (result)
+        Invalidate();
+    return result;
+}
+
+std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToAdjacentHighlight(int kind,
+                                                                         const std::shared_ptr<CHighlightRect>& current,
+                                                                         bool forward)
+{
+    std::shared_ptr<CHighlightRect> result;
+    if (!current || !m_document)
+        return result;
+    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(static_cast<int>(current->page));
+    if (!object)
+        return result;
+    {
+        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+        const HighlightList& list = object->GetHighlightList(kind);
+        auto at = std::find(list.begin(), list.end(), current);
+        if (at != list.end()) {
+            if (forward && at + 1 != list.end())
+                result = *(at + 1);
+            else if (!forward && at != list.begin())
+                result = *(at - 1);
+        }
+        if (result)
+            m_document->m_currentHighlight = result;
+    }
+    if (result)
+        Invalidate();
+    return result;
+}
+
+void FolioDocumentPane::ReloadHighlights(bool primary, bool secondary)
+{
+    if (m_document) {
+        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+        const size_t pages = static_cast<size_t>(std::max(0, m_document->m_pageCount));
+        if (secondary)
+            m_document->m_secondaryFetched.assign(pages, false);
+        if (primary)
+            m_document->m_primaryFetched.assign(pages, false);
+    }
+    Invalidate();
+}
+
+void FolioDocumentPane::UpdateCursor()
+{
+    SetCursor(GetReaderResources().arrowCursor);
+}
+
+// Painting
+
+void FolioDocumentPane::Paint(HWND window, HDC dc)
+{
+    KillTimer(window, kRefreshTimer);
+    std::set<int> drawn;
+    int candidate = -1;
+    HDC memory = CreateCompatibleDC(dc);
+    if (memory) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        const int w = client.right - client.left, h = client.bottom - client.top;
+        // The composing bitmap is kept from paint to paint while the client size stays.
+        if (m_composed && (m_composedSize.cx != w || m_composedSize.cy != h)) {
+            DeleteObject(m_composed);
+            m_composed = nullptr;
+        }
+        if (!m_composed) {
+            m_composed = CreateCompatibleBitmap(dc, w, h);
+            m_composedSize = SIZE{w, h};
+        }
+        if (m_composed) {
+            HGDIOBJ old = SelectObject(memory, m_composed);
+            const double viewWidth = w / m_zoom, viewHeight = h / m_zoom;
+            const double centreY = viewHeight * 0.5 + m_scrollY;
+            const double offsetX = std::max(0.0, (viewWidth - m_documentWidth) * 0.5);
+            const double offsetY = std::max(0.0, (viewHeight - m_documentHeight) * 0.5);
+            const double visLeft = m_scrollX, visRight = m_scrollX + m_visibleWidth;
+            const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
+            struct Part {
+                int index;
+                double source[4];
+                double destination[4];
+            };
+            std::vector<Part> parts;
+            for (size_t i = 0; i < m_layout.size(); ++i) {
+                const CLayoutRect& r = m_layout[i];
+                if (!(r.top <= visBottom && r.bottom >= visTop && r.left <= visRight && r.right >= visLeft))
+                    continue;
+                const double p[4] = {std::max(r.left, visLeft), std::max(r.top, visTop), std::min(r.right, visRight),
+                                     std::min(r.bottom, visBottom)};
+                parts.push_back(Part{static_cast<int>(i),
+                                     {p[0] - r.left, p[1] - r.top, p[2] - r.left, p[3] - r.top},
+                                     {(p[0] + offsetX - m_scrollX) * m_zoom, (p[1] + offsetY - m_scrollY) * m_zoom,
+                                      (p[2] + offsetX - m_scrollX) * m_zoom, (p[3] + offsetY - m_scrollY) * m_zoom}});
+                if (centreY >= r.top)
+                    candidate = static_cast<int>(i);
+            }
+            // The background around the parts; the parts cover the rest.
+            for (const Part& part : parts)
+                ExcludeClipRect(memory, Round(part.destination[0]), Round(part.destination[1]),
+                                Round(part.destination[0]) + Round(part.destination[2] - part.destination[0]),
+                                Round(part.destination[1]) + Round(part.destination[3] - part.destination[1]));
+            FillRect(memory, &client, GetReaderResources().background);
+            SelectClipRgn(memory, nullptr);
+            for (const Part& part : parts) {
+                RenderPage(memory, part.index, part.source, part.destination);
+                drawn.insert(part.index);
+            }
+            BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, old);
+        }
+        DeleteDC(memory);
+        if (m_cache)
+            m_cache->Trim();
+    }
+    SetTimer(window, kRefreshTimer, kRefreshDelay, nullptr);
+    UpdateVisiblePages(candidate, drawn);
+}
+
+void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], const double destination[4])
+{
+    std::shared_ptr<FolioDocumentPage> page = m_document ? m_document->GetDocumentPage(index) : nullptr;
+    if (!page)
+        return;
+    HBITMAP whole = nullptr;
+    if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
+        whole = m_cache->Get(index);
+        if (!whole) {
+            HBITMAP spare = m_cache->TakeSpare();
+            whole = page->RenderToBitmap(dc, m_zoom, spare);
+            if (spare && spare != whole)
+                DeleteObject(spare);
+            if (whole)
+                m_cache->Add(index, whole);
+        }
+    }
+    const int w = Round(destination[2] - destination[0]);
+    const int h = Round(destination[3] - destination[1]);
+    const CViewRect visible = {source[0], source[1], source[2], source[3]};
+    // A cached page with no highlight in view goes straight from its bitmap into the composed area: the same
+    // pixels as through a part of its own, without making and copying one.
+    if (whole && w > 0 && h > 0 && !page->HasHighlightsIn(visible)) {
+        HDC wholeDc = CreateCompatibleDC(dc);
+        if (wholeDc) {
+            HGDIOBJ oldWhole = SelectObject(wholeDc, whole);
+            BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, wholeDc, Round(source[0] * m_zoom),
+                   Round(source[1] * m_zoom), SRCCOPY);
+            SelectObject(wholeDc, oldWhole);
+            DeleteDC(wholeDc);
+            return;
+        }
+    }
+    HDC part = CreateCompatibleDC(dc);
+    if (!part)
+        return;
+    void* pixels = nullptr;
+    HBITMAP section = w > 0 && h > 0 ? CreateSection(dc, w, h, &pixels) : nullptr;
+    if (!section) {
+        DeleteDC(part);
+        return;
+    }
+    HGDIOBJ old = SelectObject(part, section);
+    if (whole) {
+        HDC wholeDc = CreateCompatibleDC(dc);
+        if (wholeDc) {
+            HGDIOBJ oldWhole = SelectObject(wholeDc, whole);
+            BitBlt(part, 0, 0, w, h, wholeDc, Round(source[0] * m_zoom), Round(source[1] * m_zoom), SRCCOPY);
+            SelectObject(wholeDc, oldWhole);
+            DeleteDC(wholeDc);
+        }
+    } else {
+        FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(w, h, FPDFBitmap_BGRx, pixels, w * 4);
+        if (bitmap) {
+            FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
+            {
+                std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+                const int bw = FPDFBitmap_GetWidth(bitmap), bh = FPDFBitmap_GetHeight(bitmap);
+                const float z = static_cast<float>(m_zoom);
+                const FS_MATRIX matrix = {
+                    z, 0, 0, z, static_cast<float>(-(m_zoom * source[0])), static_cast<float>(-(m_zoom * source[1]))};
+                const FS_RECTF clip = {0, 0, static_cast<float>(bw), static_cast<float>(bh)};
+                FPDF_RenderPageBitmapWithMatrix(bitmap, page->m_page, &matrix, &clip,
+                                                FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
+            }
+            FPDFBitmap_Destroy(bitmap);
+        }
+    }
+    page->DrawHighlights(part, visible, m_zoom);
+    BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, part, 0, 0, SRCCOPY);
+    SelectObject(part, old);
+    DeleteObject(section);
+    DeleteDC(part);
+}
+
+void FolioDocumentPane::UpdateVisiblePages(int current, const std::set<int>& pages)
+{
+    bool changed = false;
+    if (current != -1 && current != m_currentPage) {
+        m_currentPage = current;
+        changed = true;
+    }
+    if (pages != m_visiblePages)
+        m_visiblePages = pages;
+    if (changed && m_currentPageChanged)
+        m_currentPageChanged();
+}
+
+void FolioDocumentPane::OnRefreshTimer(HWND)
+{
+    if (m_document)
+        for (int index : m_visiblePages)
+            m_document->GetDocumentPage(index);
+    UpdateCursor();
+}
+
+} // namespace Folio

@@ -1,0 +1,140 @@
+#pragma once
+// The child window that shows a Folio document's pages stacked from top to bottom, with scroll bars, wheel
+// scrolling, zoom about the pointer, the document's highlights, and a cache of whole-page bitmaps.
+#include <windows.h>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+#include "FolioHighlight.h"
+#include "FolioLibrary.h"
+
+namespace Folio {
+
+class FolioDocument;
+
+// Whole pages rendered at the zoom current when each was made, within a byte budget, least recently used
+// dropped first. A bitmap counts width x height x 4 bytes.
+class PageBitmapCache {
+public:
+    explicit PageBitmapCache(uint64_t budget) : m_budget(budget) {}
+    ~PageBitmapCache() { Clear(); }
+    PageBitmapCache(const PageBitmapCache&) = delete;
+    PageBitmapCache& operator=(const PageBitmapCache&) = delete;
+
+    HBITMAP Get(int index);
+    void Add(int index, HBITMAP bitmap);
+    void Trim();
+    void Clear();
+    void RemoveFromOrder(int index);
+    static uint64_t SizeOf(HBITMAP bitmap);
+
+    uint64_t m_budget;
+    std::map<int, HBITMAP> m_bitmaps;
+    std::vector<int> m_order; // least recently used first
+    // The last bitmap trimmed, kept to draw the next page into (pages of a document mostly share a size); not
+    // counted against the budget, deleted by Clear.
+    HBITMAP m_spare = nullptr;
+    // The spare, handed over (null when there is none).
+    HBITMAP TakeSpare();
+};
+
+// The visible area in pixels at the recorded zoom.
+struct FolioViewState {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double zoom = 1;
+};
+
+struct CLayoutRect {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+class FolioDocumentPane {
+public:
+    explicit FolioDocumentPane(const std::shared_ptr<FolioDocument>& document);
+    // Does not destroy the window: the owner clears the current-page handler and destroys it first.
+    ~FolioDocumentPane();
+    FolioDocumentPane(const FolioDocumentPane&) = delete;
+    FolioDocumentPane& operator=(const FolioDocumentPane&) = delete;
+
+    void SetViewChangedHandler(std::function<void()> handler) { m_viewChanged = std::move(handler); }
+    void SetCurrentPageHandler(std::function<void()> handler) { m_currentPageChanged = std::move(handler); }
+
+    void ScrollToX(double x);
+    void ScrollToY(double y);
+    void ScrollTo(double x, double y);
+    // True when the zoom changed; the document point under anchor (client pixels) stays in place.
+    bool SetZoom(double zoom, const POINT& anchor);
+    std::shared_ptr<FolioViewState> GetViewState() const;
+    std::shared_ptr<CHighlightRect> GoToPageHighlight(int kind, int page, bool first);
+    std::shared_ptr<CHighlightRect> GoToAdjacentHighlight(int kind, const std::shared_ptr<CHighlightRect>& current,
+                                                          bool forward);
+    void ReloadHighlights(bool primary, bool secondary);
+
+    static LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Redraws the whole client area into dc.
+    void Paint(HWND window, HDC dc);
+    int PageAtPoint(double x, double y) const;
+    void SelectHighlightAt(int x, int y);
+
+    HWND m_window = nullptr;
+    int m_dpiPercent = 100;
+    std::shared_ptr<FolioDocument> m_document;
+    std::unique_ptr<PageBitmapCache> m_cache;
+    std::vector<CLayoutRect> m_layout;
+    std::set<int> m_visiblePages;
+    int m_currentPage = -1;
+    double m_documentHeight = 0;
+    double m_documentWidth = 0;
+    double m_visibleHeight = 0;
+    double m_visibleWidth = 0;
+    double m_scrollY = 0;
+    double m_scrollX = 0;
+    double m_clientHeight = 0;
+    double m_clientWidth = 0;
+    double m_minY = 0;
+    double m_maxY = 0;
+    double m_minX = 0;
+    double m_maxX = 0;
+    double m_minZoom = 0.5;
+    double m_maxZoom = 8.0;
+    double m_zoom = 1.0;
+    std::function<void()> m_viewChanged;
+    std::function<void()> m_currentPageChanged;
+    std::map<UINT, std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>> m_handlers;
+
+private:
+    void RegisterMessageHandlers();
+    LRESULT OnCreate(HWND window);
+    void LayoutPages(HWND window);
+    void UpdateVisibleArea(HWND window);
+    void UpdateScrollBars();
+    void OnScroll(int bar, WPARAM wParam);
+    void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    void OnMouseHWheel(WPARAM wParam);
+    void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
+    void UpdateVisiblePages(int current, const std::set<int>& pages);
+    void OnRefreshTimer(HWND window);
+    void UpdateCursor();
+    double BoundZoom(double zoom) const;
+    void Invalidate();
+
+    HBITMAP m_composed = nullptr;
+    SIZE m_composedSize = {0, 0};
+};
+
+// Registers the pane's window class for the state's instance; nothing while that is null.
+void RegisterPaneClass(CLibraryState& state);
+// The owner's steps: starts the component, registers the class for the host executable when no instance is
+// set, and creates the pane's window as a child of parent with the pane as its creation parameter.
+HWND CreatePaneWindow(FolioDocumentPane* pane, HWND parent, const RECT& rect, DWORD exStyle, DWORD style);
+
+} // namespace Folio
