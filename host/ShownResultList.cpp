@@ -206,7 +206,35 @@ void CShownResultList::KeepFacts(size_t position)
     }
     m_kept.push_back(KeptName{facts.nameLasts ? facts.nameChars : CopyName(facts.nameChars, facts.nameLength)});
     m_folderOf.push_back(FolderOf(facts));
-    m_attributes.push_back(facts.attributes);
+    m_kindOf.push_back(KindOf(m_found[position], facts.attributes));
+}
+
+uint8_t CShownResultList::KindOf(const ItemPtr& item, INTERNAL_IFC::IContainerItemAttributes* attributes)
+{
+    const std::type_info* type = &typeid(*item);
+    const ptrdiff_t at =
+        attributes ? reinterpret_cast<const char*>(attributes) - reinterpret_cast<const char*>(item.get()) : 0;
+    for (size_t k = m_kinds.size(); k-- > 0;)
+        if ((m_kinds[k].type == type || *m_kinds[k].type == *type) && m_kinds[k].attributesAt == at &&
+            m_kinds[k].hasAttributes == (attributes != nullptr))
+            return uint8_t(k);
+    // Past the last kind a byte can name, the attributes are asked of the item itself.
+    if (m_kinds.size() >= kAskedKind)
+        return kAskedKind;
+    m_kinds.push_back(Kind{type, at, attributes != nullptr});
+    return uint8_t(m_kinds.size() - 1);
+}
+
+INTERNAL_IFC::IContainerItemAttributes* CShownResultList::AttributesAt(size_t position) const
+{
+    INTERNAL_IFC::IContainerItem* item = m_found[position].get();
+    const uint8_t kind = m_kindOf[position];
+    if (kind == kAskedKind)
+        return dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
+    const Kind& known = m_kinds[kind];
+    return known.hasAttributes ? reinterpret_cast<INTERNAL_IFC::IContainerItemAttributes*>(
+                                     reinterpret_cast<char*>(item) + known.attributesAt)
+                               : nullptr;
 }
 
 // ---- ordering ----
@@ -593,7 +621,7 @@ HRESULT CShownResultList::PrepareOrder(const SortColumn& column, INTERNAL_IFC::I
                        [&](size_t first, size_t last) {
                            for (size_t row = first; row < last; ++row)
                                records[row] = NumberRecord{
-                                   column.number(m_found[m_rows[row]].get(), m_attributes[m_rows[row]]), uint32_t(row)};
+                                   column.number(m_found[m_rows[row]].get(), AttributesAt(m_rows[row])), uint32_t(row)};
                        }) ||
             cancelled())
             return S_FALSE;
@@ -725,7 +753,7 @@ void CShownResultList::AddFound(const std::vector<ItemPtr>& items, const RowTest
         m_found.reserve(capacity);
         m_kept.reserve(capacity);
         m_folderOf.reserve(capacity);
-        m_attributes.reserve(capacity);
+        m_kindOf.reserve(capacity);
     }
     m_positions.Reserve(m_found.size() + items.size());
     const size_t rowsBefore = m_rows.size();
@@ -798,11 +826,11 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
     std::vector<ItemPtr> kept;
     std::vector<KeptName> keptNames;
     std::vector<uint32_t> folders;
-    std::vector<INTERNAL_IFC::IContainerItemAttributes*> attributes;
+    std::vector<uint8_t> kinds;
     kept.reserve(m_found.size() - size_t(removed));
     keptNames.reserve(kept.capacity());
     folders.reserve(kept.capacity());
-    attributes.reserve(kept.capacity());
+    kinds.reserve(kept.capacity());
     for (size_t p = 0; p < m_found.size(); ++p) {
         if (gone[p])
             continue;
@@ -810,7 +838,7 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
         kept.push_back(std::move(m_found[p]));
         keptNames.push_back(m_kept[p]);
         folders.push_back(m_folderOf[p]);
-        attributes.push_back(m_attributes[p]);
+        kinds.push_back(m_kindOf[p]);
     }
     m_found.swap(kept);
     m_positions.Clear();
@@ -819,7 +847,7 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
         m_positions.Insert(uint32_t(p));
     m_kept.swap(keptNames);
     m_folderOf.swap(folders);
-    m_attributes.swap(attributes);
+    m_kindOf.swap(kinds);
     std::vector<uint32_t> rows;
     rows.reserve(m_rows.size());
     for (uint32_t position : m_rows)
@@ -861,7 +889,8 @@ void CShownResultList::Clear()
     m_nameCopyFree = nullptr;
     m_nameCopyLeft = 0;
     m_folderOf.clear();
-    m_attributes.clear();
+    m_kindOf.clear();
+    m_kinds.clear();
     m_folders.clear();
     m_folderOfContainer.Clear();
     m_folderOfText.clear();
@@ -920,7 +949,7 @@ void CShownResultList::Reserve(int count)
         m_found.reserve(size_t(count));
         m_kept.reserve(size_t(count));
         m_folderOf.reserve(size_t(count));
-        m_attributes.reserve(size_t(count));
+        m_kindOf.reserve(size_t(count));
         m_rows.reserve(size_t(count));
     }
 }

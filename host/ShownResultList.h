@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -229,9 +230,20 @@ private:
     std::vector<std::unique_ptr<wchar_t[]>> m_nameCopies;
     wchar_t* m_nameCopyFree = nullptr;
     size_t m_nameCopyLeft = 0;
-    // The folder of each found result, an index in m_folders; its attributes (null when it has none).
+    // The folder of each found result, an index in m_folders.
     std::vector<uint32_t> m_folderOf;
-    std::vector<INTERNAL_IFC::IContainerItemAttributes*> m_attributes;
+    // The kind of each found result, an index in m_kinds: a byte a row where a pointer to its attributes took
+    // eight (the items of one type hold their attributes at one place).
+    struct Kind {
+        const std::type_info* type;
+        ptrdiff_t attributesAt;
+        bool hasAttributes;
+    };
+    static constexpr uint8_t kAskedKind = 255;
+    std::vector<uint8_t> m_kindOf;
+    std::vector<Kind> m_kinds;
+    uint8_t KindOf(const ItemPtr& item, INTERNAL_IFC::IContainerItemAttributes* attributes);
+    INTERNAL_IFC::IContainerItemAttributes* AttributesAt(size_t position) const;
     std::vector<Folder> m_folders;
     CContainerIndex m_folderOfContainer;
     std::unordered_map<std::wstring, uint32_t> m_folderOfText;

@@ -59,12 +59,12 @@ TEST(ResultItem, TellsItsTextsWhereverItKeepsThem)
         {L"C:\\Docs\\pack.zip", L"in\\deep\\e.txt", "made", nullptr, L"e.txt", L"C:\\Docs\\pack.zip\\in\\deep\\e.txt",
          L"in\\deep\\", L"txt"},
         {L"C:\\Docs\\pack.zip", L"top.md", "made", nullptr, L"top.md", L"C:\\Docs\\pack.zip\\top.md", L"", L"md"},
-        {L"C:\\Docs\\pack.zip", L"in\\f.txt", "folder", L"C:\\Docs", L"f.txt", L"C:\\Docs\\pack.zip\\in\\f.txt", L"in\\",
-         L"txt"},
+        {L"C:\\Docs\\pack.zip", L"in\\f.txt", "folder", L"C:\\Docs", L"f.txt", L"C:\\Docs\\pack.zip\\in\\f.txt",
+         L"in\\", L"txt"},
     };
     for (const TextCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "path " << CStringA(c.path) << " entry " << CStringA(c.entry) << " "
-                                          << c.container);
+        SCOPED_TRACE(::testing::Message()
+                     << "path " << CStringA(c.path) << " entry " << CStringA(c.entry) << " " << c.container);
         FoundItem found;
         found.path = c.path;
         found.entry = c.entry;
@@ -187,4 +187,17 @@ TEST(ResultItem, ItemsOfAFolderShareItAndARenameKeepsTheOldCharacters)
         EXPECT_GT(result->GetChangeCount(), changes);
     }
     EXPECT_EQ(CString(L"C:\\Shared\\second.txt"), Attributes(second)->GetFullPath());
+}
+
+TEST(ResultItem, EveryItemHasANumberOfItsOwnThatStays)
+{
+    CResultContainers containers;
+    FoundItem found;
+    found.path = L"C:\\Numbered\\a.txt";
+    boost::shared_ptr<IContainerItem> first = MakeResultItem(found, containers, nullptr, false);
+    boost::shared_ptr<IContainerItem> second = MakeResultItem(found, containers, nullptr, false);
+    const uint64_t id = second->GetId();
+    EXPECT_NE(0u, id);
+    EXPECT_NE(id, first->GetId());
+    EXPECT_EQ(id, second->GetId());
 }

@@ -176,6 +176,7 @@ struct CResultItem::Properties {
 };
 
 struct CResultItem::Extra {
+    std::atomic<uint64_t> id{0};
     uint64_t entryPlace = 0;
     boost::shared_ptr<INTERNAL_IFC::IResultSource> source;
     boost::shared_ptr<ITextLineList> hitLines;
@@ -186,6 +187,17 @@ struct CResultItem::Extra {
     std::vector<std::unique_ptr<wchar_t[]>> retired;
     std::unique_ptr<Properties> properties;
 };
+
+uint64_t CResultItem::GetId()
+{
+    std::atomic<uint64_t>& id = Made().id;
+    uint64_t known = id.load();
+    if (known)
+        return known;
+    // Two threads may ask at once: the first number given stays.
+    const uint64_t given = g_nextId.fetch_add(1);
+    return id.compare_exchange_strong(known, given) ? given : known;
+}
 
 CResultItem::Properties* CResultItem::ExistingProperties() const
 {
@@ -309,8 +321,7 @@ CResultItem::Extra& CResultItem::Made()
 
 CResultItem::CResultItem(const FoundItem& found, const boost::shared_ptr<INTERNAL_IFC::IContainer>& container,
                          const boost::shared_ptr<INTERNAL_IFC::IResultSource>& source, bool contentSearched)
-    : m_id(g_nextId.fetch_add(1)),
-      m_container(container),
+    : m_container(container),
       m_size(found.size),
       m_modified(found.modified),
       m_attributes(found.attributes),

@@ -92,7 +92,8 @@ public:
     CResultItem& operator=(const CResultItem&) = delete;
 
     // IContainerItem
-    uint64_t GetId() override { return m_id; }
+    // Given when first asked (few items ever are): held with the item's rare parts.
+    uint64_t GetId() override;
     boost::shared_ptr<INTERNAL_IFC::IContainer> GetContainer() override { return m_container; }
     // IContainerItemAttributes
     CString GetName() override { return CString(NameChars(), int(NameLength())); }
@@ -191,7 +192,6 @@ private:
     // Sets the texts from a path and an entry: kept by the container when it can give the rest.
     void SetTexts(const std::wstring& path, const std::wstring& entry);
 
-    uint64_t m_id;
     boost::shared_ptr<INTERNAL_IFC::IContainer> m_container;
     boost::weak_ptr<INTERNAL_IFC::IContainerItem> m_self;
     uint64_t m_size;
