@@ -2,6 +2,7 @@
 // container) and its rarely used parts apart: what it tells of itself must not depend on where a text lies.
 #include <gtest/gtest.h>
 #include "ResultItem.h"
+#include <shellapi.h>
 #include <boost/make_shared.hpp>
 
 using namespace SEEKWELL;
@@ -200,4 +201,23 @@ TEST(ResultItem, EveryItemHasANumberOfItsOwnThatStays)
     EXPECT_NE(0u, id);
     EXPECT_NE(id, first->GetId());
     EXPECT_EQ(id, second->GetId());
+}
+
+// The type text is the shell's for the name, asked once for each extension: the same as asking the shell for
+// every item, whatever the case of the extension, for names without one, with only a leading dot or with a blank.
+TEST(ResultItem, TypeTextIsTheShellsForTheName)
+{
+    CResultContainers containers;
+    for (const wchar_t* name : {L"a.txt", L"b.TXT", L"c.txt", L"noext", L"other", L".hidden", L"odd.ex t", L"odd.ex t",
+                                L"trailing.", L"multi.part.md"}) {
+        SCOPED_TRACE(CStringA(name).GetString());
+        FoundItem found;
+        found.path = std::wstring(L"C:\\Types\\") + name;
+        boost::shared_ptr<IContainerItem> item = MakeResultItem(found, containers, nullptr, false);
+        SHFILEINFOW info{};
+        ASSERT_NE(0u, SHGetFileInfoW(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                                     SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES));
+        EXPECT_EQ(CString(info.szTypeName), Attributes(item)->GetTypeName());
+        EXPECT_EQ(CString(info.szTypeName), Attributes(item)->GetTypeName());
+    }
 }

@@ -181,8 +181,6 @@ struct CResultItem::Extra {
     boost::shared_ptr<INTERNAL_IFC::IResultSource> source;
     boost::shared_ptr<ITextLineList> hitLines;
     boost::shared_ptr<IAccessToken> lastAccess;
-    CString typeName;
-    bool typeKnown = false;
     // Texts of the item's own before a rename: kept, so that names handed out stay readable.
     std::vector<std::unique_ptr<wchar_t[]>> retired;
     std::unique_ptr<Properties> properties;
@@ -422,11 +420,8 @@ void CResultItem::Renamed(const std::wstring& path)
         Made().retired.emplace_back(const_cast<wchar_t*>(m_text));
     m_text = nullptr;
     SetTexts(path, entry);
-    if (Extra* extra = Existing()) {
-        extra->typeKnown = false;
-        extra->typeName.Empty();
+    if (Extra* extra = Existing())
         extra->lastAccess.reset();
-    }
     NotifyChanged();
 }
 
@@ -485,18 +480,51 @@ CString CResultItem::GetExtension()
     return dot <= 1 ? CString() : CString(name + dot, int(length - dot));
 }
 
+namespace {
+// The shell's type text of a name, asked by the name alone (the shell need not open the file; an archive entry
+// has none), which goes by the name's extension: asked once for each extension and shared by all the items, so
+// that a type column over a million items holds a few texts, not a million.
+CString TypeNameOf(const wchar_t* name, size_t length)
+{
+    size_t dot = length;
+    while (dot > 0 && name[dot - 1] != L'.')
+        --dot;
+    // The extension with its dot, as written (the shell's text for an unknown one is made from it); none without
+    // a dot. One with a blank is asked each time.
+    std::wstring key;
+    bool shared = true;
+    if (dot > 0)
+        for (size_t i = dot - 1; i < length && shared; ++i) {
+            shared = name[i] != L' ';
+            key += name[i];
+        }
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static std::map<std::wstring, CString> known;
+    if (shared) {
+        AcquireSRWLockShared(&lock);
+        auto it = known.find(key);
+        const bool found = it != known.end();
+        CString text = found ? it->second : CString();
+        ReleaseSRWLockShared(&lock);
+        if (found)
+            return text;
+    }
+    SHFILEINFOW info{};
+    CString text;
+    if (SHGetFileInfoW(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info), SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
+        text = info.szTypeName;
+    if (shared) {
+        AcquireSRWLockExclusive(&lock);
+        known.emplace(key, text);
+        ReleaseSRWLockExclusive(&lock);
+    }
+    return text;
+}
+} // namespace
+
 CString CResultItem::GetTypeName()
 {
-    Extra& extra = Made();
-    if (!extra.typeKnown) {
-        // By the name alone: the shell need not open the file (an archive entry has none).
-        SHFILEINFOW info{};
-        if (SHGetFileInfoW(NameChars(), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
-                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
-            extra.typeName = info.szTypeName;
-        extra.typeKnown = true;
-    }
-    return extra.typeName;
+    return TypeNameOf(NameChars(), NameLength());
 }
 
 boost::shared_ptr<ITextLineList> CResultItem::GetHitSource()
