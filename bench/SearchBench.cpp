@@ -1,16 +1,19 @@
 // A fixed tree of 10,000 text files (about 200 MB, fixed seed) searched for a literal and for a regular
 // expression, in MB/s, beside GNU grep's times over the same tree (measured natively by SearchBench.sh and
 // handed in with --grep). The literal search's anchor is the platform's floor, measured in the same run in paired
-// rounds: the tree walked and every file opened and read as the search does, nothing matched. A names-only
+// rounds: the tree walked and every file opened and read as the search does (by as many readers as the search
+// chose in that round), nothing matched. A names-only
 // search of 200,000 files beside its floor, the walk alone.
 //   SearchBench --make-tree DIR            makes the tree (kept while its stamp matches)
 //   SearchBench --make-names-tree DIR      makes the tree of 200,000 empty files (kept while its stamp matches)
 //   SearchBench --tree DIR --names-tree DIR2 --grep FILE     searches both and prints the figures and RESULT lines
 #include <windows.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #include "ExpressionTypes.h"
 #include "FileSearch.h"
@@ -123,7 +126,11 @@ double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
     return double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
 }
 
-struct RunFigures { double seconds = 1e9; uint64_t bytes = 0, found = 0; };
+struct RunFigures {
+    double seconds = 1e9;
+    uint64_t bytes = 0, found = 0;
+    unsigned readers = 0;
+};
 
 // One search of the tree: its time, the bytes it read and the files it found.
 RunFigures OneSearch(const std::wstring& root, const wchar_t* text, int type, unsigned threads)
@@ -148,13 +155,14 @@ RunFigures OneSearch(const std::wstring& root, const wchar_t* text, int type, un
     run.seconds = Seconds(t0, t1);
     run.bytes = search.Counts().bytes.load();
     run.found = search.Counts().found.load();
+    run.readers = search.ReadersUsed();
     return run;
 }
 
 // The platform's floor under a search: the tree walked as the search walks it (one listing a folder, large
-// fetches), and, with read, every *.txt file opened and read whole; nothing matched. Returns seconds; files
-// counts the files read (or listed).
-uint64_t WalkFolder(const std::wstring& folder, bool read, std::vector<uint8_t>& buffer)
+// fetches), and, with read, every *.txt file opened and read whole, split over readers threads as the search
+// splits them; nothing matched. Returns seconds; files counts the files read (or listed).
+uint64_t WalkFolder(const std::wstring& folder, std::vector<std::wstring>* toRead)
 {
     std::wstring base = folder + L"\\";
     WIN32_FIND_DATAW data;
@@ -176,21 +184,33 @@ uint64_t WalkFolder(const std::wstring& folder, bool read, std::vector<uint8_t>&
         if (length < 4 || _wcsicmp(name + length - 4, L".txt") != 0)
             continue;
         ++files;
-        if (read)
-            ReadWholeFile(base + name, buffer, 1u << 30);
+        if (toRead)
+            toRead->push_back(base + name);
     } while (FindNextFileW(find, &data));
     FindClose(find);
     for (const std::wstring& sub : subfolders)
-        files += WalkFolder(sub, read, buffer);
+        files += WalkFolder(sub, toRead);
     return files;
 }
 
-double WalkFloor(const std::wstring& root, bool read, uint64_t* files)
+double WalkFloor(const std::wstring& root, bool read, uint64_t* files, unsigned readers = 1)
 {
-    std::vector<uint8_t> buffer;
+    std::vector<std::wstring> toRead;
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
-    *files = WalkFolder(root, read, buffer);
+    *files = WalkFolder(root, read ? &toRead : nullptr);
+    std::atomic<size_t> next{0};
+    auto readSome = [&] {
+        std::vector<uint8_t> buffer;
+        for (size_t i = next++; i < toRead.size(); i = next++)
+            ReadWholeFile(toRead[i], buffer, 1u << 30);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned r = 1; r < readers; ++r)
+        helpers.emplace_back(readSome);
+    readSome();
+    for (std::thread& helper : helpers)
+        helper.join();
     QueryPerformanceCounter(&t1);
     return Seconds(t0, t1);
 }
@@ -207,6 +227,8 @@ struct PairedFigures {
     double search = 0, floor = 0, ratio = 0;
     RunFigures last;
     uint64_t floorFiles = 0;
+    // The readers each round's search chose.
+    std::string readers;
 };
 
 PairedFigures PairedWithFloor(const std::wstring& root, const wchar_t* text, bool read, int rounds)
@@ -215,20 +237,25 @@ PairedFigures PairedWithFloor(const std::wstring& root, const wchar_t* text, boo
     std::vector<double> searches, floors, ratios;
     OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
     WalkFloor(root, read, &figures.floorFiles);
+    // The floor reads with the readers the search chose (the last round's when the floor goes first).
+    unsigned readers = 1;
     for (int round = 0; round < rounds; ++round) {
         RunFigures run;
         double floor;
         if (round % 2 == 0) {
             run = OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
-            floor = WalkFloor(root, read, &figures.floorFiles);
+            readers = std::max(1u, run.readers);
+            floor = WalkFloor(root, read, &figures.floorFiles, readers);
         } else {
-            floor = WalkFloor(root, read, &figures.floorFiles);
+            floor = WalkFloor(root, read, &figures.floorFiles, readers);
             run = OneSearch(root, text, EXPR_PLAIN_TEXT, 0);
+            readers = std::max(1u, run.readers);
         }
         searches.push_back(run.seconds);
         floors.push_back(floor);
         ratios.push_back(run.seconds / floor);
         figures.last = run;
+        figures.readers += (figures.readers.empty() ? "" : " ") + std::to_string(run.readers);
     }
     figures.search = Median(searches);
     figures.floor = Median(floors);
@@ -361,6 +388,7 @@ int Measure(const std::wstring& root, const std::wstring& namesRoot, const std::
            "of paired rounds: search %.3f s, floor %.3f s (%llu files), ratio %.3f\n",
            literalPaired.search, literalPaired.floor, (unsigned long long)literalPaired.floorFiles,
            literalPaired.ratio);
+    printf("readers the search chose as it ran, round by round: %s\n", literalPaired.readers.c_str());
     printf("RESULT search.read_floor_ms %.1f ms\n", literalPaired.floor * 1e3);
     printf("RESULT search.literal_vs_read_floor %.3f x\n", literalPaired.ratio);
     if (!namesRoot.empty()) {

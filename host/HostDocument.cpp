@@ -192,15 +192,13 @@ CHostDocument::CHostDocument(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMg
         // adds its folder inside the archive.
         facts->attributes = kinds->Attributes(item.get());
         if (const SEEKWELL::CResultItem* result = kinds->Result(item.get())) {
-            // A result of the search: its name is the last part of its path (or of its entry's), read there.
-            const SEEKWELL::FoundItem& found = result->Found();
-            const std::wstring& inner = found.entry.empty() ? found.path : found.entry;
-            const size_t slash = inner.find_last_of(L'\\');
-            const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-            facts->nameChars = inner.c_str() + start;
-            facts->nameLength = inner.size() - start;
-            if ((found.entry.empty() || slash == std::wstring::npos) && (facts->container = item->GetContainer()))
+            // A result of the search: its name is read where the item keeps it, for as long as it lives.
+            facts->nameChars = result->NameChars();
+            facts->nameLength = result->NameLength();
+            facts->nameLasts = true;
+            if (result->LocatedByContainer() && (facts->sharedContainer = &result->Container())->get())
                 return;
+            facts->sharedContainer = nullptr;
         } else if (facts->attributes) {
             facts->name = facts->attributes->GetName();
             if (facts->attributes->GetLocationSuffix().IsEmpty() && (facts->container = item->GetContainer()))

@@ -75,6 +75,51 @@ int CItemPositions::Find(const void* item) const
     return -1;
 }
 
+// ---- folders by container ----
+
+void CContainerIndex::Clear()
+{
+    m_slots.clear();
+    m_used = 0;
+}
+
+size_t CContainerIndex::Slot(const void* container) const
+{
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(container)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & (m_slots.size() - 1);
+}
+
+int CContainerIndex::Find(const void* container) const
+{
+    if (m_slots.empty())
+        return -1;
+    for (size_t s = Slot(container); m_slots[s].container; s = (s + 1) & (m_slots.size() - 1))
+        if (m_slots[s].container == container)
+            return int(m_slots[s].folder);
+    return -1;
+}
+
+void CContainerIndex::Insert(const void* container, uint32_t folder)
+{
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        std::vector<Entry> old(std::max<size_t>(256, m_slots.size() * 2), Entry{nullptr, 0});
+        old.swap(m_slots);
+        for (const Entry& entry : old) {
+            if (!entry.container)
+                continue;
+            size_t s = Slot(entry.container);
+            while (m_slots[s].container)
+                s = (s + 1) & (m_slots.size() - 1);
+            m_slots[s] = entry;
+        }
+    }
+    size_t s = Slot(container);
+    while (m_slots[s].container)
+        s = (s + 1) & (m_slots.size() - 1);
+    m_slots[s] = Entry{container, folder};
+    ++m_used;
+}
+
 // ---- the matching pass ----
 
 namespace {
@@ -103,7 +148,7 @@ HRESULT CShownResultList::ShowMatching(const RowTest& test, INTERNAL_IFC::IWorkP
             const size_t end = std::min(count, block + kBlock);
             for (size_t position = block; position < end; ++position) {
                 const KeptName& name = m_kept[position];
-                if (test(m_found[position], m_names.data() + name.start, name.length))
+                if (test(m_found[position], name.chars, name.Length()))
                     rows.push_back(uint32_t(position));
             }
         }
@@ -115,20 +160,39 @@ HRESULT CShownResultList::ShowMatching(const RowTest& test, INTERNAL_IFC::IWorkP
 
 uint32_t CShownResultList::FolderOf(RowFacts& facts)
 {
-    if (facts.container) {
+    if (const boost::shared_ptr<INTERNAL_IFC::IContainer>& container = facts.Container()) {
         // The rows of one folder mostly arrive together: the last folder is asked first.
-        if (!m_folders.empty() && m_folders.back().container == facts.container)
+        if (!m_folders.empty() && m_folders.back().container == container)
             return uint32_t(m_folders.size() - 1);
-        auto known = m_folderOfContainer.emplace(facts.container.get(), uint32_t(m_folders.size()));
-        if (known.second)
-            m_folders.push_back(Folder{facts.container, (LPCWSTR)facts.container->GetLocationText()});
-        return known.first->second;
+        // Looked up before anything is made: a miss of the table would cost an allocation a row.
+        const int known = m_folderOfContainer.Find(container.get());
+        if (known >= 0)
+            return uint32_t(known);
+        m_folderOfContainer.Insert(container.get(), uint32_t(m_folders.size()));
+        m_folders.push_back(Folder{container, (LPCWSTR)container->GetLocationText()});
+        return uint32_t(m_folders.size() - 1);
     }
     std::wstring own(facts.folderText.GetString(), size_t(facts.folderText.GetLength()));
     auto known = m_folderOfText.emplace(own, uint32_t(m_folders.size()));
     if (known.second)
         m_folders.push_back(Folder{nullptr, std::move(own)});
     return known.first->second;
+}
+
+const wchar_t* CShownResultList::CopyName(const wchar_t* chars, size_t length)
+{
+    if (m_nameCopyLeft < length + 1) {
+        const size_t block = std::max<size_t>(length + 1, 16384);
+        m_nameCopies.emplace_back(new wchar_t[block]);
+        m_nameCopyFree = m_nameCopies.back().get();
+        m_nameCopyLeft = block;
+    }
+    wchar_t* copy = m_nameCopyFree;
+    std::copy(chars, chars + length, copy);
+    copy[length] = 0;
+    m_nameCopyFree += length + 1;
+    m_nameCopyLeft -= length + 1;
+    return copy;
 }
 
 void CShownResultList::KeepFacts(size_t position)
@@ -140,10 +204,37 @@ void CShownResultList::KeepFacts(size_t position)
         facts.nameChars = facts.name.GetString();
         facts.nameLength = size_t(facts.name.GetLength());
     }
-    m_kept.push_back(KeptName{uint32_t(m_names.size()), uint32_t(facts.nameLength)});
-    m_names.insert(m_names.end(), facts.nameChars, facts.nameChars + facts.nameLength);
+    m_kept.push_back(KeptName{facts.nameLasts ? facts.nameChars : CopyName(facts.nameChars, facts.nameLength)});
     m_folderOf.push_back(FolderOf(facts));
-    m_attributes.push_back(facts.attributes);
+    m_kindOf.push_back(KindOf(m_found[position], facts.attributes));
+}
+
+uint8_t CShownResultList::KindOf(const ItemPtr& item, INTERNAL_IFC::IContainerItemAttributes* attributes)
+{
+    const std::type_info* type = &typeid(*item);
+    const ptrdiff_t at =
+        attributes ? reinterpret_cast<const char*>(attributes) - reinterpret_cast<const char*>(item.get()) : 0;
+    for (size_t k = m_kinds.size(); k-- > 0;)
+        if ((m_kinds[k].type == type || *m_kinds[k].type == *type) && m_kinds[k].attributesAt == at &&
+            m_kinds[k].hasAttributes == (attributes != nullptr))
+            return uint8_t(k);
+    // Past the last kind a byte can name, the attributes are asked of the item itself.
+    if (m_kinds.size() >= kAskedKind)
+        return kAskedKind;
+    m_kinds.push_back(Kind{type, at, attributes != nullptr});
+    return uint8_t(m_kinds.size() - 1);
+}
+
+INTERNAL_IFC::IContainerItemAttributes* CShownResultList::AttributesAt(size_t position) const
+{
+    INTERNAL_IFC::IContainerItem* item = m_found[position].get();
+    const uint8_t kind = m_kindOf[position];
+    if (kind == kAskedKind)
+        return dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item);
+    const Kind& known = m_kinds[kind];
+    return known.hasAttributes ? reinterpret_cast<INTERNAL_IFC::IContainerItemAttributes*>(
+                                     reinterpret_cast<char*>(item) + known.attributesAt)
+                               : nullptr;
 }
 
 // ---- ordering ----
@@ -504,8 +595,8 @@ HRESULT CShownResultList::PrepareOrder(const SortColumn& column, INTERNAL_IFC::I
             n, progress, total,
             [this](size_t row, const wchar_t** chars, size_t* length) {
                 const KeptName& name = m_kept[m_rows[row]];
-                *chars = m_names.data() + name.start;
-                *length = name.length;
+                *chars = name.chars;
+                *length = name.Length();
             },
             &keyed);
         if (!done || cancelled())
@@ -530,7 +621,7 @@ HRESULT CShownResultList::PrepareOrder(const SortColumn& column, INTERNAL_IFC::I
                        [&](size_t first, size_t last) {
                            for (size_t row = first; row < last; ++row)
                                records[row] = NumberRecord{
-                                   column.number(m_found[m_rows[row]].get(), m_attributes[m_rows[row]]), uint32_t(row)};
+                                   column.number(m_found[m_rows[row]].get(), AttributesAt(m_rows[row])), uint32_t(row)};
                        }) ||
             cancelled())
             return S_FALSE;
@@ -662,19 +753,21 @@ void CShownResultList::AddFound(const std::vector<ItemPtr>& items, const RowTest
         m_found.reserve(capacity);
         m_kept.reserve(capacity);
         m_folderOf.reserve(capacity);
-        m_attributes.reserve(capacity);
-        // Names as long as those kept so far, on average.
-        const size_t perName = m_found.empty() ? 16 : m_names.size() / m_found.size() + 1;
-        m_names.reserve(capacity * perName);
+        m_kindOf.reserve(capacity);
     }
     m_positions.Reserve(m_found.size() + items.size());
     const size_t rowsBefore = m_rows.size();
-    for (const ItemPtr& item : items) {
+    // The index's slots are far apart: each is asked for a few items ahead.
+    const size_t ahead = 8;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + ahead < items.size())
+            m_positions.Prefetch(items[i + ahead].get());
+        const ItemPtr& item = items[i];
         const int position = AppendFound(item);
         if (position < 0)
             continue;
         const KeptName& name = m_kept[size_t(position)];
-        if (!test || test(item, m_names.data() + name.start, name.length))
+        if (!test || test(item, name.chars, name.Length()))
             m_rows.push_back(uint32_t(position));
     }
     // New rows at the end: their positions are new too, so the rows known so far keep their look-ups.
@@ -733,24 +826,19 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
     std::vector<ItemPtr> kept;
     std::vector<KeptName> keptNames;
     std::vector<uint32_t> folders;
-    std::vector<INTERNAL_IFC::IContainerItemAttributes*> attributes;
-    std::vector<wchar_t> names;
+    std::vector<uint8_t> kinds;
     kept.reserve(m_found.size() - size_t(removed));
     keptNames.reserve(kept.capacity());
     folders.reserve(kept.capacity());
-    attributes.reserve(kept.capacity());
+    kinds.reserve(kept.capacity());
     for (size_t p = 0; p < m_found.size(); ++p) {
         if (gone[p])
             continue;
         renumbered[p] = uint32_t(kept.size());
         kept.push_back(std::move(m_found[p]));
-        KeptName name = m_kept[p];
-        const wchar_t* chars = m_names.data() + name.start;
-        name.start = uint32_t(names.size());
-        names.insert(names.end(), chars, chars + name.length);
-        keptNames.push_back(name);
+        keptNames.push_back(m_kept[p]);
         folders.push_back(m_folderOf[p]);
-        attributes.push_back(m_attributes[p]);
+        kinds.push_back(m_kindOf[p]);
     }
     m_found.swap(kept);
     m_positions.Clear();
@@ -759,8 +847,7 @@ int CShownResultList::RemoveFound(const std::vector<bool>& gone)
         m_positions.Insert(uint32_t(p));
     m_kept.swap(keptNames);
     m_folderOf.swap(folders);
-    m_attributes.swap(attributes);
-    m_names.swap(names);
+    m_kindOf.swap(kinds);
     std::vector<uint32_t> rows;
     rows.reserve(m_rows.size());
     for (uint32_t position : m_rows)
@@ -798,11 +885,14 @@ void CShownResultList::Clear()
     Lock lock(m_lock);
     m_found.clear();
     m_kept.clear();
-    m_names.clear();
+    m_nameCopies.clear();
+    m_nameCopyFree = nullptr;
+    m_nameCopyLeft = 0;
     m_folderOf.clear();
-    m_attributes.clear();
+    m_kindOf.clear();
+    m_kinds.clear();
     m_folders.clear();
-    m_folderOfContainer.clear();
+    m_folderOfContainer.Clear();
     m_folderOfText.clear();
     m_positions.Clear();
     m_rows.clear();
@@ -859,7 +949,7 @@ void CShownResultList::Reserve(int count)
         m_found.reserve(size_t(count));
         m_kept.reserve(size_t(count));
         m_folderOf.reserve(size_t(count));
-        m_attributes.reserve(size_t(count));
+        m_kindOf.reserve(size_t(count));
         m_rows.reserve(size_t(count));
     }
 }

@@ -2,12 +2,14 @@
 // The host's result list: every result of a search in the order found, and the rows shown of them (filtered
 // and sorted) kept as positions in that order. Filtering, sorting and clearing the filter move integers, not
 // shared pointers; an item's row is found through an index of positions kept as items arrive. Each result's
-// name is read once, as it arrives, and kept beside the others: a filter on names then reads one array instead
-// of visiting a million items and making a string of each. (The results of a search keep their names: no
-// container of theirs renames an item in place.)
+// name is found once, as it arrives: where the item keeps it for its life (the search's own results), else as
+// a copy. A filter on names then reads characters, without visiting the items' faces or making a string of each.
+// (A rename gives an item a new name; the list filters and sorts by the one it arrived with.)
 #include <windows.h>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -59,6 +61,12 @@ public:
     bool Insert(uint32_t position);
     // -1 when absent.
     int Find(const void* item) const;
+    // Brings the slot of an item that will be inserted soon into the cache.
+    void Prefetch(const void* item) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Slot(item)]);
+    }
 
 private:
     size_t Slot(const void* item) const;
@@ -67,6 +75,24 @@ private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
     const std::vector<INTERNAL_RESULT_LIST::ItemPtr>& m_items;
     std::vector<uint32_t> m_slots;
+    size_t m_used = 0;
+};
+
+// Open-addressed table of the folder numbers of containers, looked up by the container's address.
+class CContainerIndex {
+public:
+    void Clear();
+    // -1 when absent.
+    int Find(const void* container) const;
+    void Insert(const void* container, uint32_t folder);
+
+private:
+    struct Entry {
+        const void* container;
+        uint32_t folder;
+    };
+    size_t Slot(const void* container) const;
+    std::vector<Entry> m_slots;
     size_t m_used = 0;
 };
 
@@ -82,9 +108,17 @@ public:
         // The name as characters of the item's own (when nameChars is set), else as a text.
         const wchar_t* nameChars = nullptr;
         size_t nameLength = 0;
+        // The item's characters stay readable and unchanged while it lives: they need no copy.
+        bool nameLasts = false;
         CString name, folderText;
+        // The container: the item's own pointer when it gives one (no copy), else a copy.
+        const boost::shared_ptr<INTERNAL_IFC::IContainer>* sharedContainer = nullptr;
         boost::shared_ptr<INTERNAL_IFC::IContainer> container;
         INTERNAL_IFC::IContainerItemAttributes* attributes = nullptr;
+        const boost::shared_ptr<INTERNAL_IFC::IContainer>& Container() const
+        {
+            return sharedContainer ? *sharedContainer : container;
+        }
     };
     typedef std::function<void(const ItemPtr& item, RowFacts* facts)> RowReader;
 
@@ -174,10 +208,13 @@ private:
     void OrderByRank(const std::vector<uint32_t>& rankOfRow, uint32_t ranks, PreparedOrder* order);
     void SetOrdered(std::vector<bool>&& runStarts);
 
-    // Where a found result's name lies in m_names.
+    // A found result's name: the item's own characters, or a copy in m_nameCopies.
+    // Ended by a zero (a name holds none): eight bytes a row.
     struct KeptName {
-        uint32_t start, length;
+        const wchar_t* chars;
+        size_t Length() const { return wcslen(chars); }
     };
+    const wchar_t* CopyName(const wchar_t* chars, size_t length);
 
     // A folder that rows share: its container (kept, so that its address is not taken by another) and its text.
     struct Folder {
@@ -189,13 +226,26 @@ private:
     std::recursive_mutex m_lock;
     std::vector<ItemPtr> m_found;
     std::vector<KeptName> m_kept;
-    // Every kept name back to back, in the order found.
-    std::vector<wchar_t> m_names;
-    // The folder of each found result, an index in m_folders; its attributes (null when it has none).
+    // Copies of the names that the items do not keep, in blocks that never move.
+    std::vector<std::unique_ptr<wchar_t[]>> m_nameCopies;
+    wchar_t* m_nameCopyFree = nullptr;
+    size_t m_nameCopyLeft = 0;
+    // The folder of each found result, an index in m_folders.
     std::vector<uint32_t> m_folderOf;
-    std::vector<INTERNAL_IFC::IContainerItemAttributes*> m_attributes;
+    // The kind of each found result, an index in m_kinds: a byte a row where a pointer to its attributes took
+    // eight (the items of one type hold their attributes at one place).
+    struct Kind {
+        const std::type_info* type;
+        ptrdiff_t attributesAt;
+        bool hasAttributes;
+    };
+    static constexpr uint8_t kAskedKind = 255;
+    std::vector<uint8_t> m_kindOf;
+    std::vector<Kind> m_kinds;
+    uint8_t KindOf(const ItemPtr& item, INTERNAL_IFC::IContainerItemAttributes* attributes);
+    INTERNAL_IFC::IContainerItemAttributes* AttributesAt(size_t position) const;
     std::vector<Folder> m_folders;
-    std::unordered_map<const void*, uint32_t> m_folderOfContainer;
+    CContainerIndex m_folderOfContainer;
     std::unordered_map<std::wstring, uint32_t> m_folderOfText;
     CItemPositions m_positions;
     // The rows shown: positions in m_found.

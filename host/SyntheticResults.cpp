@@ -45,13 +45,15 @@ namespace HOST {
 std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> MakeSyntheticItems(uint64_t first, uint64_t count)
 {
     std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>> folders;
+    // The names of all the rows in one store, in order, as a search keeps them.
+    const auto texts = std::make_shared<SEEKWELL::CResultTexts>();
     std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> items;
     items.reserve(size_t(count));
     for (uint64_t i = first; i < first + count; ++i) {
         SyntheticRow row = MakeSyntheticRow(i);
         boost::shared_ptr<INTERNAL_IFC::IContainer>& folder = folders[row.folder];
         if (!folder)
-            folder = boost::make_shared<SEEKWELL::CResultContainer>(row.folder, false, nullptr);
+            folder = boost::make_shared<SEEKWELL::CResultContainer>(row.folder, false, nullptr, texts);
         SEEKWELL::FoundItem found;
         found.path = row.folder + L"\\" + row.name;
         found.size = row.size;

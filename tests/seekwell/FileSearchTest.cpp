@@ -189,3 +189,55 @@ TEST_F(FileSearchTest, CancelledHalfWayStopsAndKeepsWhatItFound)
     EXPECT_LE(found.size(), 102u);
     EXPECT_EQ(found.size(), search.Counts().found.load());
 }
+
+// However many readers read (given, or chosen as the search runs), a search finds the same files with the same
+// hits, counts each file once, and never runs more readers than it may.
+TEST_F(FileSearchTest, ReadersGivenOrChosenFindTheSameFiles)
+{
+    CTempTree many(L"readers");
+    for (int i = 0; i < 1500; ++i)
+        many.Write(L"r\\" + std::to_wstring(i / 100) + L"\\file" + std::to_wstring(i) + L".txt",
+                   i % 3 == 0 ? std::string(i % 7 + 1, '\n') + "needle and needle\n" : std::string(200, 'x'));
+    many.Write(L"r\\pack.zip", TESTTREE::MakeZip({{"in.txt", "a needle\n"}, {"out.txt", "none\n"}}));
+    struct Run {
+        std::vector<FoundItem> found;
+        uint64_t files = 0, folders = 0;
+        unsigned readers = 0;
+    };
+    auto search = [&](unsigned threads) {
+        SearchOptions o;
+        o.locations = many.Root();
+        o.text = L"needle";
+        o.threads = threads;
+        CFileSearch s;
+        std::wstring error;
+        Run run;
+        if (!s.Prepare(o, error))
+            return run;
+        s.Run([&](const FoundItem& item) { run.found.push_back(item); });
+        std::sort(run.found.begin(), run.found.end(),
+                  [](const FoundItem& a, const FoundItem& b) { return a.DisplayPath() < b.DisplayPath(); });
+        run.files = s.Counts().files.load();
+        run.folders = s.Counts().folders.load();
+        run.readers = s.ReadersUsed();
+        return run;
+    };
+    const Run one = search(1);
+    ASSERT_EQ(501u, one.found.size());
+    EXPECT_EQ(1u, one.readers);
+    for (unsigned threads : {0u, 3u}) {
+        SCOPED_TRACE(threads);
+        const Run other = search(threads);
+        ASSERT_EQ(one.found.size(), other.found.size());
+        for (size_t i = 0; i < one.found.size(); ++i) {
+            EXPECT_EQ(one.found[i].DisplayPath(), other.found[i].DisplayPath());
+            EXPECT_EQ(one.found[i].hits, other.found[i].hits);
+        }
+        EXPECT_EQ(one.files, other.files);
+        EXPECT_EQ(one.folders, other.folders);
+        if (threads)
+            EXPECT_EQ(threads, other.readers);
+        else
+            EXPECT_TRUE(other.readers >= 1 && other.readers <= CFileSearch::kMaxReaders) << other.readers;
+    }
+}

@@ -31,6 +31,14 @@ std::wstring SystemMessage(DWORD code)
 }
 } // namespace
 
+namespace {
+// TREEWALK::IsZipName of a name as the listing gives it, without making a string of it for every file.
+bool IsZipFileName(const wchar_t* name, size_t length)
+{
+    return length > 4 && _wcsicmp(name + length - 4, L".zip") == 0;
+}
+} // namespace
+
 std::wstring FoundItem::DisplayPath() const
 {
     return entry.empty() ? path : path + kArchiveSeparator + entry;
@@ -44,6 +52,8 @@ struct CFileSearch::Queue {
     CONDITION_VARIABLE notEmpty = CONDITION_VARIABLE_INIT, notFull = CONDITION_VARIABLE_INIT;
     std::deque<std::vector<FoundItem>> batches;
     bool closed = false;
+    // Batches waiting, readable without the lock.
+    std::atomic<size_t> waiting{0};
     static const size_t kLimit = 256;      // batches waiting
     static const size_t kBatch = 32;       // files a batch
 
@@ -53,6 +63,7 @@ struct CFileSearch::Queue {
         while (batches.size() >= kLimit && !cancel.load())
             SleepConditionVariableSRW(&notFull, &lock, 50, 0);
         batches.push_back(std::move(batch));
+        waiting.store(batches.size(), std::memory_order_relaxed);
         ReleaseSRWLockExclusive(&lock);
         WakeConditionVariable(&notEmpty);
     }
@@ -65,6 +76,7 @@ struct CFileSearch::Queue {
         if (got) {
             batch = std::move(batches.front());
             batches.pop_front();
+            waiting.store(batches.size(), std::memory_order_relaxed);
         }
         ReleaseSRWLockExclusive(&lock);
         if (got)
@@ -78,6 +90,26 @@ struct CFileSearch::Queue {
         ReleaseSRWLockExclusive(&lock);
         WakeAllConditionVariable(&notEmpty);
     }
+};
+
+// The readers of one run. Left to choose, a run starts with one and, every window while files wait for a reader,
+// adds one as long as the last one added raised the rate of files read by a tenth; a reader that lowered it
+// goes again. Concurrent opens overlap on a quiet machine and contend on a loaded one, so the count comes from
+// what the run itself measures.
+struct CFileSearch::Readers {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+    std::vector<std::thread> threads;
+    unsigned running = 0;
+    unsigned limit = 1;
+    bool choosing = false;
+    std::atomic<uint64_t> filesRead{0};
+    std::atomic<unsigned> leaving{0};
+    DWORD windowStart = 0;
+    uint64_t windowFiles = 0;
+    double lastRate = 0;
+    bool added = false;
+    static const DWORD kWindow = 100;
 };
 
 CFileSearch::CFileSearch() = default;
@@ -302,7 +334,47 @@ void CFileSearch::SearchArchive(const FoundItem& archive)
     }
 }
 
-void CFileSearch::Work(Queue& queue)
+void CFileSearch::StartReader(Queue& queue, Readers& readers)
+{
+    // Under readers.lock.
+    ++readers.running;
+    m_readersUsed = std::max(m_readersUsed, readers.running);
+    readers.threads.emplace_back([&, this] {
+        Work(queue, readers);
+        AcquireSRWLockExclusive(&readers.lock);
+        --readers.running;
+        ReleaseSRWLockExclusive(&readers.lock);
+        WakeAllConditionVariable(&readers.changed);
+    });
+}
+
+void CFileSearch::ChooseReaders(Queue& queue, Readers& readers)
+{
+    if (!TryAcquireSRWLockExclusive(&readers.lock))
+        return;
+    const DWORD now = GetTickCount();
+    if (readers.choosing && now - readers.windowStart >= Readers::kWindow) {
+        const uint64_t files = readers.filesRead.load();
+        const double rate = double(files - readers.windowFiles) / double(now - readers.windowStart);
+        if (readers.added && rate < readers.lastRate * 1.1) {
+            // The last reader did not pay: the count stays, one fewer when it lowered the rate.
+            readers.choosing = false;
+            if (rate < readers.lastRate * 0.9 && readers.running > 1)
+                readers.leaving.fetch_add(1);
+        } else if (readers.running < readers.limit && queue.waiting.load(std::memory_order_relaxed) > 1) {
+            StartReader(queue, readers);
+            readers.added = true;
+        } else {
+            readers.added = false;
+        }
+        readers.lastRate = rate;
+        readers.windowStart = now;
+        readers.windowFiles = files;
+    }
+    ReleaseSRWLockExclusive(&readers.lock);
+}
+
+void CFileSearch::Work(Queue& queue, Readers& readers)
 {
     std::vector<uint8_t> buffer;
     std::vector<FoundItem> batch;
@@ -310,14 +382,22 @@ void CFileSearch::Work(Queue& queue)
         for (const FoundItem& item : batch) {
             if (m_cancel.load())
                 break;  // drain without work so the walker never blocks
-            size_t slash = item.path.find_last_of(L'\\');
-            std::wstring name = item.path.substr(slash + 1);
-            bool zip = m_options.archives && TREEWALK::IsZipName(name);
+            const size_t slash = item.path.find_last_of(L'\\');
+            const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+            const wchar_t* name = item.path.c_str() + start;
+            const bool zip = m_options.archives && IsZipFileName(name, item.path.size() - start);
             if (m_patterns.Matches(name))
                 SearchFile(item, buffer);
             if (zip)
                 SearchArchive(item);
         }
+        readers.filesRead.fetch_add(batch.size());
+        unsigned leaving = readers.leaving.load();
+        while (leaving > 0 && !readers.leaving.compare_exchange_weak(leaving, leaving - 1)) {
+        }
+        if (leaving > 0)
+            return;
+        ChooseReaders(queue, readers);
     }
 }
 
@@ -353,7 +433,7 @@ void CFileSearch::Walk(const std::wstring& folder, Queue& queue, const ProgressS
                 subfolders.push_back(base + name);
             continue;
         }
-        bool zip = m_options.archives && TREEWALK::IsZipName(name);
+        const bool zip = m_options.archives && IsZipFileName(name, wcslen(name));
         if (!zip && !m_patterns.Matches(name)) {
             m_counts.files.fetch_add(1, std::memory_order_relaxed);
             continue;
@@ -380,24 +460,18 @@ void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress
 {
     m_onResult = onResult;
     Queue queue;
-    unsigned count = m_options.threads;
-    // One reader beside the walker by default: a contents search waits on opening files, and concurrent
-    // opens were measured to contend rather than overlap (SearchBench: 1 thread 1.14 s, 2 threads 1.26 s,
-    // 4 threads 1.21 s); the matching itself is a tenth of the time.
-    if (count == 0)
-        count = 1;
-    std::vector<std::thread> workers;
-    SRWLOCK doneLock = SRWLOCK_INIT;
-    CONDITION_VARIABLE doneChanged = CONDITION_VARIABLE_INIT;
-    unsigned running = count;
-    for (unsigned i = 0; i < count; ++i)
-        workers.emplace_back([&, this] {
-            Work(queue);
-            AcquireSRWLockExclusive(&doneLock);
-            --running;
-            ReleaseSRWLockExclusive(&doneLock);
-            WakeAllConditionVariable(&doneChanged);
-        });
+    Readers readers;
+    m_readersUsed = 0;
+    // A contents search waits on opening files; whether more readers overlap their opens or contend depends on
+    // the machine's load, so, left open, the count is chosen as the search runs (a names search needs one).
+    readers.choosing = m_options.threads == 0 && m_expression;
+    readers.limit = m_options.threads ? m_options.threads
+                                      : std::max(1u, std::min(kMaxReaders, std::thread::hardware_concurrency()));
+    readers.windowStart = GetTickCount();
+    AcquireSRWLockExclusive(&readers.lock);
+    for (unsigned i = 0; i < (m_options.threads ? m_options.threads : 1); ++i)
+        StartReader(queue, readers);
+    ReleaseSRWLockExclusive(&readers.lock);
     DWORD lastTick = GetTickCount() - kProgressInterval;
     for (const std::wstring& folder : m_locations.folders) {
         DWORD attributes = GetFileAttributesW(ToLongPath(folder).c_str());
@@ -411,17 +485,18 @@ void CFileSearch::Run(const ResultSink& onResult, const ProgressSink& onProgress
     }
     queue.Close();
     // The caller keeps hearing of progress (and can cancel through it) while the workers finish.
-    AcquireSRWLockExclusive(&doneLock);
-    while (running > 0) {
-        SleepConditionVariableSRW(&doneChanged, &doneLock, kProgressInterval, 0);
-        if (running > 0 && onProgress) {
-            ReleaseSRWLockExclusive(&doneLock);
+    AcquireSRWLockExclusive(&readers.lock);
+    while (readers.running > 0) {
+        SleepConditionVariableSRW(&readers.changed, &readers.lock, kProgressInterval, 0);
+        if (readers.running > 0 && onProgress) {
+            ReleaseSRWLockExclusive(&readers.lock);
             onProgress(m_counts, std::wstring());
-            AcquireSRWLockExclusive(&doneLock);
+            AcquireSRWLockExclusive(&readers.lock);
         }
     }
-    ReleaseSRWLockExclusive(&doneLock);
-    for (std::thread& t : workers)
+    // No reader runs: none starts another.
+    ReleaseSRWLockExclusive(&readers.lock);
+    for (std::thread& t : readers.threads)
         t.join();
     if (onProgress)
         onProgress(m_counts, std::wstring());

@@ -26,7 +26,7 @@ struct SearchOptions {
     int type = 0;                 // ExpressionType
     bool ignoreCase = false;
     bool archives = true;         // look inside .zip files
-    unsigned threads = 0;         // readers beside the walker; 0 for the default (one)
+    unsigned threads = 0;         // readers beside the walker; 0 to choose as the search runs (see Run)
 };
 
 struct FoundItem {
@@ -75,11 +75,20 @@ public:
     void SetArchiveBudgetForTests(uint64_t bytes) { m_archiveBudget = bytes; }
     bool HasContentsText() const { return static_cast<bool>(m_expression); }
     const std::shared_ptr<CSearchExpression>& Expression() const { return m_expression; }
+    // The most readers that ran at once in the last run.
+    unsigned ReadersUsed() const { return m_readersUsed; }
+    // The most readers a run chooses (when the options leave the count open).
+    static constexpr unsigned kMaxReaders = 4;
 
 private:
     struct Queue;
+    struct Readers;
     void Walk(const std::wstring& folder, Queue& queue, const ProgressSink& onProgress, DWORD& lastTick);
-    void Work(Queue& queue);
+    void Work(Queue& queue, Readers& readers);
+    void StartReader(Queue& queue, Readers& readers);
+    // Between batches: one more reader while the last one raised the rate of files read; one fewer when it
+    // lowered it.
+    void ChooseReaders(Queue& queue, Readers& readers);
     void SearchFile(const FoundItem& item, std::vector<uint8_t>& buffer);
     void SearchArchive(const FoundItem& archive);
     // Delivers or skips an item that needs no reading (no contents to match, or too large); false otherwise.
@@ -101,6 +110,7 @@ private:
     std::vector<std::wstring> m_errors;
     ResultSink m_onResult;
     size_t m_block = kSearchBlock;
+    unsigned m_readersUsed = 0;
     uint64_t m_archiveBudget = 0;
 };
 

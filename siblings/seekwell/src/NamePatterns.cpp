@@ -68,19 +68,25 @@ void CNamePatterns::Parse(const std::wstring& list)
     }
 }
 
-bool CNamePatterns::MatchOne(const std::wstring& pattern, const std::wstring& name)
+bool CNamePatterns::MatchOne(const std::wstring& pattern, const wchar_t* name)
 {
     if (pattern.find_first_of(L"*?") != std::wstring::npos)
-        return MatchWildcard(pattern.c_str(), name.c_str());
-    std::wstring p, n;
-    for (wchar_t c : pattern)
-        p += Fold(c);
-    for (wchar_t c : name)
-        n += Fold(c);
-    return n.find(p) != std::wstring::npos;
+        return MatchWildcard(pattern.c_str(), name);
+    // Contained anywhere, letter case ignored.
+    const size_t n = pattern.size();
+    if (n == 0)
+        return true;
+    for (; *name; ++name) {
+        size_t k = 0;
+        while (k < n && name[k] && Fold(name[k]) == Fold(pattern[k]))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
-bool CNamePatterns::Matches(const std::wstring& name) const
+bool CNamePatterns::Matches(const wchar_t* name) const
 {
     for (const std::wstring& e : m_excludes)
         if (MatchOne(e, name))

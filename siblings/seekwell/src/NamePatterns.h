@@ -16,12 +16,14 @@ public:
     CNamePatterns() = default;
     explicit CNamePatterns(const std::wstring& list) { Parse(list); }
     void Parse(const std::wstring& list);
-    bool Matches(const std::wstring& name) const;
+    bool Matches(const std::wstring& name) const { return Matches(name.c_str()); }
+    // The same for a name ended by a zero, with no copy made.
+    bool Matches(const wchar_t* name) const;
     const std::vector<std::wstring>& Includes() const { return m_includes; }
     const std::vector<std::wstring>& Excludes() const { return m_excludes; }
 
 private:
-    static bool MatchOne(const std::wstring& pattern, const std::wstring& name);
+    static bool MatchOne(const std::wstring& pattern, const wchar_t* name);
     std::vector<std::wstring> m_includes, m_excludes;
 };
 

@@ -214,7 +214,7 @@ HRESULT CResultMgr::Search(INTERNAL_IFC::IWorkProgress* progress)
     m_hits.store(0);
     m_start = m_lastFlush = GetTickCount();
     m_running.store(true);
-    std::map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IContainer>> containers;
+    CResultContainers containers;
     boost::shared_ptr<INTERNAL_IFC::IResultSource> source(
         new CResultSource(boost::weak_ptr<INTERNAL_IFC::IResultMgr>(shared_from_this())));
     std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> batch;
