@@ -318,7 +318,7 @@ void CMainWnd::OnCountFiles()
 
 void CMainWnd::OnSaveReport()
 {
-    HOST::RunSaveReportCommand(this, m_config, m_document, m_session.get());
+    HOST::RunSaveReportCommand(this, m_config, m_document, m_session.get(), m_tasks.get(), m_notices.get());
 }
 
 void CMainWnd::OnClose()

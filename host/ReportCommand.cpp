@@ -1,5 +1,7 @@
 #include "ReportCommand.h"
 #include <memory>
+#include "HostTasks.h"
+#include "NoticePublisher.h"
 #include "Panekit.h"
 #include "ReportsDoc.h"
 
@@ -25,7 +27,8 @@ private:
 } // namespace
 
 void RunSaveReportCommand(CWnd* parent, const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
-                          const boost::shared_ptr<IFileListDocument>& document, INTERNAL_IFC::ISearchSession* session)
+                          const boost::shared_ptr<IFileListDocument>& document, INTERNAL_IFC::ISearchSession* session,
+                          CRunningTasks* tasks, CNotificationDoc* notices)
 {
     if (session && session->IsSearchRunning()) {
         AfxMessageBox(L"A report can be made when the search has finished.", MB_OK | MB_ICONINFORMATION);
@@ -40,6 +43,11 @@ void RunSaveReportCommand(CWnd* parent, const boost::shared_ptr<INTERNAL_IFC::IC
     if (!doc->m_reportInUse || FAILED(doc->CreateReport(doc->m_reportInUse)) || !doc->GetProgress())
         return;
     boost::shared_ptr<CActionProgress> run = doc->GetProgress();
+    const CString name = L"Report \"" + doc->m_reportInUse->GetName() + L"\"";
+    boost::shared_ptr<CActionTask> task(new CActionTask(name, [run] { run->Cancel(); }));
+    task->SetStatusText(L"Making the report");
+    if (tasks)
+        tasks->Add(task);
     // The run has no progress view here: the progress dialog waits for it and passes a Cancel on.
     std::unique_ptr<CDialog> dialog(PANEKIT::CreateProgressDialog(parent));
     if (auto* runner = dynamic_cast<IWorkProgressDialog*>(dialog.get())) {
@@ -54,12 +62,22 @@ void RunSaveReportCommand(CWnd* parent, const boost::shared_ptr<INTERNAL_IFC::IC
     }
     dialog.reset();
     doc->FinishReport(static_cast<unsigned>(run->GetId()));
-    if (run->IsCancelled())
+    task->End();
+    if (tasks)
+        tasks->Remove(task.get());
+    if (run->IsCancelled()) {
+        if (notices)
+            notices->AddNotice(1, name, L"Stopped", L"The report was stopped before it was complete.");
         return;
+    }
     if (doc->GetRunResult() != S_OK) {
+        if (notices)
+            notices->AddNotice(4, name, L"Failed", L"The report could not be made.");
         AfxMessageBox(L"The report could not be made.", MB_OK | MB_ICONWARNING);
         return;
     }
+    if (notices)
+        notices->AddNotice(1, name, L"Finished", L"The report was made; it is saved where you choose.");
     (void)doc->SaveReport();
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <thread>
 #include "ProgressHelper.h"
+#include "HostTasks.h"
+#include "NoticePublisher.h"
 #include "ReportCommand.h"
 #include "ClipboardTestUtil.h"
 #include "inline.h"
@@ -350,10 +352,20 @@ TEST_F(ReportsDocFixture, TheHostsSaveReportCommandSavesTheReportOfTheShownResul
             SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
         TestSupport::ModalDriver::Press(IDOK)(w);
     });
-    HOST::RunSaveReportCommand(nullptr, m_config, m_host, m_session.get());
+    HOST::CRunningTasks tasks;
+    HOST::CNotificationDoc notices;
+    HOST::RunSaveReportCommand(nullptr, m_config, m_host, m_session.get(), &tasks, &notices);
     EXPECT_TRUE(driver.WaitAllHandled(10000));
     std::string saved = ReadAll(target);
     EXPECT_EQ(0u, saved.find("\xEF\xBB\xBF")) << saved.substr(0, 40);
     EXPECT_NE(std::string::npos, saved.find("Tom & Jerry's.txt")) << saved.substr(0, 200);
     EXPECT_EQ("canary", ReadAll(out.Root() + L"\\canary.txt"));
+    // The run was a running task while it ran and left a notice when it ended.
+    EXPECT_EQ(0, tasks.GetCount());
+    ASSERT_EQ(1, notices.GetCount());
+    boost::shared_ptr<INotificationItem> notice;
+    notices.GetItem(&notice, 0);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(0, notice->GetColumnText1().Find(L"Report \"")) << CStringA(notice->GetColumnText1()).GetString();
+    EXPECT_EQ(CString(L"Finished"), notice->GetColumnText2());
 }
