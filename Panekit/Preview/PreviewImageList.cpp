@@ -634,7 +634,11 @@ HBITMAP CPreviewImageList::MakeCellBitmap(const CPreviewRequest& request, int cx
                     Gdiplus::DllExports::GdipDisposeImage(gp);
             }
         } else {
-            DrawIconEx(dc, x, y, request->m_icon, dw, dh, 0, GetSysColorBrush(COLOR_WINDOW), DI_NORMAL | DI_COMPAT);
+            // Over the cell's own background, so that an icon keeps the theme's colour around it (the window
+            // colour would be a white square in the dark theme).
+            HBRUSH iconBack = CreateSolidBrush(back);
+            DrawIconEx(dc, x, y, request->m_icon, dw, dh, 0, iconBack, DI_NORMAL | DI_COMPAT);
+            DeleteObject(iconBack);
         }
         dest.ReleaseDC();
         GdiFlush();

@@ -232,6 +232,8 @@ public:
         RemoveDirectoryW(m_folder);
     }
     CString Path(const wchar_t* name) const { return m_folder + L"\\" + name; }
+    // A file made elsewhere, removed with the folder.
+    void Track(const CString& path) { m_files.push_back(path); }
 
     // A picture of one colour (with a frame of another when frame differs), in the format of the name's
     // extension (png, jpg, bmp).
