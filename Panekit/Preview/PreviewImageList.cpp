@@ -229,9 +229,11 @@ CImageList* CPreviewImageList::Initialise(int mode, int cx, int cy, CWnd* owner)
     m_backColor = GetVisualManagerBackColor();
     m_images.clear();
     m_stock.assign(174, -1);
-    const size_t cellBytes = size_t(std::max(cx, 1)) * size_t(std::max(cy, 1)) * 4;
+    // A cell's pixels and its mask count against the cap; the image list keeps one spare cell of its own.
+    const size_t pixels = size_t(std::max(cx, 1)) * size_t(std::max(cy, 1));
+    const size_t cellBytes = pixels * 4 + pixels / 8;
     m_cellLimit =
-        m_cellLimitOverride > 0 ? m_cellLimitOverride : int(std::max<size_t>(kMinCells, kCellBytesCap / cellBytes));
+        m_cellLimitOverride > 0 ? m_cellLimitOverride : int(std::max<size_t>(kMinCells, kCellBytesCap / cellBytes - 1));
     m_cellOwner.clear();
     m_lru.clear();
     m_lruPlace.clear();

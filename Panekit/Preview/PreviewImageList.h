@@ -89,7 +89,7 @@ protected:
 
 class CPreviewImageList {
 public:
-    // The cells' pixels are held to this many bytes (at least kMinCells cells).
+    // The cells' pixels and masks are held to this many bytes (at least kMinCells cells).
     static const size_t kCellBytesCap = 64u << 20;
     static const int kMinCells = 4;
 
