@@ -160,10 +160,12 @@ double ProcessMb()
     return double(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-// 20,000 items at 512 pixels, a page of 8 shown at a time (what a 512-pixel thumbnail list shows on a large screen): each page is requested (again and again, as a list
-// repaints) until its images are final, then the next. Returns the peak of the process's working set above
-// what it used before the list was made.
-double ListPeakMb(const std::vector<CString>& files, CNoticeWindow& window, int* finalsOut, double* msOut)
+// Items at 512 pixels, a page of 8 shown at a time (what a 512-pixel thumbnail list shows on a large screen):
+// each page is requested (again and again, as a list repaints) until its images are final, then the next.
+// cellLimit 0 keeps the list's own cap. Returns the peak of the process's working set above what it used before
+// the list was made.
+double ListPeakMb(const std::vector<CString>& files, CNoticeWindow& window, int total, int cellLimit, int* finalsOut,
+                  double* msOut)
 {
     // The code the list runs (GDI+, the imaging component, the shell) loaded first: it is not the list's memory.
     {
@@ -193,8 +195,9 @@ double ListPeakMb(const std::vector<CString>& files, CNoticeWindow& window, int*
     int finals = 0;
     {
         CPreviewImageList list;
+        list.SetCellLimit(cellLimit);
         list.Initialise(3, 512, 512, nullptr);
-        const int total = 20000, page = 8;
+        const int page = 8;
         std::vector<BenchItem> items;
         for (int i = 0; i < total; ++i)
             items.push_back(MakeItem(files[size_t(i) % files.size()]));
@@ -279,16 +282,25 @@ int main(int argc, char** argv)
     }
     int finals = 0;
     double listMs = 0;
-    const double peak = ListPeakMb(small, window, &finals, &listMs);
+    // The floor: the same work with the list held to its fewest cells, so that what remains is the network's
+    // own (its threads, the decoder, the shell, the cells on their way to the UI thread).
+    const int floorCells = CPreviewImageList::kMinCells;
+    const double floorPeak = ListPeakMb(small, window, 2000, floorCells, &finals, &listMs);
+    const double floorOwn = floorPeak - floorCells * (512.0 * 512 * 4 + 512.0 * 512 / 8) / (1024.0 * 1024.0);
+    std::printf("floor: 2000 items with %d cells, peak %.1f MB, of which %.1f MB not cells\n", floorCells, floorPeak,
+                floorOwn);
+    const double peak = ListPeakMb(small, window, 20000, 0, &finals, &listMs);
     const double capMb = double(CPreviewImageList::kCellBytesCap) / (1024.0 * 1024.0);
-    std::printf("list: 20000 items at 512 px, %d final, %.0f ms; cell cap %.0f MB (goal under %.1f MB)\n", finals,
-                listMs, capMb, capMb * 1.1);
+    std::printf("list: 20000 items at 512 px, %d final, %.0f ms; working set peak %.1f MB above the start; cell cap "
+                "%.0f MB (goal under %.1f MB)\n",
+                finals, listMs, peak, capMb, capMb * 1.1);
 
     if (!memoryOnly) {
         std::printf("RESULT preview.thumbnails_1000_ms %.0f ms\n", network);
         std::printf("RESULT preview.thumbnails_vs_direct %.2f x\n", network / direct);
     }
-    std::printf("RESULT preview.list_peak_mb %.1f MB\n", peak);
+    // The list's own memory: the peak less what the network needs whatever the cells.
+    std::printf("RESULT preview.list_peak_mb %.1f MB\n", peak - floorOwn);
     CoUninitialize();
     return 0;
 }

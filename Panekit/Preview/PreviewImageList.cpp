@@ -186,7 +186,7 @@ void CPreviewAgent::run()
 
 // ---- list ---------------------------------------------------------------------------------------------------
 
-CPreviewImageList::CPreviewImageList()
+CPreviewImageList::CPreviewImageList() : m_taken(CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
 }
 
@@ -198,6 +198,8 @@ CPreviewImageList::~CPreviewImageList()
         DestroyWindow(m_sink);
     }
     DropCommits();
+    if (m_taken)
+        CloseHandle(m_taken);
 }
 
 void CPreviewImageList::CreateSink()
@@ -360,6 +362,9 @@ void CPreviewImageList::Shutdown()
 {
     if (!m_input)
         return;
+    // The blocks' bodies no longer wait for the UI thread, which is here.
+    InterlockedExchange(&m_closing, 1);
+    SetEvent(m_taken);
     Concurrency::send(m_input.get(), CPreviewRequest());
     for (const auto& agent : {m_iconFromAttributes, m_shellThumbnail, m_shellImage, m_gdiImage, m_shellIcon}) {
         agent->m_stop.set();
@@ -382,6 +387,7 @@ void CPreviewImageList::Shutdown()
     }
     DropCommits();
     m_input.reset();
+    InterlockedExchange(&m_closing, 0);
 }
 
 void CPreviewImageList::DropCommits()
@@ -390,6 +396,7 @@ void CPreviewImageList::DropCommits()
     {
         CVNCritSecLock lock(&m_lock);
         dropped.swap(m_commits);
+        m_waitingCells = 0;
     }
     for (CCommit& commit : dropped)
         if (commit.cell)
@@ -440,7 +447,19 @@ bool CPreviewImageList::AddImage(const CPreviewRequest& request, CCommit::Kind k
 
 void CPreviewImageList::QueueCommit(CCommit commit)
 {
+    // A UI thread that falls behind must not let cells pile up: wait (bounded, and not while shutting down)
+    // until it has taken some.
+    while (commit.cell && !InterlockedCompareExchange(&m_closing, 0, 0)) {
+        {
+            CVNCritSecLock lock(&m_lock);
+            if (m_waitingCells < kMaxWaitingCells || !m_sink)
+                break;
+        }
+        WaitForSingleObject(m_taken, 50);
+    }
     CVNCritSecLock lock(&m_lock);
+    if (commit.cell)
+        ++m_waitingCells;
     m_commits.push_back(std::move(commit));
     if (!m_commitPosted && m_sink) {
         m_commitPosted = true;
@@ -455,7 +474,9 @@ void CPreviewImageList::CommitImages()
         CVNCritSecLock lock(&m_lock);
         batch.swap(m_commits);
         m_commitPosted = false;
+        m_waitingCells = 0;
     }
+    SetEvent(m_taken);
     CVNCritSecLock lock(&m_lock);
     for (CCommit& commit : batch) {
         const ItemPtr item = commit.request->m_item.GetItem();

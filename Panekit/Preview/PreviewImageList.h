@@ -185,4 +185,9 @@ private:
     std::vector<CCommit> m_commits;
     bool m_commitPosted = false;
     HWND m_sink = nullptr;
+    // At most this many cells wait for the UI thread: the threads that make them wait for it to take them.
+    static const int kMaxWaitingCells = 4;
+    int m_waitingCells = 0;
+    HANDLE m_taken = nullptr;
+    volatile LONG m_closing = 0;
 };
