@@ -282,9 +282,10 @@ int main(int argc, char** argv)
     }
     int finals = 0;
     double listMs = 0;
-    // The floor: the same work with the list held to its fewest cells, so that what remains is the network's
+    // The floor: the same work with the list held to a few cells, so that what remains is the network's
     // own (its threads, the decoder, the shell, the cells on their way to the UI thread).
-    const int floorCells = CPreviewImageList::kMinCells;
+    // Two pages' worth, so that a page's own images never push each other out.
+    const int floorCells = 16;
     const double floorPeak = ListPeakMb(small, window, 2000, floorCells, &finals, &listMs);
     const double floorOwn = floorPeak - floorCells * (512.0 * 512 * 4 + 512.0 * 512 / 8) / (1024.0 * 1024.0);
     std::printf("floor: 2000 items with %d cells, peak %.1f MB, of which %.1f MB not cells\n", floorCells, floorPeak,
