@@ -33,6 +33,7 @@ const UINT ID_ITEM_RENAME = 32834;
 const UINT ID_VIEW_RUNNING_TASKS = 40021;
 const UINT ID_VIEW_NOTIFICATIONS = 40022;
 const UINT ID_VIEW_PDF_PAGES = 40023;
+const UINT ID_VIEW_PREVIEW = 40024;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_RUNNING_TASKS, OnViewRunningTasks)
     ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
     ON_COMMAND(ID_VIEW_PDF_PAGES, OnViewPdfPages)
+    ON_COMMAND(ID_VIEW_PREVIEW, OnViewPreview)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(HOST::WM_APP_RESULTS_REMOVED, OnResultsRemoved)
@@ -110,6 +112,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_RUNNING_TASKS, L"Running &tasks");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_PDF_PAGES, L"&PDF pages");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_PREVIEW, L"&Preview");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
@@ -202,6 +205,7 @@ void CMainWnd::OnTimer(UINT_PTR id)
 
 void CMainWnd::TakeScreenshots()
 {
+    m_tourRunning = true;
     std::wstring path = m_screenshotFolder + L"\\main-window.png";
     UpdateWindow();
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
@@ -245,6 +249,7 @@ void CMainWnd::TakeScreenshots()
                                                      m_screenshotFolder),
                           m_screenshotFolder + L"\\pdf-pages.png") &&
             saved;
+    saved = TakePreviewScreenshots() && saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;
@@ -295,6 +300,33 @@ void CMainWnd::OnViewPdfPages()
     if (!HOST::OpenPdfResultWindow(this, m_synthetic >= 0 ? nullptr : m_document.get()))
         ::MessageBoxW(GetSafeHwnd(), L"Search for something a PDF holds and pick the PDF in the results.", L"PDF pages",
                       MB_OK | MB_ICONINFORMATION);
+}
+
+HOST::CPreviewPane* CMainWnd::PreviewPane() const
+{
+    return ::IsWindow(m_previewPane) ? static_cast<HOST::CPreviewPane*>(CWnd::FromHandlePermanent(m_previewPane))
+                                     : nullptr;
+}
+
+void CMainWnd::OnViewPreview()
+{
+    if (HOST::CPreviewPane* pane = PreviewPane()) {
+        pane->ShowWindow(SW_SHOW);
+        pane->SetForegroundWindow();
+        return;
+    }
+    HOST::CPreviewPane* pane = HOST::CPreviewPane::Open(this, m_document.get(), m_document.get(), m_paneApp.get());
+    m_previewPane = pane ? pane->GetSafeHwnd() : nullptr;
+    UpdatePreviewForSelection();
+}
+
+void CMainWnd::UpdatePreviewForSelection()
+{
+    HOST::CPreviewPane* pane = PreviewPane();
+    if (!pane)
+        return;
+    INTERNAL_RESULT_LIST::IResultList* selected = m_synthetic >= 0 ? nullptr : m_document->GetSelectedResultList();
+    pane->ShowItem(selected && selected->GetCount() > 0 ? selected->GetItem(0) : INTERNAL_RESULT_LIST::ItemPtr());
 }
 
 void CMainWnd::SavePlacement()

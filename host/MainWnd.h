@@ -9,6 +9,7 @@
 #include "ConfigDataMgr.h"
 #include "HostOptions.h"
 #include "PaneDocuments.h"
+#include "PreviewPane.h"
 #include "SearchSession.h"
 #include "ViewerApp.h"
 #include <memory>
@@ -74,6 +75,7 @@ protected:
     afx_msg void OnViewRunningTasks();
     afx_msg void OnViewNotifications();
     afx_msg void OnViewPdfPages();
+    afx_msg void OnViewPreview();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);
@@ -140,6 +142,11 @@ private:
     // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
     bool TakeViewerScreenshots();
     void SavePlacement();
+    // The Preview pane (View > Preview) shows the first selected result; null while it is closed.
+    HOST::CPreviewPane* PreviewPane() const;
+    void UpdatePreviewForSelection();
+    // Pictures the Preview pane over a photo and over a broken picture of the samples, light and dark.
+    bool TakePreviewScreenshots();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
     bool m_fixedPlacement = false;
@@ -180,4 +187,7 @@ private:
     std::wstring m_lastError;
     // The control that had the focus when the window was last deactivated; it gets it back.
     HWND m_lastFocus = nullptr;
+    HWND m_previewPane = nullptr;
+    // The screenshot tour has begun taking its pictures.
+    bool m_tourRunning = false;
 };

@@ -469,8 +469,8 @@ void CMainWnd::OnSearchEnded()
     UpdateButtons();
     UpdateViewerForSelection();
     LogMessage((L"Search done: " + StatusText()).c_str());
-    // The tour pictures the window once the search has ended.
-    if (!m_screenshotFolder.empty())
+    // The tour pictures the window once its first search has ended (the later ones are its own).
+    if (!m_screenshotFolder.empty() && !m_tourRunning)
         SetTimer(kScreenshotTimer, 400, nullptr);
 }
 

@@ -98,6 +98,7 @@ std::wstring CMainWnd::WhyViewerShowsNothing() const
 
 void CMainWnd::UpdateViewerForSelection()
 {
+    UpdatePreviewForSelection();
     if (!m_viewer || !m_viewerApp)
         return;
     INTERNAL_RESULT_LIST::IResultList* selected = m_synthetic >= 0 ? nullptr : m_document->GetSelectedResultList();

@@ -10,6 +10,7 @@ public:
     // From a resource of type m_strPngResType; hinstRes NULL: the module MFC finds for the id.
     BOOL Load(UINT uiResID, HINSTANCE hinstRes = NULL);
     BOOL Load(LPCTSTR lpszResourceName, HINSTANCE hinstRes = NULL);
+    // Raster pictures the imaging component reads (PNG, JPEG, BMP, GIF, TIFF); icon and cursor files are refused.
     BOOL LoadFromFile(LPCTSTR lpszPath);
     BOOL LoadFromBuffer(LPBYTE lpBuffer, UINT uiSize);
 

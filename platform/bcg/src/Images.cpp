@@ -221,6 +221,16 @@ BOOL CPngImage::Load(LPCTSTR lpszResourceName, HINSTANCE hinstRes) {
 }
 
 BOOL CPngImage::LoadFromFile(LPCTSTR lpszPath) {
+    // Raster pictures (PNG, JPEG, BMP, GIF, TIFF) become one 32-bit bitmap; icon and cursor files are refused,
+    // so that callers take them as icons.
+    HANDLE file = ::CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    BYTE head[4] = {};
+    DWORD got = 0;
+    const BOOL read = ::ReadFile(file, head, sizeof(head), &got, NULL);
+    ::CloseHandle(file);
+    if (!read || got < sizeof(head)) return FALSE;
+    if (head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0) return FALSE;
     HBITMAP hbm = LoadFileImage(lpszPath, 0);
     if (!hbm) return FALSE;
     DeleteObject();
