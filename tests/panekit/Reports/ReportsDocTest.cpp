@@ -169,7 +169,8 @@ TEST_F(ReportsDocFixture, TheDocumentDestroyedDuringARunThatIgnoresCancellationL
     host->Open();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return g_gatedDocumentsAlive.load() == 0; }, 20000))
         << "the run lets the item source go at its end";
-    EXPECT_TRUE(progress->IsFinished());
+    // The worker lets the item source go before it marks its run finished.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return progress->IsFinished(); }, 5000));
     EXPECT_TRUE(progress->IsCancelled());
 }
 
