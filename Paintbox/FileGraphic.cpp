@@ -12,6 +12,8 @@ const int kHeaderLineNumber = -99;
 const int kTextNotSearched = 154;
 const int kTextIncomplete = 370;
 const int kTextCancelled = 747;
+// From this many hit lines on, an item's line graphics are built in parallel.
+const int kParallelLines = 256;
 } // namespace
 
 CFileGraphic::CFileGraphic(const boost::shared_ptr<IContainerItem>& item)
@@ -61,11 +63,18 @@ void CFileGraphic::ComposeLines(boost::shared_ptr<IComposition>& tree, IContents
         m_lines.resize(count > 0 ? count : 0);
         const auto& item = m_item;
         // Each iteration writes only its own element; the list is read by index from several workers.
-        Concurrency::parallel_for(0, count, 1, [this, &list, &item, expandedDefault](int i) {
+        auto build = [this, &list, &item, expandedDefault](int i) {
             ITextLineList::LinePtr line;
             if (SUCCEEDED(list->GetAt(&line, i)) && line && line->GetLineNumber() != kHeaderLineNumber)
                 m_lines[i].reset(new CLineGraphic(line, item, expandedDefault));
-        });
+        };
+        // A few lines are built here: waking the workers costs more than building them.
+        if (count < kParallelLines) {
+            for (int i = 0; i < count; ++i)
+                build(i);
+        } else {
+            Concurrency::parallel_for(0, count, 1, build);
+        }
     }
     for (const auto& lineGraphic : m_lines) {
         if (!lineGraphic)

@@ -274,8 +274,7 @@ void CContentsView::ComposeAndDraw(CDC* dc)
         options.m_textColor = CBCGPVisualManager::GetInstance()->GetDlgTextColor(this);
         // The colour of the brush the background is filled with.
         LOGBRUSH fill = {};
-        ::GetObjectW(CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this).GetSafeHandle(), sizeof(fill),
-                     &fill);
+        ::GetObjectW(CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this).GetSafeHandle(), sizeof(fill), &fill);
         options.m_backColor = fill.lbColor;
         options.m_hitTextColor = options.m_textColor;
         document->GetViewOptions(&options);
@@ -437,10 +436,12 @@ void CContentsView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
     CBCGPScrollView::OnBeginPrinting(dc, info);
     ResetLayout();
     const int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    // The printer's page (a memory DC standing for a printer: its bitmap), as the print loop measures it.
+    const CSize page = AfxGetPrinterPageSize(dc->m_hAttribDC ? dc->m_hAttribDC : dc->GetSafeHdc());
     m_printRect.left = dpiX / 2;
     m_printRect.top = dpiY / 2;
-    m_printRect.right = dc->GetDeviceCaps(HORZRES) - dpiX / 2;
-    m_printRect.bottom = dc->GetDeviceCaps(VERTRES) - dpiY / 2;
+    m_printRect.right = page.cx - dpiX / 2;
+    m_printRect.bottom = page.cy - dpiY / 2;
     CountPages(dc, info);
 }
 

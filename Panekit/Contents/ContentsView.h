@@ -63,6 +63,7 @@ public:
 
     // For tests and the host: what the last passes made.
     FileGraphicMap& ScreenFileGraphics() { return m_screenGraphics; }
+    FileGraphicMap& PrintFileGraphics() { return m_printGraphics; }
     const boost::shared_ptr<INTERNAL_IFC::IComposition>& GetScreenComposition() const { return m_screenComposition; }
     const boost::shared_ptr<INTERNAL_IFC::IComposition>& GetPageComposition() const { return m_pageComposition; }
     const boost::shared_ptr<INTERNAL_IFC::ILayoutMgr>& GetScreenLayoutMgr() const { return m_screenLayout; }
