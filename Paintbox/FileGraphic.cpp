@@ -19,7 +19,8 @@ const int kParallelLines = 256;
 CFileGraphic::CFileGraphic(const boost::shared_ptr<IContainerItem>& item)
     : m_item(item),
       m_attributes(dynamic_cast<IContainerItemAttributesModifiable*>(item.get())),
-      m_cache(dynamic_cast<IContainerItemCache*>(item.get()))
+      m_cache(dynamic_cast<IContainerItemCache*>(item.get())),
+      m_file(dynamic_cast<IContainerFile*>(item.get()))
 {
 }
 
@@ -27,7 +28,6 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
                            const boost::shared_ptr<ILayoutMgr>& layout,
                            const boost::shared_ptr<IContentsViewComposer>& composer, bool withLines)
 {
-    (void)PAINTBOX::CreateBlankComposition(&tree);
     if (m_attributes) {
         uint64_t changes = m_attributes->GetChangeCount();
         if (changes > m_headerChangeCount) {
@@ -35,6 +35,15 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
             m_headerChangeCount = changes;
         }
     }
+    // Nothing of the item was dropped since the last time: its tree stands (a screen pass asks every item).
+    boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+    const int sourceCount = source ? source->GetCount() : -1;
+    if (m_composed && m_composedWithLines == withLines && m_header && source == m_composedSource &&
+        sourceCount == m_composedSourceCount && GroupsComposed()) {
+        tree = m_composed;
+        return;
+    }
+    (void)PAINTBOX::CreateBlankComposition(&tree);
     if (!m_header)
         composer->ComposeItem(m_header, layout, m_item, withLines);
     tree->Add(boost::dynamic_pointer_cast<IGlyph>(m_header));
@@ -43,6 +52,18 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
         ComposeLines(lines, view, layout, composer);
         tree->Add(boost::dynamic_pointer_cast<IGlyph>(lines));
     }
+    m_composed = tree;
+    m_composedWithLines = withLines;
+    m_composedSource = source;
+    m_composedSourceCount = sourceCount;
+}
+
+bool CFileGraphic::GroupsComposed() const
+{
+    for (const auto& lineGraphic : m_lines)
+        if (lineGraphic && !lineGraphic->HasTree())
+            return false;
+    return true;
 }
 
 void CFileGraphic::ComposeLines(boost::shared_ptr<IComposition>& tree, IContentsViewSite* view,
@@ -107,6 +128,7 @@ void CFileGraphic::InvalidateAll()
             lineGraphic->DropTrees();
     }
     m_header.reset();
+    m_composed.reset();
 }
 
 void CFileGraphic::SetExpanded(bool expanded)

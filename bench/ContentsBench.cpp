@@ -43,7 +43,9 @@ public:
 
 class SourcedItem : public FakeItem {
 public:
-    SourcedItem(const boost::shared_ptr<IResultSource>& source) : FakeItem(L"C:\\bench\\", L"last.txt", 1200), m_source(source)
+    SourcedItem(const boost::shared_ptr<IResultSource>& source)
+        : FakeItem(L"C:\\bench\\", L"last.txt", 1200),
+          m_source(source)
     {
     }
     boost::shared_ptr<IResultSource> GetSource() override { return m_source; }
@@ -54,7 +56,9 @@ class Document : public IContentViewDocument {
 public:
     Document(const boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList>& list,
              const boost::shared_ptr<IConfigDataMgr>& config, FakeTermMgr* terms)
-        : m_list(list), m_config(config), m_terms(terms, [](ISearchTermMgr*) {})
+        : m_list(list),
+          m_config(config),
+          m_terms(terms, [](ISearchTermMgr*) {})
     {
     }
     int GetChangeCount() override { return 1; }

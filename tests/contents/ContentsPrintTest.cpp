@@ -157,15 +157,17 @@ TEST_F(ContentsFixture, PrintPreviewOfTheViewShowsItsPages)
     EXPECT_EQ(1, m_view->SendMessage(WM_APP_PRINT_PREVIEW, 0, 0));
     CPreviewView* preview = nullptr;
     HWND frame = nullptr;
-    TestSupport::PumpUntil([&]() {
-        for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-            if (auto* p = DYNAMIC_DOWNCAST(CPreviewView,
-                                           CWnd::FromHandlePermanent(::GetDlgItem(h, AFX_IDW_PANE_FIRST)))) {
-                preview = p;
-                frame = h;
-            }
-        return preview != nullptr;
-    }, 3000);
+    TestSupport::PumpUntil(
+        [&]() {
+            for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (auto* p = DYNAMIC_DOWNCAST(CPreviewView,
+                                               CWnd::FromHandlePermanent(::GetDlgItem(h, AFX_IDW_PANE_FIRST)))) {
+                    preview = p;
+                    frame = h;
+                }
+            return preview != nullptr;
+        },
+        3000);
     ASSERT_NE(nullptr, preview);
     EXPECT_EQ(m_parent->GetSafeHwnd(), ::GetWindow(frame, GW_OWNER));
     preview->UpdateWindow();
