@@ -37,9 +37,11 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
     }
     // Nothing of the item was dropped since the last time: its tree stands (a screen pass asks every item).
     boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
-    const int sourceCount = source ? source->GetCount() : -1;
+    // What the lines and the note are made from: the list, its count, whether it is complete and searched.
+    const int sourceState = (source ? source->GetCount() * 4 + (source->IsComplete() ? 2 : 0) : -4) +
+                            (m_file && m_file->IsContentSearched() ? 1 : 0);
     if (m_composed && m_composedWithLines == withLines && m_header && source == m_composedSource &&
-        sourceCount == m_composedSourceCount && GroupsComposed()) {
+        sourceState == m_composedSourceState && GroupsComposed()) {
         tree = m_composed;
         return;
     }
@@ -55,7 +57,7 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
     m_composed = tree;
     m_composedWithLines = withLines;
     m_composedSource = source;
-    m_composedSourceCount = sourceCount;
+    m_composedSourceState = sourceState;
 }
 
 bool CFileGraphic::GroupsComposed() const

@@ -51,7 +51,8 @@ private:
     // The tree answered last, kept while neither the header nor any group was dropped.
     boost::shared_ptr<INTERNAL_IFC::IComposition> m_composed;
     bool m_composedWithLines = false;
-    // The hit lines it was made from (their list and count): lines that arrive later make a new tree.
+    // The hit lines it was made from (their list, count and completeness, and whether the file was searched):
+    // lines that arrive later, or a search that completes, make a new tree.
     boost::shared_ptr<ITextLineList> m_composedSource;
-    int m_composedSourceCount = -1;
+    int m_composedSourceState = -1;
 };

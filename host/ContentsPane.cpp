@@ -70,11 +70,13 @@ CContentsPane::~CContentsPane() = default;
 void CContentsPane::AppendMenuItems(HMENU view, HMENU file)
 {
     if (view) {
-        ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-        ::AppendMenuW(view, MF_STRING, kShowCommand, L"&Contents view");
-        ::AppendMenuW(view, MF_STRING, kZoomInCommand, L"Zoo&m contents in");
-        ::AppendMenuW(view, MF_STRING, kZoomOutCommand, L"Zoom contents o&ut");
-        ::AppendMenuW(view, MF_STRING, kPrintPreviewCommand, L"Print pre&view of the contents");
+        // After the list's own items (filter bar, zoom in, zoom out), before the windows and the themes.
+        UINT at = 3;
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kShowCommand, L"&Contents view");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomInCommand, L"Zoo&m contents in");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomOutCommand, L"Zoom contents o&ut");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kPrintPreviewCommand, L"Print pre&view of the contents");
     }
     if (file) {
         ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
