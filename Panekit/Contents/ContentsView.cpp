@@ -279,6 +279,14 @@ void CContentsView::ComposeAndDraw(CDC* dc)
         options.m_hitTextColor = options.m_textColor;
         document->GetViewOptions(&options);
         ApplyContentsFontZoom(options.m_font, config ? config->GetInt(L"Window Settings", L"ContentsFontZoom", 1) : 1);
+        // Fonts carry their colours: a new theme (or new document colours) needs new fonts and trees.
+        if (options.m_textColor != m_lastTextColor || options.m_backColor != m_lastBackColor) {
+            InvalidateFileGraphics(m_screenGraphics);
+            m_lastTextColor = options.m_textColor;
+            m_lastBackColor = options.m_backColor;
+        }
+        if (!m_screenLayout)
+            (void)PAINTBOX::CreateContentsViewLayoutMgr(&m_screenLayout);
         boost::shared_ptr<ISearchTermMgr> terms = GetSearchTermMgr();
         m_screenLayout->Layout(dc, this, &client, wordWrap, separators, lastLine, truncate, &options, &terms);
 

@@ -185,6 +185,9 @@ private:
     int m_currentPage = 0;
     int m_pageCount = 0;
     int m_lastChangeCount = -1;
+    // The text and background colours of the last screen pass's options.
+    COLORREF m_lastTextColor = CLR_INVALID;
+    COLORREF m_lastBackColor = CLR_INVALID;
     CPrintPages m_printGlyphs;
     bool m_printGlyphsBuilt = false;
     boost::shared_ptr<INTERNAL_RESULT_LIST::IResultList> m_previousList;
