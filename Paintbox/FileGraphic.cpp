@@ -12,12 +12,15 @@ const int kHeaderLineNumber = -99;
 const int kTextNotSearched = 154;
 const int kTextIncomplete = 370;
 const int kTextCancelled = 747;
+// From this many hit lines on, an item's line graphics are built in parallel.
+const int kParallelLines = 256;
 } // namespace
 
 CFileGraphic::CFileGraphic(const boost::shared_ptr<IContainerItem>& item)
     : m_item(item),
       m_attributes(dynamic_cast<IContainerItemAttributesModifiable*>(item.get())),
-      m_cache(dynamic_cast<IContainerItemCache*>(item.get()))
+      m_cache(dynamic_cast<IContainerItemCache*>(item.get())),
+      m_file(dynamic_cast<IContainerFile*>(item.get()))
 {
 }
 
@@ -25,7 +28,6 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
                            const boost::shared_ptr<ILayoutMgr>& layout,
                            const boost::shared_ptr<IContentsViewComposer>& composer, bool withLines)
 {
-    (void)PAINTBOX::CreateBlankComposition(&tree);
     if (m_attributes) {
         uint64_t changes = m_attributes->GetChangeCount();
         if (changes > m_headerChangeCount) {
@@ -33,6 +35,17 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
             m_headerChangeCount = changes;
         }
     }
+    // Nothing of the item was dropped since the last time: its tree stands (a screen pass asks every item).
+    boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+    // What the lines and the note are made from: the list, its count, whether it is complete and searched.
+    const int sourceState = (source ? source->GetCount() * 4 + (source->IsComplete() ? 2 : 0) : -4) +
+                            (m_file && m_file->IsContentSearched() ? 1 : 0);
+    if (m_composed && m_composedWithLines == withLines && m_header && source == m_composedSource &&
+        sourceState == m_composedSourceState && GroupsComposed()) {
+        tree = m_composed;
+        return;
+    }
+    (void)PAINTBOX::CreateBlankComposition(&tree);
     if (!m_header)
         composer->ComposeItem(m_header, layout, m_item, withLines);
     tree->Add(boost::dynamic_pointer_cast<IGlyph>(m_header));
@@ -41,6 +54,18 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
         ComposeLines(lines, view, layout, composer);
         tree->Add(boost::dynamic_pointer_cast<IGlyph>(lines));
     }
+    m_composed = tree;
+    m_composedWithLines = withLines;
+    m_composedSource = source;
+    m_composedSourceState = sourceState;
+}
+
+bool CFileGraphic::GroupsComposed() const
+{
+    for (const auto& lineGraphic : m_lines)
+        if (lineGraphic && !lineGraphic->HasTree())
+            return false;
+    return true;
 }
 
 void CFileGraphic::ComposeLines(boost::shared_ptr<IComposition>& tree, IContentsViewSite* view,
@@ -61,11 +86,18 @@ void CFileGraphic::ComposeLines(boost::shared_ptr<IComposition>& tree, IContents
         m_lines.resize(count > 0 ? count : 0);
         const auto& item = m_item;
         // Each iteration writes only its own element; the list is read by index from several workers.
-        Concurrency::parallel_for(0, count, 1, [this, &list, &item, expandedDefault](int i) {
+        auto build = [this, &list, &item, expandedDefault](int i) {
             ITextLineList::LinePtr line;
             if (SUCCEEDED(list->GetAt(&line, i)) && line && line->GetLineNumber() != kHeaderLineNumber)
                 m_lines[i].reset(new CLineGraphic(line, item, expandedDefault));
-        });
+        };
+        // A few lines are built here: waking the workers costs more than building them.
+        if (count < kParallelLines) {
+            for (int i = 0; i < count; ++i)
+                build(i);
+        } else {
+            Concurrency::parallel_for(0, count, 1, build);
+        }
     }
     for (const auto& lineGraphic : m_lines) {
         if (!lineGraphic)
@@ -98,6 +130,7 @@ void CFileGraphic::InvalidateAll()
             lineGraphic->DropTrees();
     }
     m_header.reset();
+    m_composed.reset();
 }
 
 void CFileGraphic::SetExpanded(bool expanded)

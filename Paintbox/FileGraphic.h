@@ -8,6 +8,7 @@
 namespace INTERNAL_IFC {
 class IContainerItemAttributesModifiable;
 class IContainerItemCache;
+class IContainerFile;
 } // namespace INTERNAL_IFC
 
 class CFileGraphic {
@@ -37,11 +38,21 @@ public:
 
 private:
     int FindSelected();
+    // Every group still holds its tree.
+    bool GroupsComposed() const;
 
     std::vector<LineGraphicPtr> m_lines;
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;
     INTERNAL_IFC::IContainerItemAttributesModifiable* m_attributes;
     INTERNAL_IFC::IContainerItemCache* m_cache;
+    INTERNAL_IFC::IContainerFile* m_file;
     boost::shared_ptr<INTERNAL_IFC::IComposition> m_header;
     uint64_t m_headerChangeCount = 0;
+    // The tree answered last, kept while neither the header nor any group was dropped.
+    boost::shared_ptr<INTERNAL_IFC::IComposition> m_composed;
+    bool m_composedWithLines = false;
+    // The hit lines it was made from (their list, count and completeness, and whether the file was searched):
+    // lines that arrive later, or a search that completes, make a new tree.
+    boost::shared_ptr<ITextLineList> m_composedSource;
+    int m_composedSourceState = -1;
 };

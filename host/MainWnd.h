@@ -19,6 +19,7 @@ class CRegLoadedCombo;
 class CExpressionComboBox;
 namespace HOST {
 class CComboHistory;
+class CContentsPane;
 }
 
 class CMainWnd : public CWnd
@@ -147,6 +148,12 @@ private:
     void UpdatePreviewForSelection();
     // Pictures the Preview pane over a photo and over a broken picture of the samples, light and dark.
     bool TakePreviewScreenshots();
+    // The contents view beside the list, in place of the viewer while View > Contents view is checked.
+    void CreateContentsPane();
+    void OpenContentsLine(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, int lineNumber);
+    // Pictures the contents view over the selected results in both themes, and a print preview page.
+    bool TakeContentsScreenshots();
+    bool TakeContentsPreviewScreenshot();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
     bool m_fixedPlacement = false;
@@ -173,6 +180,7 @@ private:
     int m_barHeight = 68;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
+    HOST::CContentsPane* m_contentsPane = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     // The running searches and long actions, and the notices of what they could not do.
     boost::shared_ptr<HOST::CRunningTasks> m_tasks;
