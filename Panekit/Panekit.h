@@ -80,3 +80,6 @@ CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 #include "PaintboxFactories.h"
 // The running tasks list and the notification list.
 #include "TaskListFactories.h"
+
+// The contents view: the matching lines of the results with their surrounding lines.
+#include "ContentsViewIfc.h"

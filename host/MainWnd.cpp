@@ -1,4 +1,5 @@
 #include "MainWnd.h"
+#include "ContentsPane.h"
 #include "MenuBarTheme.h"
 #include "TaskWindows.h"
 #include <commctrl.h>
@@ -107,6 +108,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
     ::CheckMenuRadioItem(view, ID_VIEW_THEME_LIGHT, ID_VIEW_THEME_DARK, dark ? ID_VIEW_THEME_DARK : ID_VIEW_THEME_LIGHT,
                          MF_BYCOMMAND);
+    HOST::CContentsPane::AppendMenuItems(view, items);
     HMENU bar = ::CreateMenu();
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), L"&File");
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
@@ -140,6 +142,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT create)
     CreateSearchBar();
     CreateResultList();
     CreateViewer();
+    CreateContentsPane();
     UpdateStatus();
     UpdateButtons();
     // The status line follows the search's counts and the filter's.
@@ -198,6 +201,7 @@ void CMainWnd::TakeScreenshots()
     UpdateWindow();
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
+    saved = TakeContentsScreenshots() && saved;
     // The search bar at a small window and at a large one; the window goes back to its size after.
     CRect normal;
     GetWindowRect(&normal);
@@ -335,6 +339,8 @@ void CMainWnd::PostNcDestroy()
 BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (m_contentsPane && m_contentsPane->GetSafeHwnd() && m_contentsPane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_fileList && m_fileList->GetSafeHwnd() && m_fileList->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -13,6 +13,10 @@
 #include "ViewerApp.h"
 #include <memory>
 
+namespace HOST {
+class CContentsPane;
+}
+
 class CMainWnd : public CWnd
 {
 public:
@@ -127,6 +131,12 @@ private:
     // Pictures the viewer over the first result with hits, its find bar searching, in the light and dark themes.
     bool TakeViewerScreenshots();
     void SavePlacement();
+    // The contents view beside the list, in place of the viewer while View > Contents view is checked.
+    void CreateContentsPane();
+    void OpenContentsLine(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, int lineNumber);
+    // Pictures the contents view over the selected results in both themes, and a print preview page.
+    bool TakeContentsScreenshots();
+    bool TakeContentsPreviewScreenshot();
 
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> m_config;
     bool m_fixedPlacement = false;
@@ -146,6 +156,7 @@ private:
     int m_barHeight = 68;
     CWnd* m_fileList = nullptr;
     CWnd* m_viewer = nullptr;
+    HOST::CContentsPane* m_contentsPane = nullptr;
     boost::shared_ptr<HOST::CHostDocument> m_document;
     // The running searches and long actions, and the notices of what they could not do.
     boost::shared_ptr<HOST::CRunningTasks> m_tasks;

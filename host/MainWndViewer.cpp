@@ -1,5 +1,6 @@
 // The file viewer beside the main window's result list.
 #include "MainWnd.h"
+#include "ContentsPane.h"
 #include <commctrl.h>
 #include <BCGCBProInc.h>
 #include "AppMessages.h"
@@ -69,6 +70,8 @@ LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
 {
     // The list told the document its selection: the viewer shows the first selected result.
     UpdateViewerForSelection();
+    if (m_contentsPane)
+        m_contentsPane->SelectionChanged();
     return 0;
 }
 

@@ -125,17 +125,18 @@ TEST_F(ViewsTest, SplitterBarsTakeTheThemeColours) {
     splitter.DestroyWindow();
 }
 
-// A view outside a frame has nowhere to show a preview; in a frame without a printer the system says so
-// and nothing is shown or printed.
-TEST_F(ViewsTest, PrintPreviewWithoutAPrinterSaysSoAndReturns) {
-    CHookScrollView* pView = new CHookScrollView;
-    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, AFX_IDW_PANE_FIRST, NULL));
-    EXPECT_FALSE(BCGPPrintPreview((CView*)pView));
+// Without a printer there is nothing to preview, in a frame or outside one, and no dialog stops the caller:
+// nothing is shown or printed and the view keeps its pane.
+TEST_F(ViewsTest, PrintPreviewWithoutAPrinterReturnsWithoutADialog) {
     EXPECT_FALSE(BCGPPrintPreview(NULL));
-    pView->DestroyWindow();
     if (BCGPIsPrinterAvailable()) {
         GTEST_SKIP() << "this machine has a printer";
     }
+    ModalDriver driver;
+    CHookScrollView* pView = new CHookScrollView;
+    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, AFX_IDW_PANE_FIRST, NULL));
+    EXPECT_FALSE(BCGPPrintPreview((CView*)pView));
+    pView->DestroyWindow();
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CHookScrollView);
     CFrameWnd* pFrame = new CFrameWnd;
@@ -143,10 +144,8 @@ TEST_F(ViewsTest, PrintPreviewWithoutAPrinterSaysSoAndReturns) {
                                &context));
     CView* pFramed = DYNAMIC_DOWNCAST(CView, CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_NE(nullptr, pFramed);
-    ModalDriver driver;
-    driver.ExpectDialog(ModalDriver::Press(IDOK));  // the system's notice that there is no printer
     EXPECT_FALSE(BCGPPrintPreview(pFramed));
-    EXPECT_EQ(1u, driver.HandledCount());
+    EXPECT_EQ(0u, driver.HandledCount() + driver.UnexpectedCount()) << "no dialog was shown";
     EXPECT_EQ(pFramed->m_hWnd, ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)) << "no preview took the pane";
     pFrame->DestroyWindow();
 }
@@ -173,6 +172,37 @@ TEST_F(ViewsTest, PrintPreviewShowsAPreviewAndNeverPrints) {
     EXPECT_EQ(0, pView->m_nPrinted);
     ::DeleteObject(pView->m_hPage);
     pFrame->DestroyWindow();
+}
+
+// A view in a pane of a plain window (no frame around it) is previewed in a frame of the preview's own, over
+// its top-level window; closing that frame, as Close does, ends the preview and the frame with it.
+TEST_F(ViewsTest, PrintPreviewOfAViewOutsideAFrameOpensItsOwnFrame) {
+    for (bool closeByFrame : {false, true}) {
+        CMemoryPrinterView* pView = new CMemoryPrinterView;
+        ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &m_host, 5, NULL));
+        ASSERT_EQ(nullptr, pView->GetParentFrame());
+        ASSERT_TRUE(BCGPPrintPreview(pView));
+        HWND hFrame = ::GetAncestor(::GetFocus() ? ::GetFocus() : m_host.m_hWnd, GA_ROOT);
+        CPreviewView* pPreview = nullptr;
+        for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            HWND pane = ::GetDlgItem(h, AFX_IDW_PANE_FIRST);
+            if (auto* p = DYNAMIC_DOWNCAST(CPreviewView, CWnd::FromHandlePermanent(pane))) {
+                pPreview = p;
+                hFrame = h;
+            }
+        }
+        ASSERT_NE(nullptr, pPreview) << "a top-level frame holds the preview";
+        EXPECT_EQ(::GetAncestor(m_host.m_hWnd, GA_ROOT), ::GetWindow(hFrame, GW_OWNER));
+        pPreview->UpdateWindow();
+        EXPECT_GE(pView->m_nPreviewed, 1);
+        if (closeByFrame) ::SendMessage(hFrame, WM_CLOSE, 0, 0);
+        else pPreview->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+        EXPECT_FALSE(::IsWindow(hFrame)) << "the preview's frame went with it";
+        EXPECT_TRUE(::IsWindow(pView->m_hWnd));
+        EXPECT_EQ(0, pView->m_nPrinted);
+        ::DeleteObject(pView->m_hPage);
+        pView->DestroyWindow();
+    }
 }
 
 } // namespace

@@ -42,8 +42,11 @@ struct BCGPGLOBAL_DATA {
     BOOL m_bMenuFontSetByApp;
     // Dialogs of the application take the visual manager's look (EnableVisualManagerStyle) when on.
     BOOL m_bUseVisualManagerInBuiltInDialogs;
-    // Accessibility: windows announce their events (NotifyWinEvent) only while on.
+    // Accessibility: windows announce their events (NotifyWinEvent) only while on. Until the application
+    // switches it on or off, it is on while an accessibility client listens (a screen reader runs or some
+    // process hooks the focus events).
     BOOL m_bEnableAccessibility;
+    BOOL m_bAccessibilitySetByApp;
     BOOL m_bIsRTL;
 
     // Re-reads the system colours and lets the visual manager adapt them; recreates the brushes.
@@ -63,8 +66,11 @@ struct BCGPGLOBAL_DATA {
     int ScaleByDPI(int nValue) const;
     CSize ScaleByDPI(CSize size) const;
 
-    BOOL IsAccessibilitySupport() const { return m_bEnableAccessibility; }
-    void EnableAccessibilitySupport(BOOL bEnable = TRUE) { m_bEnableAccessibility = bEnable; }
+    BOOL IsAccessibilitySupport() const;
+    void EnableAccessibilitySupport(BOOL bEnable = TRUE) {
+        m_bEnableAccessibility = bEnable;
+        m_bAccessibilitySetByApp = TRUE;
+    }
     // ::NotifyWinEvent while accessibility is on; FALSE (nothing sent) otherwise.
     BOOL NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
 

@@ -29,8 +29,14 @@ void ResetFont(CFont& font, const LOGFONT& lf) {
 } // namespace
 
 BCGPGLOBAL_DATA::BCGPGLOBAL_DATA()
-    : m_nTextHeightHorz(16), m_nTextWidthHorz(8), m_bMenuFontSetByApp(FALSE),
-      m_bUseVisualManagerInBuiltInDialogs(FALSE), m_bEnableAccessibility(FALSE), m_bIsRTL(FALSE), m_lfMenu() {
+    : m_nTextHeightHorz(16),
+      m_nTextWidthHorz(8),
+      m_bMenuFontSetByApp(FALSE),
+      m_bUseVisualManagerInBuiltInDialogs(FALSE),
+      m_bEnableAccessibility(FALSE),
+      m_bAccessibilitySetByApp(FALSE),
+      m_bIsRTL(FALSE),
+      m_lfMenu() {
     UpdateSysColors();
     UpdateFonts();
 }
@@ -160,8 +166,15 @@ int BCGPGLOBAL_DATA::ScaleByDPI(int nValue) const { return ::MulDiv(nValue, GetD
 
 CSize BCGPGLOBAL_DATA::ScaleByDPI(CSize size) const { return CSize(ScaleByDPI(size.cx), ScaleByDPI(size.cy)); }
 
+BOOL BCGPGLOBAL_DATA::IsAccessibilitySupport() const {
+    if (m_bAccessibilitySetByApp) return m_bEnableAccessibility;
+    BOOL screenReader = FALSE;
+    if (::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader) return TRUE;
+    return ::IsWinEventHookInstalled(EVENT_OBJECT_FOCUS);
+}
+
 BOOL BCGPGLOBAL_DATA::NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
-    if (!m_bEnableAccessibility) return FALSE;
+    if (!IsAccessibilitySupport()) return FALSE;
     ::NotifyWinEvent(event, hwnd, idObject, idChild);
     return TRUE;
 }

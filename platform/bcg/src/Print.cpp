@@ -25,7 +25,8 @@ BOOL BCGPIsPrinterAvailable() {
 BOOL BCGPPrintPreview(CView* pView) {
     // A view is a window through single inheritance (CView : CWnd).
     CWnd* pWnd = reinterpret_cast<CWnd*>(pView);
-    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL || pWnd->GetParentFrame() == NULL) return FALSE;
+    // A view outside any frame (a pane of a plain window) is previewed in a frame of the preview's own.
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL) return FALSE;
     // Always a preview, never a print: the view's preparation picks the printer (or says there is none).
     CPrintPreviewState* pState = new CPrintPreviewState;
     if (pView->DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, pView, RUNTIME_CLASS(CPreviewView), pState)) return TRUE;

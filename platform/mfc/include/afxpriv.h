@@ -66,10 +66,14 @@ struct AFX_SIZEPARENTPARAMS {
 // ---- print preview ----------------------------------------------------------------------------------------
 // What a frame had before its preview took the pane.
 struct CPrintPreviewState {
-    CPrintPreviewState() : nIDMainPane(AFX_IDW_PANE_FIRST), pViewActiveOld(NULL), hWndMainPane(NULL) {}
+    CPrintPreviewState()
+        : nIDMainPane(AFX_IDW_PANE_FIRST), pViewActiveOld(NULL), hWndMainPane(NULL), hWndPreviewFrame(NULL) {}
     UINT nIDMainPane;
     CView* pViewActiveOld;
     HWND hWndMainPane;
+    // A view outside any frame (a pane of a plain window) is previewed in a frame made for the preview;
+    // ending the preview closes it.
+    HWND hWndPreviewFrame;
 };
 
 // The preview's DC: it draws into m_hDC (a page bitmap, scaled) while answering for the printer

@@ -391,8 +391,16 @@ void AFXAPI AfxEndPreview(CPreviewView* pView) {
     HWND hMain = pState != NULL ? pState->hWndMainPane : NULL;
     CView* pOld = pState != NULL ? pState->pViewActiveOld : NULL;
     UINT nIDMain = pState != NULL ? pState->nIDMainPane : AFX_IDW_PANE_FIRST;
+    HWND hPreviewFrame = pState != NULL ? pState->hWndPreviewFrame : NULL;
     if (pFrame != NULL && pFrame->GetActiveView() == pView) pFrame->SetActiveView(NULL, FALSE);
     pView->DestroyWindow();  // deletes the preview, its DC, job and state
+    if (hPreviewFrame != NULL) {
+        // The frame was the preview's own: it goes with it, and the view's window gets the activation back.
+        HWND hOwner = ::GetWindow(hPreviewFrame, GW_OWNER);
+        ::DestroyWindow(hPreviewFrame);
+        if (hOwner != NULL && ::IsWindow(hOwner)) ::SetActiveWindow(hOwner);
+        return;
+    }
     if (hMain != NULL && ::IsWindow(hMain)) {
         ::SetWindowLongPtrW(hMain, GWLP_ID, (LONG_PTR)nIDMain);
         ::ShowWindow(hMain, SW_SHOW);
@@ -405,6 +413,42 @@ void AFXAPI AfxEndPreview(CPreviewView* pView) {
 
 // ---- CView ----------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The frame of a preview whose view has none: closing it closes the preview, so the job ends as with Close.
+class CPreviewFrameWnd : public CFrameWnd {
+public:
+    CPreviewFrameWnd() {}
+
+protected:
+    afx_msg void OnClose() {
+        CWnd* pPane = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+        if (pPane != NULL && pPane->IsKindOf(RUNTIME_CLASS(CPreviewView))) {
+            pPane->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+            return;
+        }
+        CFrameWnd::OnClose();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPreviewFrameWnd, CFrameWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CFrameWnd* CreatePreviewFrame(CWnd* pView) {
+    HWND hRoot = pView->m_hWnd != NULL ? ::GetAncestor(pView->m_hWnd, GA_ROOT) : NULL;
+    CRect rect = CFrameWnd::rectDefault;
+    if (hRoot != NULL) ::GetWindowRect(hRoot, &rect);
+    CPreviewFrameWnd* pFrame = new CPreviewFrameWnd;
+    CWnd* pOwner = hRoot != NULL ? CWnd::FromHandle(hRoot) : NULL;
+    // A frame whose window failed after it was made has deleted itself; one that never had a window is left.
+    if (!pFrame->Create(NULL, _T("Print Preview"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, pOwner)) return NULL;
+    return pFrame;
+}
+
+}  // namespace
+
 void CView::OnFilePrintPreview() {
     CPrintPreviewState* pState = new CPrintPreviewState;
     if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CPreviewView), pState)) delete pState;
@@ -412,8 +456,8 @@ void CView::OnFilePrintPreview() {
 
 BOOL CView::DoPrintPreview(UINT /*nIDResource*/, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
                            CPrintPreviewState* pState) {
+    if (pPrintView == NULL || pPreviewViewClass == NULL || pState == NULL) return FALSE;
     CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame == NULL || pPrintView == NULL || pPreviewViewClass == NULL || pState == NULL) return FALSE;
     CPreviewView* pView = DYNAMIC_DOWNCAST(CPreviewView, pPreviewViewClass->CreateObject());
     if (pView == NULL) return FALSE;
     CPrintInfo* pInfo = new CPrintInfo;
@@ -422,6 +466,16 @@ BOOL CView::DoPrintPreview(UINT /*nIDResource*/, CView* pPrintView, CRuntimeClas
         delete pInfo;
         delete pView;
         return FALSE;
+    }
+    if (pFrame == NULL) {
+        // No frame around the view: the preview gets a frame of its own over the view's top-level window.
+        pFrame = CreatePreviewFrame(this);
+        if (pFrame == NULL) {
+            delete pInfo;
+            delete pView;
+            return FALSE;
+        }
+        pState->hWndPreviewFrame = pFrame->m_hWnd;
     }
     pView->m_pPrintView = pPrintView;
     pView->m_pOrigView = this;
@@ -457,6 +511,10 @@ BOOL CView::DoPrintPreview(UINT /*nIDResource*/, CView* pPrintView, CRuntimeClas
         }
         pView->m_pPreviewState = NULL;  // the caller keeps it
         if (pView->m_hWnd == NULL) delete pView;
+        if (pState->hWndPreviewFrame != NULL) {
+            ::DestroyWindow(pState->hWndPreviewFrame);
+            pState->hWndPreviewFrame = NULL;
+        }
         return FALSE;
     }
     pView->m_pToolBar = pBar;

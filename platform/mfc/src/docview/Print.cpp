@@ -112,8 +112,9 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     pPD->m_pd.nToPage = (WORD)pInfo->GetMaxPage();
     if (pInfo->m_bPreview || pInfo->m_bDirect) {
         if (pPD->m_pd.hDC == NULL) {
-            // No default printer: the print dialog tells the user so, as on any machine without one.
-            if (!pPD->GetDefaults() && pPD->DoModal() != IDOK) return FALSE;
+            // A preview or a direct print asks nobody: without a default printer it fails, and the caller
+            // says so (a modal print dialog would stop a preview that the user did not ask to set up).
+            if (!pPD->GetDefaults()) return FALSE;
             if (pPD->m_pd.hDC == NULL && pPD->CreatePrinterDC() == NULL) return FALSE;
         }
         pPD->m_pd.nFromPage = (WORD)pInfo->GetMinPage();
