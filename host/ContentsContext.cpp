@@ -83,9 +83,8 @@ int AddSurroundingLines(INTERNAL_RESULT_LIST::IResultList* items, int around, in
             // The search keeps no hit lines: they are found again in the text, as the viewer finds them.
             boost::shared_ptr<INTERNAL_IFC::IResultMgr> manager;
             boost::shared_ptr<INTERNAL_IFC::IContentSearcher> searcher;
-            if (FAILED(file->GetResultMgr(&manager)) || !manager ||
-                FAILED(manager->CreateContentSearcher(&searcher)) || !searcher ||
-                FAILED(searcher->SearchText(text, &hits)) || !hits)
+            if (FAILED(file->GetResultMgr(&manager)) || !manager || FAILED(manager->CreateContentSearcher(&searcher)) ||
+                !searcher || FAILED(searcher->SearchText(text, &hits)) || !hits)
                 continue;
             file->SetHitSource(hits);
         }

@@ -274,8 +274,7 @@ void CContentsView::ComposeAndDraw(CDC* dc)
         options.m_textColor = CBCGPVisualManager::GetInstance()->GetDlgTextColor(this);
         // The colour of the brush the background is filled with.
         LOGBRUSH fill = {};
-        ::GetObjectW(CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this).GetSafeHandle(), sizeof(fill),
-                     &fill);
+        ::GetObjectW(CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this).GetSafeHandle(), sizeof(fill), &fill);
         options.m_backColor = fill.lbColor;
         options.m_hitTextColor = options.m_textColor;
         document->GetViewOptions(&options);

@@ -284,7 +284,8 @@ CFileGraphic::LineGraphicPtr CContentsView::SelectAdjacent(bool forward)
                 break;
             index = forward ? index + 1 : index - 1;
             if (boost::shared_ptr<CFileGraphic> other = FindScreenGraphic(next))
-                if (CFileGraphic::LineGraphicPtr group = forward ? other->SelectNextLine() : other->SelectPreviousLine())
+                if (CFileGraphic::LineGraphicPtr group =
+                        forward ? other->SelectNextLine() : other->SelectPreviousLine())
                     return group;
         }
     }
@@ -401,8 +402,8 @@ void CContentsView::OnEditCopy()
         m_selectedLine->GetText(&text);
     if (text.IsEmpty())
         text = L" ";
-    (void)CopyDataToClipboard(text.GetString(), text.GetLength() * static_cast<int>(sizeof(wchar_t)),
-                              CF_UNICODETEXT, GetSafeHwnd());
+    (void)CopyDataToClipboard(text.GetString(), text.GetLength() * static_cast<int>(sizeof(wchar_t)), CF_UNICODETEXT,
+                              GetSafeHwnd());
 }
 
 LRESULT CContentsView::OnInvalidateOnly(WPARAM, LPARAM)
@@ -548,8 +549,8 @@ void CContentsView::SyncWithDocument()
                 auto* cacheFace = dynamic_cast<IContainerItemCache*>(previous.get());
                 if (IItemPropertyCache* cache = cacheFace ? cacheFace->GetCache() : nullptr) {
                     const CPoint at = GetScrollPosition();
-                    const int64_t value = (static_cast<int64_t>(static_cast<uint32_t>(at.y)) << 32) |
-                                          static_cast<uint32_t>(at.x);
+                    const int64_t value =
+                        (static_cast<int64_t>(static_cast<uint32_t>(at.y)) << 32) | static_cast<uint32_t>(at.x);
                     cache->SetValue(ITEMPROP_SCROLL_POS, &value);
                 }
             }

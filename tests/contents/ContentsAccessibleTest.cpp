@@ -248,8 +248,10 @@ TEST_F(ContentsFixture, LineStatesAndPlacesFollowTheScrolling)
     // The line's right edge is where its text column ends, within the window: the width does not count the
     // left offset twice.
     CMeasurement right;
-    Graphic(Find(L"alpha.txt"))->GetLineGraphic(0)->FindOwnLineComposition(
-        Graphic(Find(L"alpha.txt"))->GetLineGraphic(0)->GetLine())->GetWidth(right);
+    Graphic(Find(L"alpha.txt"))
+        ->GetLineGraphic(0)
+        ->FindOwnLineComposition(Graphic(Find(L"alpha.txt"))->GetLineGraphic(0)->GetLine())
+        ->GetWidth(right);
     CPoint edge(right.m_value, 0);
     m_view->ClientToScreen(&edge);
     EXPECT_EQ(edge.x, first.left + first.width);
@@ -296,8 +298,8 @@ TEST_F(ContentsFixture, SelectingALineAnnouncesTheFocusToListeningClients)
     MakeView(false);
     g_focusWindow = m_view->GetSafeHwnd();
     g_focusEvents = 0;
-    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocusEvent, 0, 0,
-                                           WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook =
+        ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocusEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(nullptr, hook);
     ClickLine(Find(L"alpha.txt"), 1);
     EXPECT_TRUE(TestSupport::PumpUntil([]() { return g_focusEvents.load() > 0; }, 3000));

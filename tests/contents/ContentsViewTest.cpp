@@ -245,7 +245,8 @@ TEST_F(ContentsFixture, ClicksContextMenuAndCopy)
     CPoint cursor(120, 50);
     m_view->ClientToScreen(&cursor);
     ::SetCursorPos(cursor.x, cursor.y);
-    m_view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->GetSafeHwnd()), MAKELPARAM(cursor.x, cursor.y));
+    m_view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->GetSafeHwnd()),
+                        MAKELPARAM(cursor.x, cursor.y));
     ASSERT_EQ(1u, m_parent->menuPoints.size());
     POINT got;
     ::GetCursorPos(&got);
@@ -260,8 +261,9 @@ TEST_F(ContentsFixture, ClicksContextMenuAndCopy)
     POINT start;
     group->GetOwnLineStartPosition(start, group->GetLine());
     const CPoint scroll = m_view->GetScrollPosition();
-    m_view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON,
-                        MAKELPARAM(start.x + 40 - scroll.x, start.y + group->GetOwnLineHeight(group->GetLine()) / 2 - scroll.y));
+    m_view->SendMessage(
+        WM_LBUTTONDBLCLK, MK_LBUTTON,
+        MAKELPARAM(start.x + 40 - scroll.x, start.y + group->GetOwnLineHeight(group->GetLine()) / 2 - scroll.y));
     EXPECT_TRUE(TestSupport::PumpUntil([this]() { return m_parent->openLines > 0; }, 3000));
 }
 
@@ -306,4 +308,3 @@ TEST_F(ContentsFixture, ASingleItemsScrollPositionComesBack)
     showOnly(ItemPtr());
     EXPECT_EQ(0, m_view->GetScrollPosition().y);
 }
-
