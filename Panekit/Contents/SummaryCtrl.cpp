@@ -35,10 +35,10 @@ CContentsViewOptions ScreenDefaults(CWnd* window)
 IMPLEMENT_DYNCREATE(CSummaryCtrlDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CSummaryCtrlDoc, CDocument)
-ON_COMMAND_RANGE(kZoomIn, kZoomOut, OnZoom)
-ON_COMMAND(ID_FILE_CLOSE, OnFileCommand)
-ON_COMMAND(ID_FILE_SAVE, OnFileCommand)
-ON_COMMAND(ID_FILE_SAVE_AS, OnFileCommand)
+    ON_COMMAND_RANGE(kZoomIn, kZoomOut, OnZoom)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileCommand)
+    ON_COMMAND(ID_FILE_SAVE, OnFileCommand)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileCommand)
 END_MESSAGE_MAP()
 
 void CSummaryCtrlDoc::OnZoom(UINT id)
@@ -100,18 +100,18 @@ void CSummaryReportView::OnLinkClicked(const CString& id)
 IMPLEMENT_DYNAMIC(CSummaryCtrl, CBCGPWnd)
 
 BEGIN_MESSAGE_MAP(CSummaryCtrl, CBCGPWnd)
-ON_MESSAGE(WM_APP_PROGRESS, OnProgress)
-ON_MESSAGE(WM_APP_RESULTS_RESET, OnResultsReset)
-ON_MESSAGE(WM_APP_STATS_CHANGED, OnRefreshMessage)
-ON_MESSAGE(WM_APP_LOAD_CONTENT, OnLoadContent)
-ON_MESSAGE(WM_APP_REFRESH, OnRefreshMessage)
-ON_MESSAGE(WM_APP_SETTINGS_CHANGED, OnRefreshMessage)
-ON_MESSAGE(WM_APP_SUMMARY_LINK_CLICK, OnLinkClick)
-ON_COMMAND_RANGE(kZoomIn, kZoomOut, OnZoomCommand)
-ON_WM_SIZE()
-ON_WM_SETFOCUS()
-ON_WM_ERASEBKGND()
-ON_WM_DESTROY()
+    ON_MESSAGE(WM_APP_PROGRESS, OnProgress)
+    ON_MESSAGE(WM_APP_RESULTS_RESET, OnResultsReset)
+    ON_MESSAGE(WM_APP_STATS_CHANGED, OnRefreshMessage)
+    ON_MESSAGE(WM_APP_LOAD_CONTENT, OnLoadContent)
+    ON_MESSAGE(WM_APP_REFRESH, OnRefreshMessage)
+    ON_MESSAGE(WM_APP_SETTINGS_CHANGED, OnRefreshMessage)
+    ON_MESSAGE(WM_APP_SUMMARY_LINK_CLICK, OnLinkClick)
+    ON_COMMAND_RANGE(kZoomIn, kZoomOut, OnZoomCommand)
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_ERASEBKGND()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSummaryCtrl::~CSummaryCtrl()
@@ -234,8 +234,8 @@ HRESULT CSummaryCtrl::ComposeSummary(CString& html)
             zoom = config->GetInt(L"Window Settings", L"ContentsFontZoom", 1);
         // The height grows in magnitude with the zoom (an unset height starts from the library font's).
         ApplyContentsFontZoom(options.m_font, zoom);
-        boost::shared_ptr<ISearchTermMgr> terms = m_contentsDocument ? m_contentsDocument->GetSearchTermMgr()
-                                                                     : boost::shared_ptr<ISearchTermMgr>();
+        boost::shared_ptr<ISearchTermMgr> terms =
+            m_contentsDocument ? m_contentsDocument->GetSearchTermMgr() : boost::shared_ptr<ISearchTermMgr>();
         layout->Layout(&dc, this, &client, false, false, 0, 0, &options, &terms);
         if (!m_composer)
             PAINTBOX::CreateSummaryReportComposer(&m_composer);

@@ -16,8 +16,8 @@ CWnd* CreateSummaryCtrl(CWnd* parent, IContentViewDocument* contents, ISearchSta
     std::unique_ptr<CSummaryCtrl> control(new CSummaryCtrl());
     CCreateContext context;
     const CString windowClass = globalData.RegisterWindowClass(L"SummaryCtrl");
-    if (!control->Create(windowClass, L"", 0x50000001, CRect(0, 0, client.Width() - 1, client.Height() - 1), parent,
-                         1, &context))
+    if (!control->Create(windowClass, L"", 0x50000001, CRect(0, 0, client.Width() - 1, client.Height() - 1), parent, 1,
+                         &context))
         return nullptr;
     // From here the window owns the control: it deletes itself when its window goes.
     CSummaryCtrl* made = control.release();

@@ -54,8 +54,8 @@ protected:
             return ::RegisterClassW(&wc);
         }();
         ASSERT_NE(atom, 0);
-        m_parent.hwnd = ::CreateWindowExW(0, L"SummaryCtrlTestParent", L"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                          0, 0, 800, 600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        m_parent.hwnd = ::CreateWindowExW(0, L"SummaryCtrlTestParent", L"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                          0, 800, 600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         ::SetWindowLongPtrW(m_parent.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_parent));
         m_contents.m_title = L"Search results";
         m_contents.m_details = L"Files: 12\r\nFolders: 3";
