@@ -48,7 +48,7 @@ int main()
     contents.m_details = L"Containing text: invoice\r\nLook in: C:\\data\r\nFiles: 100,000\r\nFolders: 10,000";
     StatsDocument stats;
     FakeStatistics& s = *stats.m_statistics;
-    s.m_counts = {{ISearchStatistics::COUNT_FILES, 100000},          {ISearchStatistics::COUNT_FOLDERS, 10000},
+    s.m_counts = {{ISearchStatistics::COUNT_FILES, 100000},           {ISearchStatistics::COUNT_FOLDERS, 10000},
                   {ISearchStatistics::COUNT_FOLDERS_SEARCHED, 10000}, {ISearchStatistics::COUNT_FILES_SEARCHED, 100000},
                   {ISearchStatistics::COUNT_SIZE_KB, 4200000},        {ISearchStatistics::COUNT_HITS, 350000},
                   {ISearchStatistics::COUNT_LINES, 240000},           {ISearchStatistics::COUNT_LOCATIONS, 10000}};
@@ -74,8 +74,8 @@ int main()
                                     nullptr, nullptr, wc.hInstance, nullptr);
     std::vector<double> rounds;
     for (int round = 0; round < 7; ++round) {
-        auto* control = dynamic_cast<CSummaryCtrl*>(PANEKIT::CreateSummaryCtrl(CWnd::FromHandle(parent), &contents,
-                                                                               &stats, true));
+        auto* control =
+            dynamic_cast<CSummaryCtrl*>(PANEKIT::CreateSummaryCtrl(CWnd::FromHandle(parent), &contents, &stats, true));
         if (!control) {
             std::printf("the summary pane could not be made\n");
             return 1;

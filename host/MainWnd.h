@@ -69,6 +69,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnViewRunningTasks();
+    afx_msg void OnViewSummary();
     afx_msg void OnViewNotifications();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
