@@ -83,3 +83,12 @@ CFrameWnd* CreateFileViewerFrame(CWnd* parent, IFileViewerApp* application);
 
 // The contents view: the matching lines of the results with their surrounding lines.
 #include "ContentsViewIfc.h"
+
+// The summary pane: the contents viewer or the summary page of the search, as the host's statistics want.
+class IContentViewDocument;
+class ISearchStatsDocument;
+namespace PANEKIT {
+// The summary control over the parent's client area (id 1); null when its window cannot be made.
+CWnd* CreateSummaryCtrl(CWnd* parent, IContentViewDocument* contents, ISearchStatsDocument* statistics,
+                        bool initialUpdate);
+} // namespace PANEKIT

@@ -1,6 +1,7 @@
 #include "MainWnd.h"
 #include "ContentsPane.h"
 #include "MenuBarTheme.h"
+#include "SummaryWindow.h"
 #include "TaskWindows.h"
 #include "FolioWindow.h"
 #include <commctrl.h>
@@ -32,6 +33,7 @@ const UINT ID_ITEM_OPEN = 32773;
 const UINT ID_ITEM_DELETE = 32829;
 const UINT ID_ITEM_RENAME = 32834;
 const UINT ID_VIEW_RUNNING_TASKS = 40021;
+const UINT ID_VIEW_SUMMARY = 40025;
 const UINT ID_VIEW_NOTIFICATIONS = 40022;
 const UINT ID_VIEW_PDF_PAGES = 40023;
 const UINT ID_VIEW_PREVIEW = 40024;
@@ -58,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_THEME_LIGHT, OnLightTheme)
     ON_COMMAND(ID_VIEW_THEME_DARK, OnDarkTheme)
     ON_COMMAND(ID_VIEW_RUNNING_TASKS, OnViewRunningTasks)
+    ON_COMMAND(ID_VIEW_SUMMARY, OnViewSummary)
     ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
     ON_COMMAND(ID_VIEW_PDF_PAGES, OnViewPdfPages)
     ON_COMMAND(ID_VIEW_PREVIEW, OnViewPreview)
@@ -111,8 +114,9 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_ZOOM_OUT, L"Zoom &out");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_RUNNING_TASKS, L"Running &tasks");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_SUMMARY, L"S&ummary");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
-    ::AppendMenuW(view, MF_STRING, ID_VIEW_PDF_PAGES, L"&PDF pages");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_PDF_PAGES, L"PDF pa&ges");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_PREVIEW, L"&Preview");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
@@ -246,6 +250,10 @@ void CMainWnd::TakeScreenshots()
     SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
     TakeListScreenshots(&saved);
+    saved = LogScreenshot(HOST::TakeSummaryScreenshots(this, m_document, m_session.get(), m_screenshotFolder,
+                                                       kLightThemeCommand, kDarkThemeCommand),
+                          m_screenshotFolder + L"\\summary.png") &&
+            saved;
     saved = LogScreenshot(HOST::TakeTaskWindowScreenshots(this, m_tasks, m_notices, m_config, m_screenshotFolder, L""),
                           m_screenshotFolder + L"\\running-tasks.png") &&
             saved;
@@ -287,6 +295,11 @@ void CMainWnd::TakeScreenshots()
     saved = LogScreenshot(GetFileAttributesW(errorsPath.c_str()) != INVALID_FILE_ATTRIBUTES, errorsPath) && saved;
     GetVantrelApp().SetExitCode(saved ? 0 : 1);
     DestroyWindow();
+}
+
+void CMainWnd::OnViewSummary()
+{
+    HOST::OpenSummaryWindow(this, m_document, m_session.get());
 }
 
 void CMainWnd::OnViewRunningTasks()
@@ -445,6 +458,8 @@ void CMainWnd::SetTheme(bool dark)
     if (m_config)
         m_config->SetString(kThemeSection, kThemeKey, dark ? L"Dark" : L"Light");
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // The summary page is composed in the theme's colours.
+    HOST::NotifySummaryWindow(WM_APP_SETTINGS_CHANGED);
 }
 
 void CMainWnd::OnUpdateToggleFilterBar(CCmdUI* cmdUI)

@@ -74,6 +74,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnViewRunningTasks();
+    afx_msg void OnViewSummary();
     afx_msg void OnViewNotifications();
     afx_msg void OnViewPdfPages();
     afx_msg void OnViewPreview();

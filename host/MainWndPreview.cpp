@@ -5,7 +5,7 @@
 #include "Settler.h"
 
 namespace {
-const UINT ID_VIEW_PREVIEW = 40023;
+const UINT ID_VIEW_PREVIEW = 40024;
 const UINT ID_VIEW_THEME_LIGHT = CMainWnd::kLightThemeCommand;
 const UINT ID_VIEW_THEME_DARK = CMainWnd::kDarkThemeCommand;
 } // namespace

@@ -1,5 +1,6 @@
 // The main window's search bar, result list and status line.
 #include "MainWnd.h"
+#include "SummaryWindow.h"
 #include <commctrl.h>
 #include "HostSettler.h"
 #include "PngFile.h"
@@ -400,6 +401,7 @@ void CMainWnd::StartSearch()
     m_session->Wait();
     m_synthetic = -1;
     m_document->ClearItems();
+    HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
     // The new rows come in the order they are found: the header shows no sort arrow over them.
     m_document->Sort(nullptr);
     if (m_fileList)
@@ -443,6 +445,7 @@ LRESULT CMainWnd::OnResultsArrived(WPARAM, LPARAM)
     m_document->AcknowledgeArrival();
     TellListResultsChanged();
     UpdateStatus();
+    HOST::NotifySummaryWindow(WM_APP_STATS_CHANGED);
     if (!m_searchEndSeen && !m_document->IsSearchRunning())
         OnSearchEnded();
     return 0;
@@ -468,6 +471,7 @@ void CMainWnd::OnSearchEnded()
     UpdateStatus();
     UpdateButtons();
     UpdateViewerForSelection();
+    HOST::NotifySummaryWindow(WM_APP_STATS_CHANGED);
     LogMessage((L"Search done: " + StatusText()).c_str());
     // The tour pictures the window once its first search has ended (the later ones are its own).
     if (!m_screenshotFolder.empty() && !m_tourRunning)
@@ -550,6 +554,7 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_session->Wait();
     m_synthetic = count;
     m_document->ClearItems();
+    HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
     m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);

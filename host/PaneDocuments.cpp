@@ -54,7 +54,9 @@ CString CContentsDocument::GetMessageTitle()
         return L"Searching...";
     if (search->IsCancelled())
         return L"The search was stopped";
-    return L"Nothing was found";
+    // The summary shows this title over the search's results too.
+    INTERNAL_RESULT_LIST::IResultList* list = m_document->GetResultList();
+    return list && list->GetCount() > 0 ? L"The search is complete" : L"Nothing was found";
 }
 
 CString CContentsDocument::GetMessageDetails()

@@ -4,11 +4,12 @@
 // content is complete.
 #include <afxhtml.h>
 #include <mshtml.h>
+#include "AppMessages.h"
 
 class CBaseHtmlView;
 
-// Sent (not posted) to the parent when a document completes after content was loaded; wParam and lParam 0.
-const UINT WM_APP_DOCUMENT_COMPLETE = 0x80D2;
+// WM_APP_DOCUMENT_COMPLETE is sent (not posted) to the parent when a document completes after content was
+// loaded; wParam and lParam 0.
 
 // Receives the document's events (HTMLDocumentEvents2) and passes them to its view.
 class CDocEvtHandler : public CCmdTarget {

@@ -1,0 +1,132 @@
+#include "SummaryWindow.h"
+
+#include <BCGCBProInc.h>
+#include <memory>
+#include "AppMessages.h"
+#include "PaneDocuments.h"
+#include "Panekit.h"
+#include "PngFile.h"
+
+namespace {
+
+class CSummaryToolWnd : public CWnd {
+public:
+    CSummaryToolWnd(const boost::shared_ptr<HOST::CHostDocument>& document, HOST::CSearchSession* session)
+        : m_contents(document, session)
+    {
+    }
+    bool Make(CWnd* owner)
+    {
+        CRect area(120, 100, 820, 560);
+        if (!CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), L"Summary",
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, owner, 0))
+            return false;
+        m_pane = PANEKIT::CreateSummaryCtrl(this, &m_contents, &m_contents, true);
+        return m_pane != nullptr;
+    }
+    CWnd* Pane() const { return m_pane; }
+    static CSummaryToolWnd* s_open;
+
+protected:
+    void PostNcDestroy() override
+    {
+        if (s_open == this)
+            s_open = nullptr;
+        delete this;
+    }
+    afx_msg void OnSize(UINT type, int cx, int cy)
+    {
+        CWnd::OnSize(type, cx, cy);
+        if (m_pane && m_pane->GetSafeHwnd())
+            m_pane->MoveWindow(0, 0, cx, cy);
+    }
+    afx_msg void OnDestroy()
+    {
+        // The pane's window goes with this one and deletes its object itself.
+        m_pane = nullptr;
+        CWnd::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The host's answers for the pane; outlives the pane, whose window goes first.
+    HOST::CContentsDocument m_contents;
+    CWnd* m_pane = nullptr;
+};
+
+CSummaryToolWnd* CSummaryToolWnd::s_open = nullptr;
+
+BEGIN_MESSAGE_MAP(CSummaryToolWnd, CWnd)
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+void Pump(DWORD ms)
+{
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    MSG msg;
+    while (::GetTickCount64() < end) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+} // namespace
+
+namespace HOST {
+
+CWnd* OpenSummaryWindow(CWnd* owner, const boost::shared_ptr<CHostDocument>& document, CSearchSession* session)
+{
+    if (CSummaryToolWnd* open = CSummaryToolWnd::s_open) {
+        open->ShowWindow(SW_SHOWNORMAL);
+        open->SetForegroundWindow();
+        return open;
+    }
+    auto* window = new CSummaryToolWnd(document, session);
+    if (!window->Make(owner)) {
+        if (window->GetSafeHwnd())
+            window->DestroyWindow();
+        else
+            delete window;
+        return nullptr;
+    }
+    CSummaryToolWnd::s_open = window;
+    window->ShowWindow(SW_SHOW);
+    // What the search came to so far.
+    window->Pane()->SendMessage(WM_APP_STATS_CHANGED, 0, 0);
+    window->UpdateWindow();
+    return window;
+}
+
+void NotifySummaryWindow(unsigned int message)
+{
+    if (CSummaryToolWnd* open = CSummaryToolWnd::s_open)
+        if (open->Pane() && open->Pane()->GetSafeHwnd())
+            open->Pane()->SendMessage(message, 0, 0);
+}
+
+bool TakeSummaryScreenshots(CWnd* owner, const boost::shared_ptr<CHostDocument>& document, CSearchSession* session,
+                            const std::wstring& folder, unsigned int lightCommand, unsigned int darkCommand)
+{
+    CWnd* window = OpenSummaryWindow(owner, document, session);
+    if (!window)
+        return false;
+    bool saved = true;
+    for (bool dark : {false, true}) {
+        owner->SendMessage(WM_COMMAND, dark ? darkCommand : lightCommand, 0);
+        NotifySummaryWindow(WM_APP_SETTINGS_CHANGED);
+        Pump(400);
+        window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::wstring path = folder + (dark ? L"\\summary-dark.png" : L"\\summary.png");
+        saved = SaveWindowAsPng(window->GetSafeHwnd(), path) && saved;
+    }
+    owner->SendMessage(WM_COMMAND, lightCommand, 0);
+    window->DestroyWindow();
+    Pump(100);
+    return saved;
+}
+
+} // namespace HOST
