@@ -3,11 +3,20 @@
 #include <BCGCBProInc.h>
 #include <memory>
 #include "AppMessages.h"
+#include "ContentsPane.h"
 #include "PaneDocuments.h"
 #include "Panekit.h"
 #include "PngFile.h"
 
 namespace {
+
+// The pane's contents viewer shows the selected results, as the contents pane does (all of a large search's
+// results would be composed at every change); the summary page's title says what the search came to.
+class CSummaryContentsDocument : public HOST::CSelectionContentsDocument {
+public:
+    using CSelectionContentsDocument::CSelectionContentsDocument;
+    CString GetMessageTitle() override { return CContentsDocument::GetMessageTitle(); }
+};
 
 class CSummaryToolWnd : public CWnd {
 public:
@@ -50,7 +59,7 @@ protected:
 
 private:
     // The host's answers for the pane; outlives the pane, whose window goes first.
-    HOST::CContentsDocument m_contents;
+    CSummaryContentsDocument m_contents;
     CWnd* m_pane = nullptr;
 };
 
