@@ -67,6 +67,22 @@ CString IconCell(const CString& url, int altText)
     return cell;
 }
 
+// An errors or warnings section: its icon and bold heading, then a full-width table of its column heads and rows.
+CString MessageSection(const CString& iconUrl, int altText, int heading, const CString& columnHeads,
+                       const CString& rows)
+{
+    CString section(L"<table cellpadding=\"2\" cellspacing=\"2\"><tr style=\"font-weight:bold\">");
+    section += IconCell(iconUrl, altText);
+    section += L"<td>" + Text(heading) + L"</td></tr>";
+    section += L"<tr><td></td><td>";
+    section += L"<table cellpadding=\"2\" cellspacing=\"2\" style=\"width:100%;\">";
+    section += L"<tr style=\"text-decoration:underline;\">" + columnHeads + L"</tr>";
+    section += rows;
+    section += L"</table></td></tr>\r\n";
+    section += L"</table>";
+    return section;
+}
+
 void Append(std::wstring& page, const wchar_t* text)
 {
     page += text;
@@ -180,17 +196,8 @@ CString CSummaryReportComposer::ComposeErrors(ISearchStatistics* statistics, int
         rows += TwoColumns(EscapeXmlString(TextWith(652, Count(count))), ErrorReportLink());
     if (rows.IsEmpty())
         return CString();
-    CString section(L"<table cellpadding=\"2\" cellspacing=\"2\"><tr style=\"font-weight:bold\">");
-    section += IconCell(GetIconUrl(L"Error.png"), 116);
-    section += L"<td>" + Text(638) + L"</td></tr>";
-    section += L"<tr><td></td><td>";
-    section += L"<table cellpadding=\"2\" cellspacing=\"2\" style=\"width:100%;\">";
-    section += L"<tr style=\"text-decoration:underline;\"><td>" + Text(487) + L"</td><td style=\"width:50px\" /><td>" +
-               Text(541) + L"</td></tr>";
-    section += rows;
-    section += L"</table></td></tr>\r\n";
-    section += L"</table>";
-    return section;
+    return MessageSection(GetIconUrl(L"Error.png"), 116, 638,
+                          L"<td>" + Text(487) + L"</td><td style=\"width:50px\" /><td>" + Text(541) + L"</td>", rows);
 }
 
 CString CSummaryReportComposer::ComposeWarnings(void* context, ISearchStatistics* statistics, int count)
@@ -206,16 +213,7 @@ CString CSummaryReportComposer::ComposeWarnings(void* context, ISearchStatistics
             rows += OneColumn(EscapeXmlString(message));
     if (rows.IsEmpty())
         return CString();
-    CString section(L"<table cellpadding=\"2\" cellspacing=\"2\"><tr style=\"font-weight:bold\">");
-    section += IconCell(GetIconUrl(L"Warning.png"), 641);
-    section += L"<td>" + Text(642) + L"</td></tr>";
-    section += L"<tr><td></td><td>";
-    section += L"<table cellpadding=\"2\" cellspacing=\"2\" style=\"width:100%;\">";
-    section += L"<tr style=\"text-decoration:underline;\"><td>" + Text(641) + L"</td></tr>";
-    section += rows;
-    section += L"</table></td></tr>\r\n";
-    section += L"</table>";
-    return section;
+    return MessageSection(GetIconUrl(L"Warning.png"), 641, 642, L"<td>" + Text(641) + L"</td>", rows);
 }
 
 CString CSummaryReportComposer::ComposeInfo(ISearchStatistics* statistics)

@@ -5,6 +5,7 @@
 #include "FolioDocumentPane.h"
 #include "HostDocument.h"
 #include "PngFile.h"
+#include "PumpMessages.h"
 #include "PreviewPDFHits.h"
 
 namespace {
@@ -142,18 +143,6 @@ bool IsPdf(const INTERNAL_RESULT_LIST::ItemPtr& item, std::wstring* path)
     return true;
 }
 
-void Pump(DWORD ms)
-{
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    MSG msg;
-    while (::GetTickCount64() < end) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
-}
 } // namespace
 
 CWnd* OpenPdfResultWindow(CWnd* owner, CHostDocument* document)
@@ -184,18 +173,18 @@ bool TakeFolioScreenshots(CWnd* owner, CHostDocument* document, UINT lightComman
     CWnd* window = OpenPdfResultWindow(owner, document);
     if (!window)
         return false;
-    Pump(200);
+    HOST::PumpMessagesFor(200);
     bool saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\pdf-pages.png");
     saved = ZoomFolioWindow(window, 2.0) && saved;
-    Pump(200);
+    HOST::PumpMessagesFor(200);
     saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\pdf-pages-zoomed.png") && saved;
     ZoomFolioWindow(window, 0.5);
     owner->SendMessage(WM_COMMAND, darkCommand, 0);
-    Pump(300);
+    HOST::PumpMessagesFor(300);
     window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\pdf-pages-dark.png") && saved;
     owner->SendMessage(WM_COMMAND, lightCommand, 0);
-    Pump(200);
+    HOST::PumpMessagesFor(200);
     window->DestroyWindow();
     return saved;
 }

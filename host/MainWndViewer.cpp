@@ -1,5 +1,6 @@
 // The file viewer beside the main window's result list.
 #include "MainWnd.h"
+#include "PumpMessages.h"
 #include "ContentsPane.h"
 #include <commctrl.h>
 #include <BCGCBProInc.h>
@@ -15,15 +16,7 @@
 
 void CMainWnd::PumpFor(DWORD milliseconds)
 {
-    const DWORD end = GetTickCount() + milliseconds;
-    MSG msg;
-    while (int(end - GetTickCount()) > 0) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
+    HOST::PumpMessagesFor(milliseconds);
 }
 
 bool CMainWnd::LogScreenshot(bool saved, const std::wstring& path)

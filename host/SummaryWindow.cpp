@@ -7,6 +7,7 @@
 #include "PaneDocuments.h"
 #include "Panekit.h"
 #include "PngFile.h"
+#include "PumpMessages.h"
 
 namespace {
 
@@ -70,19 +71,6 @@ BEGIN_MESSAGE_MAP(CSummaryToolWnd, CWnd)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-void Pump(DWORD ms)
-{
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    MSG msg;
-    while (::GetTickCount64() < end) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
-}
-
 } // namespace
 
 namespace HOST {
@@ -127,14 +115,14 @@ bool TakeSummaryScreenshots(CWnd* owner, const boost::shared_ptr<CHostDocument>&
     for (bool dark : {false, true}) {
         owner->SendMessage(WM_COMMAND, dark ? darkCommand : lightCommand, 0);
         NotifySummaryWindow(WM_APP_SETTINGS_CHANGED);
-        Pump(400);
+        HOST::PumpMessagesFor(400);
         window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const std::wstring path = folder + (dark ? L"\\summary-dark.png" : L"\\summary.png");
         saved = SaveWindowAsPng(window->GetSafeHwnd(), path) && saved;
     }
     owner->SendMessage(WM_COMMAND, lightCommand, 0);
     window->DestroyWindow();
-    Pump(100);
+    HOST::PumpMessagesFor(100);
     return saved;
 }
 

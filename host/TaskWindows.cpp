@@ -8,6 +8,7 @@
 #include "NoticePublisher.h"
 #include "Panekit.h"
 #include "PngFile.h"
+#include "PumpMessages.h"
 #include "SearchSession.h"
 
 namespace {
@@ -52,19 +53,6 @@ template <class MakeList> CWnd* OpenListWindow(CWnd* owner, const wchar_t* title
     window->ShowWindow(SW_SHOW);
     window->UpdateWindow();
     return window;
-}
-
-void Pump(DWORD ms)
-{
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    MSG msg;
-    while (::GetTickCount64() < end) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
 }
 
 } // namespace
@@ -115,9 +103,9 @@ bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTask
     CWnd* window = OpenRunningTasksWindow(owner, tasks.get());
     if (window) {
         // The first refresh lists them at once; a moment more lets their times and counts move on.
-        Pump(400);
+        HOST::PumpMessagesFor(400);
         window->SendMessageToDescendants(WM_APP_REFRESH);
-        Pump(50);
+        HOST::PumpMessagesFor(50);
         saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\running-tasks" + suffix + L".png");
         window->DestroyWindow();
     } else {
@@ -130,7 +118,7 @@ bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTask
         }
     window = OpenNotificationsWindow(owner, notices.get());
     if (window) {
-        Pump(150);
+        HOST::PumpMessagesFor(150);
         saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\notifications" + suffix + L".png") && saved;
         window->DestroyWindow();
     } else {
