@@ -6,6 +6,7 @@
 #include "HostDocument.h"
 #include "PngFile.h"
 #include "PumpMessages.h"
+#include "ToolWindow.h"
 #include "PreviewPDFHits.h"
 
 namespace {
@@ -48,7 +49,7 @@ private:
     CPreviewPDFHits m_positions;
 };
 
-class CFolioToolWnd : public CWnd {
+class CFolioToolWnd : public HOST::CToolWindow {
 public:
     bool Make(CWnd* owner, const std::wstring& path, const boost::shared_ptr<ITextLineList>& hits)
     {
@@ -59,9 +60,7 @@ public:
             return false;
         const size_t slash = path.find_last_of(L'\\');
         const std::wstring title = L"PDF pages - " + path.substr(slash == std::wstring::npos ? 0 : slash + 1);
-        CRect area(60, 40, 760, 700);
-        if (!CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), title.c_str(),
-                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, owner, 0))
+        if (!MakeToolWindow(owner, title.c_str(), CRect(60, 40, 760, 700)))
             return false;
         CRect client;
         GetClientRect(&client);
@@ -72,13 +71,7 @@ public:
     Folio::FolioDocumentPane* Pane() { return m_pane.get(); }
 
 protected:
-    void PostNcDestroy() override { delete this; }
-    afx_msg void OnSize(UINT type, int cx, int cy)
-    {
-        CWnd::OnSize(type, cx, cy);
-        if (m_pane && m_pane->m_window)
-            ::MoveWindow(m_pane->m_window, 0, 0, cx, cy, TRUE);
-    }
+    HWND FillingChild() const override { return m_pane ? m_pane->m_window : nullptr; }
     afx_msg void OnDestroy()
     {
         if (m_pane) {
@@ -88,7 +81,7 @@ protected:
         }
         m_pane.reset();
         m_document.reset();
-        CWnd::OnDestroy();
+        CToolWindow::OnDestroy();
     }
     DECLARE_MESSAGE_MAP()
 
@@ -98,8 +91,7 @@ private:
     std::unique_ptr<Folio::FolioDocumentPane> m_pane;
 };
 
-BEGIN_MESSAGE_MAP(CFolioToolWnd, CWnd)
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CFolioToolWnd, HOST::CToolWindow)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 

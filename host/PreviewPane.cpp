@@ -10,9 +10,8 @@
 
 namespace HOST {
 
-BEGIN_MESSAGE_MAP(CPreviewPane, CWnd)
+BEGIN_MESSAGE_MAP(CPreviewPane, CToolWindow)
     ON_WM_CREATE()
-    ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, OnChangeVisualManager)
 END_MESSAGE_MAP()
@@ -24,9 +23,7 @@ CPreviewPane* CPreviewPane::Open(CWnd* owner, IFileListDocument* document, IFile
     pane->m_document = document;
     pane->m_container = container;
     pane->m_app = app;
-    CRect area(120, 100, 620, 480);
-    if (!pane->CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), L"Preview",
-                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, owner, 0)) {
+    if (!pane->MakeToolWindow(owner, L"Preview", CRect(120, 100, 620, 480))) {
         delete pane;
         return nullptr;
     }
@@ -41,7 +38,7 @@ CPreviewPane* CPreviewPane::Open(CWnd* owner, IFileListDocument* document, IFile
 
 int CPreviewPane::OnCreate(LPCREATESTRUCT create)
 {
-    if (CWnd::OnCreate(create) == -1)
+    if (CToolWindow::OnCreate(create) == -1)
         return -1;
     m_view.reset(new CPreviewHandlerView);
     m_view->m_document = m_document;
@@ -55,11 +52,9 @@ int CPreviewPane::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
-void CPreviewPane::OnSize(UINT type, int cx, int cy)
+HWND CPreviewPane::FillingChild() const
 {
-    CWnd::OnSize(type, cx, cy);
-    if (m_view && m_view->GetSafeHwnd())
-        m_view->MoveWindow(0, 0, cx, cy);
+    return m_view ? m_view->GetSafeHwnd() : nullptr;
 }
 
 void CPreviewPane::OnSetFocus(CWnd*)

@@ -6,12 +6,13 @@
 #include <boost/shared_ptr.hpp>
 #include "FileListDocument.h"
 #include "PreviewViewerApp.h"
+#include "ToolWindow.h"
 
 class CPreviewHandlerView;
 
 namespace HOST {
 
-class CPreviewPane : public CWnd {
+class CPreviewPane : public CToolWindow {
 public:
     // A shown tool window owned by owner; it deletes itself when closed. Null on failure.
     static CPreviewPane* Open(CWnd* owner, IFileListDocument* document, IFileListContainer* container,
@@ -23,9 +24,8 @@ public:
     bool SavePicture(const std::wstring& path);
 
 protected:
-    void PostNcDestroy() override { delete this; }
+    HWND FillingChild() const override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
-    afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* old);
     // The cells are made over the theme's background: a new theme loads the item again.
     afx_msg LRESULT OnChangeVisualManager(WPARAM, LPARAM);

@@ -8,6 +8,7 @@
 #include "Panekit.h"
 #include "PngFile.h"
 #include "PumpMessages.h"
+#include "ToolWindow.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ public:
     CString GetMessageTitle() override { return CContentsDocument::GetMessageTitle(); }
 };
 
-class CSummaryToolWnd : public CWnd {
+class CSummaryToolWnd : public HOST::CToolWindow {
 public:
     CSummaryToolWnd(const boost::shared_ptr<HOST::CHostDocument>& document, HOST::CSearchSession* session)
         : m_contents(document, session)
@@ -27,9 +28,7 @@ public:
     }
     bool Make(CWnd* owner)
     {
-        CRect area(120, 100, 820, 560);
-        if (!CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), L"Summary",
-                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, owner, 0))
+        if (!MakeToolWindow(owner, L"Summary", CRect(120, 100, 820, 560)))
             return false;
         m_pane = PANEKIT::CreateSummaryCtrl(this, &m_contents, &m_contents, true);
         return m_pane != nullptr;
@@ -38,23 +37,18 @@ public:
     static CSummaryToolWnd* s_open;
 
 protected:
+    HWND FillingChild() const override { return m_pane ? m_pane->GetSafeHwnd() : nullptr; }
     void PostNcDestroy() override
     {
         if (s_open == this)
             s_open = nullptr;
-        delete this;
-    }
-    afx_msg void OnSize(UINT type, int cx, int cy)
-    {
-        CWnd::OnSize(type, cx, cy);
-        if (m_pane && m_pane->GetSafeHwnd())
-            m_pane->MoveWindow(0, 0, cx, cy);
+        CToolWindow::PostNcDestroy();
     }
     afx_msg void OnDestroy()
     {
         // The pane's window goes with this one and deletes its object itself.
         m_pane = nullptr;
-        CWnd::OnDestroy();
+        CToolWindow::OnDestroy();
     }
     DECLARE_MESSAGE_MAP()
 
@@ -66,8 +60,7 @@ private:
 
 CSummaryToolWnd* CSummaryToolWnd::s_open = nullptr;
 
-BEGIN_MESSAGE_MAP(CSummaryToolWnd, CWnd)
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CSummaryToolWnd, HOST::CToolWindow)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 

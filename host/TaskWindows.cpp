@@ -9,39 +9,23 @@
 #include "Panekit.h"
 #include "PngFile.h"
 #include "PumpMessages.h"
+#include "ToolWindow.h"
 #include "SearchSession.h"
 
 namespace {
 
-class CListToolWnd : public CWnd {
+class CListToolWnd : public HOST::CToolWindow {
 public:
-    bool Make(CWnd* owner, const wchar_t* title)
-    {
-        CRect area(80, 80, 780, 380);
-        return CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), title,
-                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, owner, 0) != FALSE;
-    }
     CWnd* list = nullptr;
 
 protected:
-    void PostNcDestroy() override { delete this; }
-    afx_msg void OnSize(UINT type, int cx, int cy)
-    {
-        CWnd::OnSize(type, cx, cy);
-        if (list && list->GetSafeHwnd())
-            list->MoveWindow(0, 0, cx, cy);
-    }
-    DECLARE_MESSAGE_MAP()
+    HWND FillingChild() const override { return list ? list->GetSafeHwnd() : nullptr; }
 };
-
-BEGIN_MESSAGE_MAP(CListToolWnd, CWnd)
-    ON_WM_SIZE()
-END_MESSAGE_MAP()
 
 template <class MakeList> CWnd* OpenListWindow(CWnd* owner, const wchar_t* title, const MakeList& make)
 {
     CListToolWnd* window = new CListToolWnd;
-    if (!window->Make(owner, title)) {
+    if (!window->MakeToolWindow(owner, title, CRect(80, 80, 780, 380))) {
         delete window;
         return nullptr;
     }
@@ -102,8 +86,9 @@ bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTask
     bool saved = true;
     CWnd* window = OpenRunningTasksWindow(owner, tasks.get());
     if (window) {
-        // The first refresh lists them at once; a moment more lets their times and counts move on.
-        HOST::PumpMessagesFor(400);
+        // The first refresh lists them at once; a moment more lets their times and counts move on, short enough
+        // that a warm disk has not ended both searches.
+        HOST::PumpMessagesFor(100);
         window->SendMessageToDescendants(WM_APP_REFRESH);
         HOST::PumpMessagesFor(50);
         saved = SaveWindowAsPng(window->GetSafeHwnd(), folder + L"\\running-tasks" + suffix + L".png");
