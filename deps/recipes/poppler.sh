@@ -7,13 +7,17 @@ dep_build() {
     ft=$(dep_prefix freetype)
     jpeg=$(dep_prefix libjpeg-turbo)
     jpx=$(dep_prefix openjpeg2)
+    # libstdc++ gives its mutexes no destructor where the threads library has a static initializer, and
+    # winpthreads allocates a mutex's state on its first lock: every Dict, Array and Page locked once would
+    # leave that block behind. These make the mutexes initialised and destroyed (dep::poppler's users too).
+    local mutexes="-D_GTHREAD_USE_MUTEX_INIT_FUNC -D_GTHREAD_USE_RECURSIVE_MUTEX_INIT_FUNC"
     # Boost's headers are portable: Splash takes its small containers from them.
     mkdir -p "$boost" && ln -sfn /usr/include/boost "$boost/boost"
     cmake_build "$SRC" \
         -DCMAKE_PREFIX_PATH="$ft;$jpeg;$jpx" \
         -DFREETYPE_INCLUDE_DIRS="$ft/include/freetype2" -DFREETYPE_LIBRARY="$ft/lib/libfreetype.a" \
         -DJPEG_INCLUDE_DIR="$jpeg/include" -DJPEG_LIBRARY="$jpeg/lib/libjpeg.a" \
-        -DOpenJPEG_DIR="$(dirname "$(ls "$jpx"/lib/openjpeg-*/OpenJPEGConfig.cmake)")" -DCMAKE_CXX_FLAGS=-DOPJ_STATIC \
+        -DOpenJPEG_DIR="$(dirname "$(ls "$jpx"/lib/openjpeg-*/OpenJPEGConfig.cmake)")" -DCMAKE_CXX_FLAGS="-DOPJ_STATIC $mutexes" \
         -DZLIB_INCLUDE_DIR=/usr/$MINGW/include -DZLIB_LIBRARY=/usr/$MINGW/lib/libz.a \
         -DBoost_INCLUDE_DIR="$boost" -DENABLE_BOOST=ON \
         -DENABLE_UNSTABLE_API_ABI_HEADERS=ON -DENABLE_UTILS=OFF -DENABLE_CPP=OFF -DENABLE_GLIB=OFF \

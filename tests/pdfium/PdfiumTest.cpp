@@ -11,6 +11,8 @@
 // Poppler's own renderer, called directly, is the reference for rendered pixels.
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
+// after PDFDoc.h: Object.h needs Array whole
+#include <poppler/Array.h>
 #include <poppler/SplashOutputDev.h>
 #include <splash/SplashBitmap.h>
 
@@ -1084,6 +1086,28 @@ TEST_F(Pdfium, DocumentsLoadedOverAndOverLeaveMemoryFlat)
         LoadRenderClose(CAMLIDL_PDF, 3);
     const double grown = CommittedKb() - before;
     printf("%d documents: %.0f KB more, %.1f KB a document\n", kDocuments, grown, grown / kDocuments);
-    // Before the recursive mutexes were mended this grew by some 30 MB.
-    EXPECT_LT(grown, 8192.0);
+    // Before the mutexes of poppler's objects were destroyed this grew by some 30 MB.
+    EXPECT_LT(grown, 2048.0);
+}
+
+// A poppler object whose mutex was locked gives the mutex's state back when it is deleted: with the state
+// left behind, every Dict, Array and Page a document made stayed in memory.
+TEST(PdfiumMutexes, LockedPopplerObjectsLeaveNothingBehind)
+{
+    // Rounds at shifting addresses, so that no object's memory is simply taken by the next one.
+    auto round = [](int shift) {
+        std::vector<std::unique_ptr<char[]>> spacers;
+        std::vector<std::unique_ptr<Array>> arrays;
+        for (int i = 0; i < 1000; ++i) {
+            spacers.emplace_back(new char[1 + (i * 7 + shift * 13) % 64]);
+            arrays.emplace_back(new Array(nullptr));
+            arrays.back()->add(Object(i)); // locks the array's mutex
+        }
+    };
+    round(0);
+    const double before = CommittedKb();
+    for (int shift = 1; shift <= 20; ++shift)
+        round(shift);
+    // 20,000 states left behind came to more than a megabyte.
+    EXPECT_LT(CommittedKb() - before, 256.0);
 }
