@@ -3,6 +3,7 @@
 #include <BCGCBProInc.h>
 #include "AppMessages.h"
 #include "ContentsViewIfc.h"
+#include "PaintboxLayout.h"
 #include "PaintboxGlyphs.h"
 #include "SplitterSizeWnd.h"
 #include "TextLines.h"
@@ -42,6 +43,20 @@ CString CSelectionContentsDocument::GetMessageTitle()
     if (shown && shown->GetCount() > 0)
         return L"No result is selected";
     return CContentsDocument::GetMessageTitle();
+}
+
+void CSelectionContentsDocument::GetViewOptions(CContentsViewOptions* options)
+{
+    if (!options)
+        return;
+    options->m_keywordColors = true;
+    options->m_hitBold = true;
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config = GetConfig();
+    if (!config)
+        return;
+    // The viewer's own highlight settings, read as its find bar writes them.
+    options->m_hitBold = config->GetBool(L"TextTab Settings", L"HighlightBold", true);
+    options->m_hitUnderline = config->GetBool(L"TextTab Settings", L"HighlightUnder", false);
 }
 
 // ---- the pane ----------------------------------------------------------------------------------------------
@@ -110,6 +125,7 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
     if (!splitter || shown == m_shown)
         return;
     const int paneId = splitter->IdFromRowCol(0, 1);
+    m_shown = shown;
     // The splitter places whichever window has the pane's id.
     if (shown) {
         if (viewer && viewer->GetSafeHwnd()) {
@@ -118,6 +134,7 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
         }
         SetDlgCtrlID(paneId);
         ShowWindow(SW_SHOW);
+        // The selection may have changed while the pane was hidden: its lines are found now.
         SelectionChanged();
     } else {
         ShowWindow(SW_HIDE);
@@ -127,7 +144,6 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
             viewer->ShowWindow(SW_SHOW);
         }
     }
-    m_shown = shown;
     splitter->RecalcLayout();
 }
 

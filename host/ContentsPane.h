@@ -21,6 +21,9 @@ public:
     bool IsResultListReady() override { return m_host->GetSelectedResultList() != nullptr; }
     bool HasMessage() override;
     CString GetMessageTitle() override;
+    // Hits in their search term's colours (as the keyword colour button lists them), bold unless the
+    // viewer's highlight settings say otherwise.
+    void GetViewOptions(CContentsViewOptions* options) override;
 
 private:
     boost::shared_ptr<CHostDocument> m_host;
