@@ -115,7 +115,6 @@ TEST_F(ContentsFixture, APrintPreviewPageShowsEveryLineWithinItsLineBox)
     ::DeleteObject(shot);
     ::SendMessageW(frame, WM_CLOSE, 0, 0);
 
-
     // Right of the brackets and the line numbers' first pixels: each printed line is one band of ink.
     const int left = printRect.left / 3 + 8, right = printRect.right / 3;
     const std::vector<Band> bands = InkBands(image, printRect.top / 3, printRect.bottom / 3 + 1, left, right);

@@ -154,3 +154,34 @@ TEST_F(CMainWndFixture, TheContentsViewShownAfterTheSelectionShowsContextAndHitC
     }
     wnd->SendMessage(WM_COMMAND, CMainWnd::kLightThemeCommand, 0);
 }
+
+// Tab from the list reaches the contents view shown beside it and goes on to the search bar; Shift+Tab comes
+// back the same way; with the viewer in its place the list is the last stop again.
+TEST_F(CMainWndFixture, TabMovesTheFocusThroughTheContentsView)
+{
+    TESTTREE::CTempTree tree(L"host-contents-tab");
+    tree.Write(L"one.txt", "first\r\nthe red one\r\nlast\r\n");
+    wnd->SetSearchFields(tree.Root(), L"", L"red", 0, false);
+    wnd->StartSearch();
+    ASSERT_TRUE(WaitForIdle());
+    wnd->SendMessage(WM_COMMAND, HOST::CContentsPane::kShowCommand, 0);
+    HWND viewer = FindContentViewer(hwnd);
+    ASSERT_NE(nullptr, viewer);
+    CRect cell = Grid()->GetRow(0)->GetItem(0)->GetRect();
+    ClickAt(Grid()->GetSafeHwnd(), {cell.left + 40, cell.CenterPoint().y});
+    ASSERT_EQ(Grid()->GetSafeHwnd(), ::GetFocus());
+
+    Press(VK_TAB);
+    EXPECT_EQ(viewer, ::GetFocus()) << "after the list";
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusIn(CMainWnd::kLookInId)) << "then the bar's first field";
+    PressChord({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(viewer, ::GetFocus()) << "Shift+Tab from the bar";
+    PressChord({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(Grid()->GetSafeHwnd(), ::GetFocus()) << "Shift+Tab from the contents view";
+    wnd->SendMessage(WM_COMMAND, HOST::CContentsPane::kShowCommand, 0);
+    PumpFor(100);
+    ClickAt(Grid()->GetSafeHwnd(), {cell.left + 40, cell.CenterPoint().y});
+    Press(VK_TAB);
+    EXPECT_TRUE(FocusIn(CMainWnd::kLookInId)) << "the hidden view is no stop";
+}
