@@ -91,6 +91,8 @@ void CContentsPane::AppendMenuItems(HMENU view, HMENU file)
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kShowCommand, L"&Contents view");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomInCommand, L"Zoo&m contents in");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomOutCommand, L"Zoom contents o&ut");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kExpandAllCommand, L"&Expand all contents");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kCollapseAllCommand, L"Coll&apse all contents");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kPrintPreviewCommand, L"Print pre&view of the contents");
     }
     if (file) {
@@ -185,7 +187,8 @@ BOOL CContentsPane::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*
             cmdUI->Enable(m_view != nullptr);
             return TRUE;
         }
-        if (id == kZoomInCommand || id == kZoomOutCommand || id == kPrintPreviewCommand || id == kPrintCommand) {
+        if (id == kZoomInCommand || id == kZoomOutCommand || id == kPrintPreviewCommand || id == kPrintCommand ||
+            id == kExpandAllCommand || id == kCollapseAllCommand) {
             cmdUI->Enable(m_view != nullptr && m_shown);
             return TRUE;
         }
@@ -209,9 +212,21 @@ BOOL CContentsPane::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*
     case kPrintCommand:
         m_view->SendMessage(WM_APP_PRINT, 0, 0);
         return TRUE;
+    case kExpandAllCommand:
+    case kCollapseAllCommand:
+        SetAllExpanded(id == kExpandAllCommand);
+        return TRUE;
     default:
         return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
     }
+}
+
+void CContentsPane::SetAllExpanded(bool expanded)
+{
+    // The document's default is what expand-all takes and what results never shown open with.
+    m_contents->SetExpanded(expanded);
+    if (m_view && m_view->GetSafeHwnd())
+        m_view->SendMessage(expanded ? WM_APP_EXPAND_ALL : WM_APP_COLLAPSE_ALL, 0, 0);
 }
 
 void CContentsPane::PrintPreview()

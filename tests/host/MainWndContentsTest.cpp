@@ -185,3 +185,47 @@ TEST_F(CMainWndFixture, TabMovesTheFocusThroughTheContentsView)
     Press(VK_TAB);
     EXPECT_TRUE(FocusIn(CMainWnd::kLookInId)) << "the hidden view is no stop";
 }
+
+// View > Collapse all and Expand all: the shown results' surrounding lines hidden or shown; a result shown later
+// opens the same way, and a result keeps the state it had when it is shown again.
+TEST_F(CMainWndFixture, ExpandAndCollapseAllFromTheViewMenu)
+{
+    TESTTREE::CTempTree tree(L"host-contents-expand");
+    tree.Write(L"one.txt", "first\r\nthe red one\r\nlast\r\n");
+    tree.Write(L"two.txt", "top\r\nred\r\nbottom\r\n");
+    wnd->SetSearchFields(tree.Root(), L"", L"red", 0, false);
+    wnd->StartSearch();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(2, Grid()->GetRowCount());
+    wnd->SendMessage(WM_COMMAND, HOST::CContentsPane::kShowCommand, 0);
+    HWND viewer = FindContentViewer(hwnd);
+    auto* view = dynamic_cast<CContentsView*>(CWnd::FromHandlePermanent(viewer));
+    ASSERT_NE(nullptr, view);
+    auto show = [&](int row) {
+        CRect cell = Grid()->GetRow(row)->GetItem(0)->GetRect();
+        ClickAt(Grid()->GetSafeHwnd(), {cell.left + 40, cell.CenterPoint().y});
+        const std::wstring name = std::wstring(Grid()->GetRow(row)->GetItem(0)->GetValue().bstrVal);
+        EXPECT_TRUE(PumpUntil([&] { return ShownNames(view) == std::vector<std::wstring>{name}; }, 3000)) << name;
+        view->UpdateWindow();
+    };
+    auto expanded = [&]() -> int {
+        if (view->ScreenFileGraphics().empty())
+            return -1;
+        CFileGraphic::LineGraphicPtr group = view->ScreenFileGraphics().begin()->second->GetLineGraphic(0);
+        return group ? (group->GetSurrounding()->IsExpanded() ? 1 : 0) : -1;
+    };
+    show(0);
+    EXPECT_EQ(1, expanded()) << "results open with their surrounding lines";
+    EXPECT_NE(UINT(-1), ::GetMenuState(::GetMenu(hwnd), HOST::CContentsPane::kCollapseAllCommand, MF_BYCOMMAND))
+        << "in the View menu";
+    wnd->SendMessage(WM_COMMAND, HOST::CContentsPane::kCollapseAllCommand, 0);
+    view->UpdateWindow();
+    EXPECT_EQ(0, expanded());
+    show(1);
+    EXPECT_EQ(0, expanded()) << "a result shown after collapse-all opens collapsed";
+    wnd->SendMessage(WM_COMMAND, HOST::CContentsPane::kExpandAllCommand, 0);
+    view->UpdateWindow();
+    EXPECT_EQ(1, expanded());
+    show(0);
+    EXPECT_EQ(0, expanded()) << "the first result keeps the state it was left in";
+}
