@@ -1,5 +1,7 @@
 #include "ContentsViewRenderer.h"
+#include <climits>
 #include <cstring>
+#include <vector>
 #include "BCGPToolBarImages.h"
 
 CContentsViewRenderer::CCompositionContext::CCompositionContext(CDC* dc, POINT origin)
@@ -189,8 +191,27 @@ void CContentsViewRenderer::DrawText(const CString& text, const CMeasurement* wi
     RECT box{m_pen.x, m_pen.y, m_pen.x + width->m_value, m_pen.y + height};
     if (InBand(box.top, box.bottom)) {
         Flush();
-        ::ExtTextOutW(m_dc->GetSafeHdc(), m_pen.x, m_pen.y, ETO_CLIPPED, &box, text.GetString(),
-                      static_cast<UINT>(text.GetLength()), nullptr);
+        HDC output = m_dc->GetSafeHdc();
+        const int length = text.GetLength();
+        // A print preview lays the text out on the printer and draws it on the screen, whose letters are of
+        // other widths: each letter is placed where the printer puts it.
+        std::vector<int> advances;
+        HDC attribute = m_dc->m_hAttribDC;
+        if (attribute && attribute != output && length > 0) {
+            std::vector<int> ends(static_cast<size_t>(length));
+            HGDIOBJ old = ::SelectObject(attribute, ::GetCurrentObject(output, OBJ_FONT));
+            int fit = 0;
+            SIZE extent;
+            if (::GetTextExtentExPointW(attribute, text.GetString(), length, INT_MAX, &fit, ends.data(), &extent) &&
+                fit == length) {
+                advances.resize(ends.size());
+                for (size_t i = 0; i < ends.size(); ++i)
+                    advances[i] = ends[i] - (i ? ends[i - 1] : 0);
+            }
+            ::SelectObject(attribute, old);
+        }
+        ::ExtTextOutW(output, m_pen.x, m_pen.y, ETO_CLIPPED, &box, text.GetString(), static_cast<UINT>(length),
+                      advances.empty() ? nullptr : advances.data());
     }
     m_pen.x = Resolve(*width, GLYPH_AXIS_X);
 }

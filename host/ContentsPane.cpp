@@ -3,6 +3,7 @@
 #include <BCGCBProInc.h>
 #include "AppMessages.h"
 #include "ContentsViewIfc.h"
+#include "PaintboxLayout.h"
 #include "PaintboxGlyphs.h"
 #include "SplitterSizeWnd.h"
 #include "TextLines.h"
@@ -44,6 +45,20 @@ CString CSelectionContentsDocument::GetMessageTitle()
     return CContentsDocument::GetMessageTitle();
 }
 
+void CSelectionContentsDocument::GetViewOptions(CContentsViewOptions* options)
+{
+    if (!options)
+        return;
+    options->m_keywordColors = true;
+    options->m_hitBold = true;
+    boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config = GetConfig();
+    if (!config)
+        return;
+    // The viewer's own highlight settings, read as its find bar writes them.
+    options->m_hitBold = config->GetBool(L"TextTab Settings", L"HighlightBold", true);
+    options->m_hitUnderline = config->GetBool(L"TextTab Settings", L"HighlightUnder", false);
+}
+
 // ---- the pane ----------------------------------------------------------------------------------------------
 
 namespace {
@@ -76,6 +91,8 @@ void CContentsPane::AppendMenuItems(HMENU view, HMENU file)
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kShowCommand, L"&Contents view");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomInCommand, L"Zoo&m contents in");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kZoomOutCommand, L"Zoom contents o&ut");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kExpandAllCommand, L"&Expand all contents");
+        ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kCollapseAllCommand, L"Coll&apse all contents");
         ::InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, kPrintPreviewCommand, L"Print pre&view of the contents");
     }
     if (file) {
@@ -110,6 +127,7 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
     if (!splitter || shown == m_shown)
         return;
     const int paneId = splitter->IdFromRowCol(0, 1);
+    m_shown = shown;
     // The splitter places whichever window has the pane's id.
     if (shown) {
         if (viewer && viewer->GetSafeHwnd()) {
@@ -118,6 +136,7 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
         }
         SetDlgCtrlID(paneId);
         ShowWindow(SW_SHOW);
+        // The selection may have changed while the pane was hidden: its lines are found now.
         SelectionChanged();
     } else {
         ShowWindow(SW_HIDE);
@@ -127,7 +146,6 @@ void CContentsPane::Show(bool shown, CWnd* viewer)
             viewer->ShowWindow(SW_SHOW);
         }
     }
-    m_shown = shown;
     splitter->RecalcLayout();
 }
 
@@ -169,7 +187,8 @@ BOOL CContentsPane::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*
             cmdUI->Enable(m_view != nullptr);
             return TRUE;
         }
-        if (id == kZoomInCommand || id == kZoomOutCommand || id == kPrintPreviewCommand || id == kPrintCommand) {
+        if (id == kZoomInCommand || id == kZoomOutCommand || id == kPrintPreviewCommand || id == kPrintCommand ||
+            id == kExpandAllCommand || id == kCollapseAllCommand) {
             cmdUI->Enable(m_view != nullptr && m_shown);
             return TRUE;
         }
@@ -193,9 +212,21 @@ BOOL CContentsPane::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*
     case kPrintCommand:
         m_view->SendMessage(WM_APP_PRINT, 0, 0);
         return TRUE;
+    case kExpandAllCommand:
+    case kCollapseAllCommand:
+        SetAllExpanded(id == kExpandAllCommand);
+        return TRUE;
     default:
         return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
     }
+}
+
+void CContentsPane::SetAllExpanded(bool expanded)
+{
+    // The document's default is what expand-all takes and what results never shown open with.
+    m_contents->SetExpanded(expanded);
+    if (m_view && m_view->GetSafeHwnd())
+        m_view->SendMessage(expanded ? WM_APP_EXPAND_ALL : WM_APP_COLLAPSE_ALL, 0, 0);
 }
 
 void CContentsPane::PrintPreview()

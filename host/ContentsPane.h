@@ -21,6 +21,9 @@ public:
     bool IsResultListReady() override { return m_host->GetSelectedResultList() != nullptr; }
     bool HasMessage() override;
     CString GetMessageTitle() override;
+    // Hits in their search term's colours (as the keyword colour button lists them), bold unless the
+    // viewer's highlight settings say otherwise.
+    void GetViewOptions(CContentsViewOptions* options) override;
 
 private:
     boost::shared_ptr<CHostDocument> m_host;
@@ -36,12 +39,18 @@ public:
     static const UINT kZoomOutCommand = 40042;
     static const UINT kPrintPreviewCommand = 40043;
     static const UINT kPrintCommand = 40044;
+    static const UINT kExpandAllCommand = 40170;
+    static const UINT kCollapseAllCommand = 40171;
 
     CContentsPane(const boost::shared_ptr<CHostDocument>& document, CSearchSession* session);
     ~CContentsPane() override;
 
     // Adds the pane's items to the main window's View and File menus.
     static void AppendMenuItems(HMENU view, HMENU file);
+
+    // Every shown result's lines around its hits shown or hidden; results shown later open the same way, and
+    // each result keeps its state when it is shown again.
+    void SetAllExpanded(bool expanded);
 
     // Made hidden under the splitter; the viewer stays its pane until Show(true).
     BOOL CreatePane(CWnd* splitter);

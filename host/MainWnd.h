@@ -152,6 +152,8 @@ private:
     // The contents view beside the list, in place of the viewer while View > Contents view is checked.
     void CreateContentsPane();
     void OpenContentsLine(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, int lineNumber);
+    // The contents view while it is shown beside the list (a Tab stop after the list), else null.
+    HWND ContentsTabStop() const;
     // Pictures the contents view over the selected results in both themes, and a print preview page.
     bool TakeContentsScreenshots();
     bool TakeContentsPreviewScreenshot();

@@ -47,6 +47,14 @@ void CMainWnd::OpenContentsLine(const boost::shared_ptr<INTERNAL_IFC::IContainer
         m_viewer->PostMessage(WM_APP_GOTO_LINE, WPARAM(lineNumber - 1), 0);
 }
 
+HWND CMainWnd::ContentsTabStop() const
+{
+    if (!m_contentsPane || !m_contentsPane->IsShown() || !m_contentsPane->View())
+        return nullptr;
+    HWND view = m_contentsPane->View()->GetSafeHwnd();
+    return view && ::IsWindowVisible(view) ? view : nullptr;
+}
+
 bool CMainWnd::TakeContentsScreenshots()
 {
     auto* list = dynamic_cast<CCustomListWnd*>(m_fileList);

@@ -586,6 +586,8 @@ std::vector<HWND> CMainWnd::TabOrder() const
         if (CWnd* grid = static_cast<CCustomListWnd*>(m_fileList)->GetListCtrl())
             if (grid->IsWindowVisible())
                 order.push_back(grid->GetSafeHwnd());
+    if (HWND contents = ContentsTabStop())
+        order.push_back(contents);
     return order;
 }
 
@@ -658,7 +660,10 @@ BOOL CMainWnd::PreTranslateMessage(MSG* msg)
     const bool comboOpen = combo && ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
     switch (msg->wParam) {
     case VK_TAB: {
-        if (!inBar && !onGrid)
+        // The contents view sends Tab to a frame the host does not have: the host moves the focus itself.
+        const HWND contents = ContentsTabStop();
+        const bool inContents = contents && focus && (focus == contents || ::IsChild(contents, focus));
+        if (!inBar && !onGrid && !inContents)
             return FALSE;
         const std::vector<HWND> order = TabOrder();
         if (order.empty())

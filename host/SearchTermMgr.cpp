@@ -29,9 +29,11 @@ boost::shared_ptr<ISearchTerm> CSearchTermMgr::GetTerm(int index)
 boost::shared_ptr<ISearchTerm> CSearchTermMgr::AddTerm(const CString& text, bool caseSensitive, int expressionType)
 {
     int number = int(m_terms.size()) + 1;
+    // Named as the search names its own terms ("Term1", ...): hit lines carry those, and the contents view
+    // finds each hit's colours under its term's name.
     boost::shared_ptr<ISearchTerm> term = SEEKWELL::MakeSearchTerm(
         text, m_nextId++, number, caseSensitive, expressionType,
-        boost::shared_ptr<ISearchTermHighlight>(new SEEKWELL::CSearchHighlight(ColorOf(number - 1))), L"SearchTerm");
+        boost::shared_ptr<ISearchTermHighlight>(new SEEKWELL::CSearchHighlight(ColorOf(number - 1))), L"Term");
     m_terms.push_back(term);
     return term;
 }

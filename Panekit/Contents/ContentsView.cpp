@@ -486,6 +486,10 @@ void CContentsView::BuildPrintGlyphs(CDC* dc)
         options.m_backColor = ::GetSysColor(COLOR_WINDOW);
         options.m_hitTextColor = options.m_textColor;
         document->GetViewOptions(&options);
+        // A font without a height is the library's, as on the screen (without its zoom): a height of 0 would
+        // be each device's own default, the printer's for the layout and the screen's in the preview.
+        if (options.m_font.lfHeight == 0)
+            ApplyContentsFontZoom(options.m_font, 0);
         std::vector<ItemPtr> items;
         bool contents = false;
         GetShownItems(document, items, &contents, nullptr);

@@ -61,6 +61,10 @@ class ContentsFixture : public testing::Test {
 protected:
     typedef boost::shared_ptr<INTERNAL_IFC::IContainerItem> ItemPtr;
 
+public:
+    typedef std::vector<boost::shared_ptr<CFileGraphic>> ItemGraphics;
+
+protected:
     void SetUp() override;
     void TearDown() override;
     // The view over the whole result list, expanded or not, client size w x h; painted once.
