@@ -139,7 +139,7 @@ int main()
     }
     // Replacing 100,000 shown rows by a new selection of 100,000.
     const double replace = MedianMs(
-        3, [&] { Pump(); },
+        1, [&] { Pump(); },
         [&] {
             window->SendMessage(WM_APP_CURRENT_ITEMS_CHANGED, 0, 0);
             PaintNow(list);
@@ -147,7 +147,7 @@ int main()
     std::printf("replacing 100,000 rows by 100,000: %.1f ms\n", replace);
     // First page: the host's message fills the rows of an empty list and it paints its first page of stock icons.
     const double firstPage = MedianMs(
-        5,
+        3,
         [&] {
             window->GetListCtrl()->SetThumbnailSize(1);
             PaintNow(list);
@@ -179,9 +179,9 @@ int main()
     const double scrollPage = pages[pages.size() / 2];
 
     // The floor: the same rows in a plain icon view with an image list of the same cell size.
-    HWND plain = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_AUTOARRANGE |
-                                       LVS_SHAREIMAGELISTS, 0, 0, 900, 660, frame.GetSafeHwnd(), nullptr,
-                                   ::GetModuleHandleW(nullptr), nullptr);
+    HWND plain = ::CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                   WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS, 0, 0, 900,
+                                   660, frame.GetSafeHwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     HIMAGELIST images = ImageList_Create(160, 160, ILC_COLOR32 | ILC_MASK, 4, 4);
     {
         HICON icon = ::LoadIconW(nullptr, IDI_APPLICATION);
@@ -190,8 +190,7 @@ int main()
     ::SendMessageW(plain, LVM_SETIMAGELIST, LVSIL_NORMAL, (LPARAM)images);
     ::ShowWindow(made->GetSafeHwnd(), SW_HIDE);
     const double floorFirst = MedianMs(
-        5,
-        [&] { ::SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0); },
+        3, [&] { ::SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0); },
         [&] {
             ::SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
             LVITEMW row = {};
@@ -204,6 +203,21 @@ int main()
             ::SendMessageW(plain, WM_SETREDRAW, TRUE, 0);
             PaintNow(plain);
         });
+    ::SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
+    const double floorEmpty = NowMs();
+    ::SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0);
+    std::printf("floor: emptying the plain icon view of 100,000 rows %.1f ms\n", NowMs() - floorEmpty);
+    {
+        LVITEMW row = {};
+        row.mask = LVIF_TEXT | LVIF_IMAGE;
+        row.pszText = const_cast<wchar_t*>(L"picture000000.jpg");
+        for (int i = 0; i < kItems; ++i) {
+            row.iItem = i;
+            ::SendMessageW(plain, LVM_INSERTITEMW, 0, (LPARAM)&row);
+        }
+        ::SendMessageW(plain, WM_SETREDRAW, TRUE, 0);
+        PaintNow(plain);
+    }
     std::vector<double> floorPages;
     for (int i = 0; i < 20; ++i) {
         ::GdiFlush();

@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CPreviewListCtrl, CBCGPListCtrl)
     ON_MESSAGE(WM_APP_THUMBNAIL_READY, OnThumbnailReady)
     ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
     ON_NOTIFY_REFLECT(LVN_GETINFOTIPW, OnGetInfoTip)
+    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
     ON_NOTIFY_REFLECT(LVN_BEGINLABELEDITW, OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDITW, OnEndLabelEdit)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
@@ -151,10 +152,11 @@ void CPreviewListCtrl::AppendItem(const ItemPtr& item)
 {
     if (!GetSafeHwnd() || !item)
         return;
-    m_items.push_back(item);
+    // Rows and records stand in step: the new row's index is the record's.
     LVITEMW row = {};
     row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    row.iItem = static_cast<int>(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+    row.iItem = static_cast<int>(m_items.size());
+    m_items.push_back(item);
     row.pszText = LPSTR_TEXTCALLBACKW;
     row.iImage = I_IMAGECALLBACK;
     row.lParam = reinterpret_cast<LPARAM>(item.get());
@@ -243,8 +245,7 @@ void CPreviewListCtrl::CancelEditLabel()
 
 int CPreviewListCtrl::HitTest(LVHITTESTINFO* hit)
 {
-    return GetSafeHwnd() ? static_cast<int>(::SendMessageW(m_hWnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(hit)))
-                         : -1;
+    return GetSafeHwnd() ? static_cast<int>(::SendMessageW(m_hWnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(hit))) : -1;
 }
 
 int CPreviewListCtrl::GetSelectionMark()
@@ -498,7 +499,9 @@ void CPreviewListCtrl::GetViewerSearch(boost::shared_ptr<INTERNAL_IFC::ISimpleSe
         search->reset();
 }
 
-void CPreviewListCtrl::SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>&) {}
+void CPreviewListCtrl::SetViewerSearch(const boost::shared_ptr<INTERNAL_IFC::ISimpleSearch>&)
+{
+}
 
 void CPreviewListCtrl::GetPreviewHits(boost::shared_ptr<ITextLineList>* hits)
 {
@@ -533,6 +536,12 @@ void CPreviewListCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result)
     // The label is the item's name: the wrapper's display text is the whole path, which the tip shows.
     if ((info->item.mask & LVIF_TEXT) && info->item.pszText)
         CopyTextEnd(CResultItemWrapper(item).GetFileName(), info->item.pszText, info->item.cchTextMax);
+}
+
+void CPreviewListCtrl::OnDeleteAllItems(NMHDR*, LRESULT* result)
+{
+    // No notice per row while the list empties.
+    *result = TRUE;
 }
 
 void CPreviewListCtrl::OnGetInfoTip(NMHDR* header, LRESULT* result)
@@ -701,7 +710,9 @@ void CPreviewListCtrl::OnDeleteCommand()
     m_actions->DeleteSelectedItems();
 }
 
-void CPreviewListCtrl::OnUpdateDeleteCommand(CCmdUI*) {}
+void CPreviewListCtrl::OnUpdateDeleteCommand(CCmdUI*)
+{
+}
 
 void CPreviewListCtrl::OnCopyCommand()
 {

@@ -117,6 +117,7 @@ protected:
     // Answers a row's text (the name's end) and image (the cache's best one) on demand.
     afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
     afx_msg void OnGetInfoTip(NMHDR* header, LRESULT* result);
+    afx_msg void OnDeleteAllItems(NMHDR* header, LRESULT* result);
     afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);

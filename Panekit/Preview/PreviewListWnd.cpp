@@ -224,8 +224,10 @@ HRESULT CPreviewListWnd::ShowThumbnails()
         m_thumbnailTokens = tokens;
         m_list->SetThumbnailSize(m_size);
         m_list->SetRedraw(FALSE);
+        m_filling = true;
         for (const INTERNAL_RESULT_LIST::ItemPtr& item : items)
             m_list->AppendItem(item);
+        m_filling = false;
         m_list->SetRedraw(TRUE);
         m_list->Invalidate();
     }
@@ -339,6 +341,12 @@ BOOL CPreviewListWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINF
 
 BOOL CPreviewListWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    // While the rows go in, the list's notice of each inserted row needs no routing.
+    if (m_filling && message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == LVN_INSERTITEM) {
+        if (result)
+            *result = 0;
+        return TRUE;
+    }
     if (CWnd::OnWndMsg(message, wParam, lParam, result))
         return TRUE;
     if (message < kFirstRoutedMessage || message > kLastRoutedMessage)

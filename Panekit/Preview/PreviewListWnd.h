@@ -82,6 +82,7 @@ private:
     boost::shared_ptr<CPreviewToolBar> m_toolbar;
     boost::shared_ptr<CPreviewHandlerView> m_view;
     int m_size = 4;
+    bool m_filling = false;
     // An archive entry's extracted copy lives as long as its tokens: kept while it is shown.
     boost::shared_ptr<INTERNAL_IFC::IItemTokenList> m_itemTokens;
     boost::shared_ptr<INTERNAL_IFC::IItemTokenList> m_thumbnailTokens;

@@ -70,7 +70,9 @@ IMPLEMENT_DYNCREATE(CPreviewToolBar, CBCGPToolBar)
 BEGIN_MESSAGE_MAP(CPreviewToolBar, CBCGPToolBar)
 END_MESSAGE_MAP()
 
-CPreviewToolBar::CPreviewToolBar() {}
+CPreviewToolBar::CPreviewToolBar()
+{
+}
 
 CPreviewToolBar::~CPreviewToolBar()
 {

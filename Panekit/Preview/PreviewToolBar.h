@@ -14,8 +14,14 @@ namespace PREVIEW_SIZE {
 // Size indexes: 0 to 3 thumbnails of 64, 160, 256 and 512 pixels, 4 the single preview of the current result.
 const int kSingle = 4;
 const int kCount = 5;
-inline bool IsValid(int size) { return size >= 0 && size < kCount; }
-inline bool IsThumbnail(int size) { return size >= 0 && size < kSingle; }
+inline bool IsValid(int size)
+{
+    return size >= 0 && size < kCount;
+}
+inline bool IsThumbnail(int size)
+{
+    return size >= 0 && size < kSingle;
+}
 // The command of the size menu that selects the index; 0 for an index outside 0-4.
 UINT CommandOf(int size);
 // The index a size command selects; -1 for another command.
@@ -23,7 +29,10 @@ int SizeOfCommand(UINT command);
 // The language text of the index's caption; 0 for an index outside 0-4.
 int CaptionTextOf(int size);
 // The stored index as the window uses it: outside 0-4 it is the single preview.
-inline int Clamp(int size) { return IsValid(size) ? size : kSingle; }
+inline int Clamp(int size)
+{
+    return IsValid(size) ? size : kSingle;
+}
 } // namespace PREVIEW_SIZE
 
 class CPreviewToolBar : public CBCGPToolBar {

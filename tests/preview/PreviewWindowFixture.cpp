@@ -29,9 +29,9 @@ void PreviewWindowFixture::SetUp()
     m_session->Wait();
     ASSERT_EQ(4, m_document->GetResultList()->GetCount());
     m_parent.reset(new CWnd);
-    m_parent->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
-                                              reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
-                       L"preview window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(40, 40, 760, 600), nullptr, 0);
+    m_parent->CreateEx(
+        0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
+        L"preview window", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(40, 40, 760, 600), nullptr, 0);
     m_parent->ShowWindow(SW_SHOW);
 }
 
