@@ -92,3 +92,12 @@ namespace PANEKIT {
 CWnd* CreateSummaryCtrl(CWnd* parent, IContentViewDocument* contents, ISearchStatsDocument* statistics,
                         bool initialUpdate);
 } // namespace PANEKIT
+
+// The preview pane: the size toolbar over the selected result's preview or the selected results' thumbnails.
+class IPreviewViewerApp;
+namespace PANEKIT {
+// The preview window over the parent's client area (id 34004); it deletes itself with its window. Null, with
+// nothing left under the parent, when it cannot be made.
+CWnd* CreatePreviewListCtrl(CWnd* parent, IPreviewViewerApp* app, IFileListDocument* document,
+                            IFileListContainer* container);
+} // namespace PANEKIT

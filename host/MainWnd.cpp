@@ -342,8 +342,7 @@ void CMainWnd::UpdatePreviewForSelection()
     HOST::CPreviewPane* pane = PreviewPane();
     if (!pane)
         return;
-    INTERNAL_RESULT_LIST::IResultList* selected = m_synthetic >= 0 ? nullptr : m_document->GetSelectedResultList();
-    pane->ShowItem(selected && selected->GetCount() > 0 ? selected->GetItem(0) : INTERNAL_RESULT_LIST::ItemPtr());
+    pane->SelectionChanged();
 }
 
 void CMainWnd::SavePlacement()

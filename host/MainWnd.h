@@ -147,6 +147,8 @@ private:
     // The Preview pane (View > Preview) shows the first selected result; null while it is closed.
     HOST::CPreviewPane* PreviewPane() const;
     void UpdatePreviewForSelection();
+    // A new set of results: the Preview pane drops its images and previews the next selection anew.
+    void TellPreviewResultsReset();
     // Pictures the Preview pane over a photo and over a broken picture of the samples, light and dark.
     bool TakePreviewScreenshots();
     // The contents view beside the list, in place of the viewer while View > Contents view is checked.

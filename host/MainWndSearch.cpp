@@ -402,6 +402,7 @@ void CMainWnd::StartSearch()
     m_synthetic = -1;
     m_document->ClearItems();
     HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
+    TellPreviewResultsReset();
     // The new rows come in the order they are found: the header shows no sort arrow over them.
     m_document->Sort(nullptr);
     if (m_fileList)
@@ -555,6 +556,7 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_synthetic = count;
     m_document->ClearItems();
     HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
+    TellPreviewResultsReset();
     m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);

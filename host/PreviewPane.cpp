@@ -2,11 +2,11 @@
 
 #include <BCGCBProInc.h>
 #include "AppMessages.h"
-#include "LibraryGlobals.h"
+#include "Panekit.h"
 #include "PngFile.h"
-#include "PreviewHandlerView.h"
-#include "TokenExtractParms.h"
-#include "Treewalk.h"
+#include "PreviewListCtrl.h"
+#include "PreviewListWnd.h"
+#include "PreviewToolBar.h"
 
 namespace HOST {
 
@@ -23,11 +23,25 @@ CPreviewPane* CPreviewPane::Open(CWnd* owner, IFileListDocument* document, IFile
     pane->m_document = document;
     pane->m_container = container;
     pane->m_app = app;
-    if (!pane->MakeToolWindow(owner, L"Preview", CRect(120, 100, 620, 480))) {
+    // Beside the main window's right edge, where the viewer is; inside the work area.
+    CRect area(120, 100, 620, 520);
+    if (owner && owner->GetSafeHwnd()) {
+        CRect frame;
+        owner->GetWindowRect(&frame);
+        MONITORINFO monitor = {sizeof(monitor)};
+        ::GetMonitorInfoW(::MonitorFromWindow(owner->GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+        const CRect work(monitor.rcWork);
+        const int width = 480, height = std::min(560, std::max(320, frame.Height()));
+        int left = frame.right;
+        if (left + width > work.right)
+            left = std::max(work.left, work.right - width);
+        area = CRect(left, frame.top, left + width, frame.top + height);
+    }
+    if (!pane->MakeToolWindow(owner, L"Preview", area)) {
         delete pane;
         return nullptr;
     }
-    if (!pane->m_view) {
+    if (!pane->PreviewWindow()) {
         pane->DestroyWindow();
         return nullptr;
     }
@@ -40,62 +54,62 @@ int CPreviewPane::OnCreate(LPCREATESTRUCT create)
 {
     if (CToolWindow::OnCreate(create) == -1)
         return -1;
-    m_view.reset(new CPreviewHandlerView);
-    m_view->m_document = m_document;
-    m_view->m_container = m_container;
-    m_view->m_app = m_app;
-    if (!m_view->CreateView(this, CRect(0, 0, 100, 100))) {
-        m_view.reset();
-        return 0;
-    }
-    m_view->m_message = PANEKIT::GetLanguageText(154, L"No item selected");
+    CWnd* preview = PANEKIT::CreatePreviewListCtrl(this, m_app, m_document, m_container);
+    m_preview = preview ? preview->GetSafeHwnd() : nullptr;
     return 0;
+}
+
+CPreviewListWnd* CPreviewPane::PreviewWindow() const
+{
+    return ::IsWindow(m_preview) ? DYNAMIC_DOWNCAST(CPreviewListWnd, CWnd::FromHandlePermanent(m_preview)) : nullptr;
 }
 
 HWND CPreviewPane::FillingChild() const
 {
-    return m_view ? m_view->GetSafeHwnd() : nullptr;
+    return ::IsWindow(m_preview) ? m_preview : nullptr;
 }
 
 void CPreviewPane::OnSetFocus(CWnd*)
 {
-    if (m_view && m_view->GetSafeHwnd())
-        m_view->SetFocus();
+    if (::IsWindow(m_preview))
+        ::SetFocus(m_preview);
 }
 
-void CPreviewPane::ShowItem(const INTERNAL_RESULT_LIST::ItemPtr& item)
+void CPreviewPane::SelectionChanged()
 {
-    if (!m_view || !m_view->GetSafeHwnd())
-        return;
-    if (item && item == m_view->m_item)
-        return;
-    // The view reads the item through its access token: the host prepares it, extracting an archive entry.
-    boost::shared_ptr<INTERNAL_IFC::IItemTokenList> tokens = TREEWALK::CreateItemTokenList();
-    if (item && m_document && tokens) {
-        CTokenExtractParms parms = CTokenExtractParms::ForOpening();
-        HRESULT hr = m_document->ExtractTokens({item}, tokens.get(), nullptr, &parms, nullptr);
-        (void)hr;
-    }
-    m_view->m_item = item;
-    m_view->m_hits.reset();
-    if (m_view->m_controller)
-        m_view->m_controller->Hide();
-    m_view->m_message = PANEKIT::GetLanguageText(154, L"No item selected");
-    m_tokens = tokens;
-    m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    m_view->PostMessage(WM_APP_LOAD_CONTENT);
+    if (::IsWindow(m_preview))
+        ::PostMessageW(m_preview, WM_APP_CURRENT_ITEMS_CHANGED, 0, 0);
 }
 
-} // namespace HOST
+void CPreviewPane::ResultsReset()
+{
+    if (::IsWindow(m_preview))
+        ::SendMessageW(m_preview, WM_APP_RESULTS_RESET, 0, 0);
+}
 
-namespace HOST {
+void CPreviewPane::ChooseSize(int size)
+{
+    if (::IsWindow(m_preview))
+        ::SendMessageW(m_preview, WM_COMMAND, MAKEWPARAM(PREVIEW_SIZE::CommandOf(size), 0), 0);
+}
+
+void CPreviewPane::ShowRowOf(const wchar_t* name)
+{
+    CPreviewListWnd* window = PreviewWindow();
+    CPreviewListCtrl* list = window ? window->GetListCtrl() : nullptr;
+    for (int row = 0; list && row < list->GetItemCount(); ++row) {
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetResultItem(row).get());
+        if (attributes && attributes->GetName() == name) {
+            list->EnsureVisible(row, FALSE);
+            return;
+        }
+    }
+}
 
 LRESULT CPreviewPane::OnChangeVisualManager(WPARAM, LPARAM)
 {
-    if (m_view && m_view->GetSafeHwnd()) {
-        m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
-        m_view->PostMessage(WM_APP_LOAD_CONTENT);
-    }
+    ResultsReset();
+    SelectionChanged();
     return 0;
 }
 

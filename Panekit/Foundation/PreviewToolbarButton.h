@@ -1,13 +1,16 @@
 #pragma once
-// The preview window's toolbar button: serialisable, so that BCG can recreate it by its runtime class.
+// The preview size toolbar's menu button: serialisable, so that BCG can recreate it by its runtime class.
+// Its drop-down menu shows the size images at the toolbar's DPI size.
 #include <afxwin.h>
 #include <BCGCBProInc.h>
 
-class CPreviewToolbarButton : public CBCGPToolbarButton
-{
+class CPreviewToolbarButton : public CBCGPToolbarMenuButton {
     DECLARE_SERIAL(CPreviewToolbarButton)
 
 public:
     CPreviewToolbarButton();
+    CPreviewToolbarButton(UINT id, HMENU menu, int image, LPCTSTR text, BOOL userButton);
     ~CPreviewToolbarButton() override;
+
+    void OnAfterCreatePopupMenu() override;
 };
