@@ -230,17 +230,24 @@ HRESULT CPreviewHTMLDoc::StopExtraction()
     HRESULT hr = S_OK;
     try {
         ClearSource();
+        HWND notified = nullptr;
         {
             CVNCritSecLock lock(&m_lock);
+            notified = m_notify ? m_notify->GetSafeHwnd() : nullptr;
             m_notify = nullptr;
-        }
-        m_stop = true;
-        {
-            CVNCritSecLock lock(&m_lock);
+            m_stop = true;
             m_wake.set();
         }
         if (m_running.wait(0) == 0)
             m_finished.wait();
+        // A page finished just before the stop may still be queued to the window: it is dropped, so the
+        // window hears of nothing once the stop has returned.
+        if (notified && ::GetWindowThreadProcessId(notified, nullptr) == ::GetCurrentThreadId()) {
+            MSG message;
+            while (
+                ::PeekMessageW(&message, notified, WM_APP_PREVIEW_PAGE_READY, WM_APP_PREVIEW_PAGE_READY, PM_REMOVE)) {
+            }
+        }
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
     return hr;
@@ -293,11 +300,9 @@ void CPreviewHTMLDoc::RunExtraction()
             boost::shared_ptr<INTERNAL_IFC::IExternalHTMLDoc> source;
             NextRequest(request, source);
             if (request && source && source->ExtractPage(request, &progress) >= 0) {
-                HWND window = nullptr;
-                {
-                    CVNCritSecLock lock(&m_lock);
-                    window = m_notify ? m_notify->GetSafeHwnd() : nullptr;
-                }
+                // Posted under the lock the stop takes, so no notice is posted once the stop has begun.
+                CVNCritSecLock lock(&m_lock);
+                HWND window = m_notify ? m_notify->GetSafeHwnd() : nullptr;
                 if (!m_stop && window)
                     ::PostMessageW(window, WM_APP_PREVIEW_PAGE_READY, static_cast<WPARAM>(request->page), 0);
             }
