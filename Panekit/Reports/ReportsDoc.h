@@ -118,7 +118,6 @@ public:
 
 protected:
     // The options dialog of the report in use, its style and format; IDOK stores the list and runs again.
-    // The dialog comes with the reports windows; until then nothing is changed.
     virtual INT_PTR RunReportOptionsDialog(IReport* report, IReportStyle* style, IReportFormat* format);
     // The save dialog; IDOK with the chosen path. The dialog's own failure is told by CommDlgExtendedError.
     virtual INT_PTR RunSaveDialog(const CString& extension, const CString& proposed, const CString& filter,
