@@ -26,9 +26,7 @@ const UINT kWatchMs = 100;
 
 class CReportsToolWnd : public HOST::CToolWindow {
 public:
-    CReportsToolWnd(HOST::CRunningTasks* tasks, HOST::CNotificationDoc* notices) : m_tasks(tasks), m_notices(notices)
-    {
-    }
+    CReportsToolWnd(HOST::CRunningTasks* tasks, HOST::CNotificationDoc* notices) : m_tasks(tasks), m_notices(notices) {}
     bool Make(CWnd* owner, IReportViewerApp* application, INTERNAL_IFC::ISearchSession* session)
     {
         if (!MakeToolWindow(owner, L"Reports", CRect(140, 90, 900, 620)))
@@ -84,7 +82,8 @@ private:
         }
         if (!m_task && progress && doc->IsRunning()) {
             m_run = progress;
-            const CString name = L"Report \"" + (doc->m_reportInUse ? doc->m_reportInUse->GetName() : CString()) + L"\"";
+            const CString name =
+                L"Report \"" + (doc->m_reportInUse ? doc->m_reportInUse->GetName() : CString()) + L"\"";
             boost::shared_ptr<CActionProgress> run = progress;
             m_task.reset(new HOST::CActionTask(name, [run] { run->Cancel(); }));
             m_task->SetStatusText(L"Making the report");
@@ -108,10 +107,11 @@ private:
         if (m_tasks)
             m_tasks->Remove(m_task.get());
         if (m_notices) {
-            const CString what = wcscmp(status, L"Finished") == 0
-                                     ? L"The report was made."
-                                     : (wcscmp(status, L"Stopped") == 0 ? L"The report was stopped before it was complete."
-                                                                       : L"The report could not be made.");
+            const CString what =
+                wcscmp(status, L"Finished") == 0
+                    ? L"The report was made."
+                    : (wcscmp(status, L"Stopped") == 0 ? L"The report was stopped before it was complete."
+                                                       : L"The report could not be made.");
             m_notices->AddNotice(wcscmp(status, L"Failed") == 0 ? 4 : 1, m_taskName, status, what);
         }
         m_task.reset();

@@ -37,7 +37,9 @@ CReportOptionsDlg::CReportOptionsDlg(CWnd* parent)
 {
 }
 
-CReportOptionsDlg::~CReportOptionsDlg() {}
+CReportOptionsDlg::~CReportOptionsDlg()
+{
+}
 
 void CReportOptionsDlg::ReadOptions()
 {
@@ -88,10 +90,10 @@ BOOL CReportOptionsDlg::OnInitDialog()
     if (m_style)
         m_style->GetFields(&fields);
     // The style hands out a copy in its own order: the rows stand in the report's order, ordered fields first.
-    std::stable_sort(fields.m_fields.begin(), fields.m_fields.end(), [](const boost::shared_ptr<IReportField>& a,
-                                                                         const boost::shared_ptr<IReportField>& b) {
-        return SortKey(a.get()) < SortKey(b.get());
-    });
+    std::stable_sort(fields.m_fields.begin(), fields.m_fields.end(),
+                     [](const boost::shared_ptr<IReportField>& a, const boost::shared_ptr<IReportField>& b) {
+                         return SortKey(a.get()) < SortKey(b.get());
+                     });
     m_fieldList.ModifyStyle(0, LVS_REPORT | LVS_NOCOLUMNHEADER);
     m_fieldList.SetExtendedStyle(m_fieldList.GetExtendedStyle() | 0x10010064);
     m_fieldList.InsertColumn(0, L"Active", LVCFMT_LEFT, 1000);

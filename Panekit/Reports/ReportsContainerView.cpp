@@ -51,7 +51,9 @@ CReportsContainerView::CReportsContainerView()
 {
 }
 
-CReportsContainerView::~CReportsContainerView() {}
+CReportsContainerView::~CReportsContainerView()
+{
+}
 
 BOOL CReportsContainerView::PreCreateWindow(CREATESTRUCT& cs)
 {

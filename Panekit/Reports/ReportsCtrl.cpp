@@ -26,7 +26,9 @@ IMPLEMENT_DYNCREATE(CReportsCtrlToolbar, CBCGPToolBar)
 BEGIN_MESSAGE_MAP(CReportsCtrlToolbar, CBCGPToolBar)
 END_MESSAGE_MAP()
 
-CReportsCtrlToolbar::~CReportsCtrlToolbar() {}
+CReportsCtrlToolbar::~CReportsCtrlToolbar()
+{
+}
 
 int CReportsCtrlToolbar::LevelForDpi(int dpi)
 {
@@ -108,7 +110,9 @@ BEGIN_MESSAGE_MAP(CReportsCtrl, CBCGPWnd)
     ON_MESSAGE(WM_APP_RESULTS_SORTED, OnResultsSorted)
 END_MESSAGE_MAP()
 
-CReportsCtrl::CReportsCtrl() : m_document(nullptr) {}
+CReportsCtrl::CReportsCtrl() : m_document(nullptr)
+{
+}
 
 CReportsCtrl::~CReportsCtrl()
 {
@@ -150,8 +154,8 @@ BOOL CReportsCtrl::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
             form->SetScrollSizes(MM_TEXT, CSize(1, height));
         }
     }
-    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(),
-                           PANEKIT::GetLanguageText(379, L"Creating the window"), hr)
+    STANDARD_CATCH_CLAUSES(boost::make_shared<CDisplayMsgBox>(), PANEKIT::GetLanguageText(379, L"Creating the window"),
+                           hr)
     return SUCCEEDED(hr) ? TRUE : FALSE;
 }
 
@@ -284,8 +288,8 @@ CWnd* CreateReportsCtrlWith(CReportsCtrl* control, CWnd* parent, IReportViewerAp
     control->m_document = document;
     CCreateContext context = {};
     context.m_pCurrentDoc = document;
-    if (!control->Create(nullptr, nullptr, 0x50000001, CRect(0, 0, client.Width() - 1, client.Height() - 1), parent,
-                         1, &context)) {
+    if (!control->Create(nullptr, nullptr, 0x50000001, CRect(0, 0, client.Width() - 1, client.Height() - 1), parent, 1,
+                         &context)) {
         // Without views the document has no one to end it.
         delete document;
         // A window that was never made is not deleted by its own PostNcDestroy.

@@ -8,7 +8,9 @@ IMPLEMENT_DYNCREATE(CReportsHTMLView, CBaseHtmlView)
 BEGIN_MESSAGE_MAP(CReportsHTMLView, CBaseHtmlView)
 END_MESSAGE_MAP()
 
-CReportsHTMLView::CReportsHTMLView() : m_stream(nullptr) {}
+CReportsHTMLView::CReportsHTMLView() : m_stream(nullptr)
+{
+}
 
 CReportsHTMLView::~CReportsHTMLView()
 {

@@ -10,7 +10,11 @@ BEGIN_MESSAGE_MAP(CReportsProgressView, CBaseFormView)
     ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CReportsProgressView::CReportsProgressView() : CBaseFormView(IDD, IDD), m_statusSets(0) {}
+CReportsProgressView::CReportsProgressView() : CBaseFormView(IDD, IDD), m_statusSets(0)
+{
+    // The form fills the whole pane: it takes the theme's background beyond its template too.
+    EnableVisualManagerStyle(TRUE);
+}
 
 CReportsProgressView::~CReportsProgressView()
 {

@@ -37,9 +37,14 @@ BEGIN_MESSAGE_MAP(CReportsSelection, CBaseFormView)
     ON_CBN_SELCHANGE(IDC_REPORTS_ITEMS, OnSelectionChanged)
 END_MESSAGE_MAP()
 
-CReportsSelection::CReportsSelection(UINT templateId) : CBaseFormView(templateId, templateId) {}
+CReportsSelection::CReportsSelection(UINT templateId) : CBaseFormView(templateId, templateId)
+{
+    EnableVisualManagerStyle(TRUE);
+}
 
-CReportsSelection::~CReportsSelection() {}
+CReportsSelection::~CReportsSelection()
+{
+}
 
 void CReportsSelection::DoDataExchange(CDataExchange* dx)
 {
@@ -188,7 +193,8 @@ HRESULT CReportsSelection::GetSelectedReport(IReport** out)
     if (!report || report == reinterpret_cast<IReport*>(-1))
         return S_OK;
     const int styleSelected = m_styleCombo.GetCurSel();
-    auto* entry = styleSelected == CB_ERR ? nullptr : dynamic_cast<CStyleFormat*>(m_styleCombo.GetEntryAt(styleSelected));
+    auto* entry =
+        styleSelected == CB_ERR ? nullptr : dynamic_cast<CStyleFormat*>(m_styleCombo.GetEntryAt(styleSelected));
     if (!entry)
         return S_OK;
     entry->m_style->SetCurrentFormat(entry->m_format.get());

@@ -94,8 +94,8 @@ void CReportsTextView::CreateEditor()
         }
         REPORTING_CATCH_CLAUSES(LogSink(), L"")
         if (!m_module) {
-            ShowAppMessageBox(PANEKIT::GetLanguageText(
-                381, L"The text editor component (scintilla.dll) could not be loaded."));
+            ShowAppMessageBox(
+                PANEKIT::GetLanguageText(381, L"The text editor component (scintilla.dll) could not be loaded."));
             SendMessage(WM_SETREDRAW, TRUE, 0);
             return;
         }
@@ -112,8 +112,8 @@ void CReportsTextView::CreateEditor()
     }
     CRect client;
     GetClientRect(&client);
-    m_editor = ::CreateWindowExW(0, L"Scintilla", L"", 0x52010000, 0, 0, client.Width(), client.Height(),
-                                 GetSafeHwnd(), nullptr, m_module, nullptr);
+    m_editor = ::CreateWindowExW(0, L"Scintilla", L"", 0x52010000, 0, 0, client.Width(), client.Height(), GetSafeHwnd(),
+                                 nullptr, m_module, nullptr);
     if (m_editor) {
         ::SetWindowLongPtrW(m_editor, GWLP_ID, EDITOR_ID);
         m_direct = reinterpret_cast<SciFnDirect>(::SendMessageW(m_editor, SCI_GETDIRECTFUNCTION, 0, 0));

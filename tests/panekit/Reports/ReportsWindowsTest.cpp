@@ -138,8 +138,8 @@ protected:
         std::wstring error;
         ASSERT_TRUE(m_session->Start(options, m_config, error));
         m_session->Wait();
-        m_parent = CreateWindowExW(0, L"STATIC", L"Reports", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 720,
-                                   480, nullptr, nullptr, nullptr, nullptr);
+        m_parent = CreateWindowExW(0, L"STATIC", L"Reports", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 720, 480,
+                                   nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, m_parent);
     }
     void TearDown() override
@@ -254,8 +254,7 @@ TEST_F(ReportsWindowsFixture, TheControlLaysOutItsToolbarFormAndContainer)
     // The DPI table: 16 below 144, 24 from 144, 32 from 192, 48 from 281.
     const int dpis[][2] = {{96, 16}, {120, 16}, {143, 16}, {144, 24}, {191, 24}, {192, 32}, {280, 32}, {281, 48}};
     for (const auto& row : dpis)
-        EXPECT_EQ(row[1], CReportsCtrlToolbar::ImageSizeForLevel(CReportsCtrlToolbar::LevelForDpi(row[0])))
-            << row[0];
+        EXPECT_EQ(row[1], CReportsCtrlToolbar::ImageSizeForLevel(CReportsCtrlToolbar::LevelForDpi(row[0]))) << row[0];
     EXPECT_EQ(33, CReportsCtrlToolbar::ButtonSizeForImage(24).cx);
     EXPECT_EQ(28, CReportsCtrlToolbar::ButtonSizeForImage(24).cy);
     EXPECT_EQ(67, CReportsCtrlToolbar::ButtonSizeForImage(48).cx);
@@ -638,10 +637,10 @@ TEST_F(ReportsWindowsFixture, AControlWithoutItsContainerAnswersEveryMessageAndD
     ASSERT_NE(nullptr, m_control);
     m_controlWindow = m_control->GetSafeHwnd();
     EXPECT_EQ(nullptr, Container());
-    const UINT messages[] = {WM_APP_REFRESH,         WM_APP_RESULTS_UPDATED,    WM_APP_CURRENT_ITEMS_CHANGED,
-                             WM_APP_RESULTS_SORTED,  WM_APP_WORD_WRAP_CHANGED,  WM_APP_PRINT_PREVIEW,
-                             WM_APP_PRINT,           WM_APP_SETTINGS_CHANGED,   WM_APP_STOP_REPORT,
-                             WM_APP_RESULTS_RESET,   WM_APP_REDRAW_RESULTS};
+    const UINT messages[] = {WM_APP_REFRESH,        WM_APP_RESULTS_UPDATED,   WM_APP_CURRENT_ITEMS_CHANGED,
+                             WM_APP_RESULTS_SORTED, WM_APP_WORD_WRAP_CHANGED, WM_APP_PRINT_PREVIEW,
+                             WM_APP_PRINT,          WM_APP_SETTINGS_CHANGED,  WM_APP_STOP_REPORT,
+                             WM_APP_RESULTS_RESET,  WM_APP_REDRAW_RESULTS};
     for (UINT message : messages)
         EXPECT_EQ(1, m_control->SendMessage(message)) << std::hex << message;
     for (UINT id : {ID_REPORT_COPY_REPORT, ID_REPORT_PRINT_PREVIEW, ID_REPORT_REFRESH})
@@ -736,4 +735,25 @@ TEST_F(ReportsWindowsFixture, AReportPageThatFailsToLoadShowsWhy)
         << CStringA(view->PageText().c_str()).GetString();
     page->Release();
     view->DestroyWindow();
+}
+
+// In the dark theme the progress view's whole pane is dark, beyond its template too (it was drawn light).
+TEST_F(ReportsWindowsFixture, TheProgressViewTakesTheDarkThemeOverItsWholePane)
+{
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+    MakeControl();
+    m_host->Close();
+    Pick(2, 1, IReportFormat::FORMAT_TEXT);
+    ASSERT_TRUE(Doc()->IsRunning());
+    CReportsProgressView* view = Container()->GetProgressView();
+    ASSERT_NE(nullptr, view);
+    TestSupport::PumpFor(100);
+    TestSupport::Image shot = TestSupport::CaptureWindow(view->GetSafeHwnd());
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+    m_host->Open();
+    ASSERT_FALSE(shot.Empty());
+    TestSupport::SavePng(shot, TestSupport::PngPath(L"ReportsProgressDark.png"));
+    const COLORREF corner = shot.At(shot.width - 20, shot.height - 20);
+    EXPECT_LT(GetRValue(corner) + GetGValue(corner) + GetBValue(corner), 3 * 100) << std::hex << corner;
+    ASSERT_TRUE(WaitRunShown());
 }
