@@ -69,8 +69,8 @@ TEST_F(MainWndReportsTest, TheReportFollowsTheSearchAndTheSelection)
     ::SetForegroundWindow(hwnd);
     ::SetFocus(Grid()->GetSafeHwnd());
     Press(VK_HOME);
-    ASSERT_TRUE(PumpUntil([&] { return countShown() == 1; }, 10000)) << "the first row selected: its report"
-                                                                     << ShownText();
+    ASSERT_TRUE(PumpUntil([&] { return countShown() == 1; }, 10000))
+        << "the first row selected: its report" << ShownText();
     PressChord({VK_SHIFT, VK_END});
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -4,6 +4,7 @@
 #include <afxpriv.h>
 #include <commctrl.h>
 #include <boost/make_shared.hpp>
+#include "AppImageList.h"
 #include "ClipboardTestUtil.h"
 #include "Panekit.h"
 #include "ReportOptionsDlg.h"
@@ -756,4 +757,67 @@ TEST_F(ReportsWindowsFixture, TheProgressViewTakesTheDarkThemeOverItsWholePane)
     const COLORREF corner = shot.At(shot.width - 20, shot.height - 20);
     EXPECT_LT(GetRValue(corner) + GetGValue(corner) + GetBValue(corner), 3 * 100) << std::hex << corner;
     ASSERT_TRUE(WaitRunShown());
+}
+
+// A theme change restyles the shown text once, when the editor next paints; the text's menu reaches the
+// document (Refresh runs the report again).
+TEST_F(ReportsWindowsFixture, TheTextViewFollowsTheThemeAndItsMenuReachesTheDocument)
+{
+    MakeControl();
+    Pick(1, 1, IReportFormat::FORMAT_TEXT);
+    ASSERT_TRUE(WaitRunShown());
+    const sptr_t lightBack = TextView()->SendEditor(SCI_STYLEGETBACK, 0);
+    EXPECT_EQ(sptr_t(GetVisualManagerBackColor()), lightBack);
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+    const COLORREF darkBack = GetVisualManagerBackColor();
+    ::RedrawWindow(TextView()->GetEditorWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const bool restyled =
+        PumpUntil([&] { return TextView()->SendEditor(SCI_STYLEGETBACK, 0) == sptr_t(darkBack); }, 3000);
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+    EXPECT_TRUE(restyled) << "the painted editor took the dark theme's background";
+    EXPECT_NE(lightBack, sptr_t(darkBack));
+
+    const long before = Doc()->GetProgress()->GetId();
+    ModalDriver driver(8000);
+    std::vector<std::wstring> items;
+    driver.Expect(L"#32768", [&](const TestSupport::SeenWindow& w) {
+        items = TestSupport::MenuItemTexts(TestSupport::MenuOfPopup(w.hwnd));
+        ModalDriver::ChooseMenuItem(2)(w);
+    });
+    CRect rect;
+    TextView()->GetWindowRect(&rect);
+    ::SetCursorPos(rect.left + 40, rect.top + 40);
+    TextView()->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(TextView()->GetSafeHwnd()),
+                            MAKELPARAM(rect.left + 40, rect.top + 40));
+    EXPECT_TRUE(driver.WaitAllHandled());
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(L"&Copy", items[0]);
+    EXPECT_EQ(L"Select &all", items[1]);
+    EXPECT_EQ(L"&Refresh", items.back());
+    ASSERT_TRUE(PumpUntil([&] { return Doc()->GetProgress()->GetId() != before; }, 5000)) << "Refresh ran it again";
+    ASSERT_TRUE(WaitRunShown());
+}
+
+// A cancelled save dialog is a cancel even when an earlier dialog of the thread left its error (the print
+// preview's printer query here has none to find); only the save dialog's own failure is told to the user.
+TEST_F(ReportsDocFixture, AnOlderDialogsErrorIsNotTakenForTheSaveDialogs)
+{
+    ASSERT_TRUE(RunToEnd(Choose(1, 1, 1)));
+    PRINTDLGW query = {sizeof(query)};
+    query.Flags = PD_RETURNDEFAULT | PD_RETURNIC;
+    if (::PrintDlgW(&query) && query.hDC)
+        ::DeleteDC(query.hDC);
+    if (query.hDevMode)
+        ::GlobalFree(query.hDevMode);
+    if (query.hDevNames)
+        ::GlobalFree(query.hDevNames);
+    ModalDriver driver(3000);
+    m_doc->saveAnswer = IDCANCEL;
+    EXPECT_EQ(S_FALSE, m_doc->SaveReport());
+    m_doc->saveAnswer = -1;
+    driver.ExpectDialog(ModalDriver::Press(IDOK));
+    EXPECT_EQ(E_FAIL, m_doc->SaveReport());
+    EXPECT_TRUE(driver.WaitAllHandled());
+    ASSERT_EQ(1u, driver.Seen().size()) << "one message, for the failed dialog only";
+    EXPECT_NE(std::wstring::npos, driver.Seen().front().AllText().find(L"dialog could not be shown"));
 }
