@@ -101,3 +101,15 @@ namespace PANEKIT {
 CWnd* CreatePreviewListCtrl(CWnd* parent, IPreviewViewerApp* app, IFileListDocument* document,
                             IFileListContainer* container);
 } // namespace PANEKIT
+
+// The reports viewer: a report of the host's results made, shown as text or HTML, saved, copied and previewed.
+class IReportViewerApp;
+namespace INTERNAL_IFC {
+class ISearchSession;
+}
+namespace PANEKIT {
+// The reports control over the parent's client area (id 1); null when its window cannot be made. The host
+// keeps application and session alive while the control exists.
+CWnd* CreateReportsCtrl(CWnd* parent, IReportViewerApp* application, INTERNAL_IFC::ISearchSession* session,
+                        bool initialUpdate);
+} // namespace PANEKIT

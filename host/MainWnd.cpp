@@ -2,6 +2,7 @@
 #include "ContentsPane.h"
 #include "MenuBarTheme.h"
 #include "SummaryWindow.h"
+#include "ReportsPane.h"
 #include "TaskWindows.h"
 #include "FolioWindow.h"
 #include <commctrl.h>
@@ -37,6 +38,7 @@ const UINT ID_VIEW_SUMMARY = 40025;
 const UINT ID_VIEW_NOTIFICATIONS = 40022;
 const UINT ID_VIEW_PDF_PAGES = 40023;
 const UINT ID_VIEW_PREVIEW = 40024;
+const UINT ID_VIEW_REPORTS = 40140;
 const wchar_t kPlacementSection[] = L"Window Settings";
 const wchar_t kPlacementKey[] = L"MainWindow";
 } // namespace
@@ -64,6 +66,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_COMMAND(ID_VIEW_NOTIFICATIONS, OnViewNotifications)
     ON_COMMAND(ID_VIEW_PDF_PAGES, OnViewPdfPages)
     ON_COMMAND(ID_VIEW_PREVIEW, OnViewPreview)
+    ON_COMMAND(ID_VIEW_REPORTS, OnViewReports)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FILTER_BAR, OnUpdateToggleFilterBar)
     ON_MESSAGE(HOST::WM_APP_SELECTION_PUBLISHED, OnSelectionPublished)
     ON_MESSAGE(HOST::WM_APP_RESULTS_REMOVED, OnResultsRemoved)
@@ -118,6 +121,7 @@ BOOL CMainWnd::CreateMainWindow(const boost::shared_ptr<INTERNAL_IFC::IConfigDat
     ::AppendMenuW(view, MF_STRING, ID_VIEW_NOTIFICATIONS, L"&Notifications");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_PDF_PAGES, L"PDF pa&ges");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_PREVIEW, L"&Preview");
+    ::AppendMenuW(view, MF_STRING, ID_VIEW_REPORTS, L"&Reports");
     ::AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_LIGHT, L"&Light theme");
     ::AppendMenuW(view, MF_STRING, ID_VIEW_THEME_DARK, L"&Dark theme");
@@ -218,6 +222,10 @@ void CMainWnd::TakeScreenshots()
     bool saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), path), path);
     saved = TakeViewerScreenshots() && saved;
     saved = TakeContentsScreenshots() && saved;
+    saved = LogScreenshot(HOST::TakeReportsScreenshots(this, m_paneApp.get(), m_session.get(), m_screenshotFolder,
+                                                       kLightThemeCommand, kDarkThemeCommand),
+                          m_screenshotFolder + L"\\reports-text.png") &&
+            saved;
     // The search bar at a small window and at a large one; the window goes back to its size after.
     CRect normal;
     GetWindowRect(&normal);
@@ -282,6 +290,12 @@ void CMainWnd::TakeScreenshots()
     saved = LogScreenshot(HOST::SaveWindowAsPng(GetSafeHwnd(), darkRowsPath), darkRowsPath) && saved;
     SendMessage(WM_COMMAND, ID_VIEW_THEME_LIGHT, 0);
     PumpFor(200);
+    // A report over the million rows runs long enough to be seen, beside two searches in the tasks list.
+    saved = LogScreenshot(HOST::TakeLongReportScreenshots(this, m_paneApp.get(), m_session.get(), m_tasks, m_notices,
+                                                          m_config, m_screenshotFolder, kLightThemeCommand,
+                                                          kDarkThemeCommand),
+                          m_screenshotFolder + L"\\reports-progress.png") &&
+            saved;
     // The long action behind the progress dialog, pictured while it runs.
     std::wstring progressPath = m_screenshotFolder + L"\\progress-dialog.png";
     DeleteFileW(progressPath.c_str());
@@ -300,6 +314,11 @@ void CMainWnd::TakeScreenshots()
 void CMainWnd::OnViewSummary()
 {
     HOST::OpenSummaryWindow(this, m_document, m_session.get());
+}
+
+void CMainWnd::OnViewReports()
+{
+    HOST::OpenReportsWindow(this, m_paneApp.get(), m_session.get(), m_tasks.get(), m_notices.get());
 }
 
 void CMainWnd::OnViewRunningTasks()

@@ -78,6 +78,7 @@ protected:
     afx_msg void OnViewNotifications();
     afx_msg void OnViewPdfPages();
     afx_msg void OnViewPreview();
+    afx_msg void OnViewReports();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);

@@ -1,6 +1,7 @@
 // The main window's search bar, result list and status line.
 #include "MainWnd.h"
 #include "SummaryWindow.h"
+#include "ReportsPane.h"
 #include <commctrl.h>
 #include "HostSettler.h"
 #include "PngFile.h"
@@ -403,6 +404,7 @@ void CMainWnd::StartSearch()
     m_document->ClearItems();
     HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
     TellPreviewResultsReset();
+    HOST::NotifyReportsWindow(WM_APP_RESULTS_RESET);
     // The new rows come in the order they are found: the header shows no sort arrow over them.
     m_document->Sort(nullptr);
     if (m_fileList)
@@ -473,6 +475,7 @@ void CMainWnd::OnSearchEnded()
     UpdateButtons();
     UpdateViewerForSelection();
     HOST::NotifySummaryWindow(WM_APP_STATS_CHANGED);
+    HOST::NotifyReportsWindow(WM_APP_RESULTS_UPDATED);
     LogMessage((L"Search done: " + StatusText()).c_str());
     // The tour pictures the window once its first search has ended (the later ones are its own).
     if (!m_screenshotFolder.empty() && !m_tourRunning)
@@ -557,6 +560,7 @@ void CMainWnd::ShowSyntheticResults(long long count)
     m_document->ClearItems();
     HOST::NotifySummaryWindow(WM_APP_RESULTS_RESET);
     TellPreviewResultsReset();
+    HOST::NotifyReportsWindow(WM_APP_RESULTS_RESET);
     m_document->Sort(nullptr);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_LIST_RESET, 0, 0);

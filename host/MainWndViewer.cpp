@@ -1,5 +1,6 @@
 // The file viewer beside the main window's result list.
 #include "MainWnd.h"
+#include "ReportsPane.h"
 #include "PumpMessages.h"
 #include "ContentsPane.h"
 #include <commctrl.h>
@@ -65,6 +66,7 @@ LRESULT CMainWnd::OnSelectionPublished(WPARAM, LPARAM)
     UpdateViewerForSelection();
     if (m_contentsPane)
         m_contentsPane->SelectionChanged();
+    HOST::NotifyReportsWindow(WM_APP_CURRENT_ITEMS_CHANGED);
     return 0;
 }
 

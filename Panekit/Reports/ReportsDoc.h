@@ -118,9 +118,8 @@ public:
 
 protected:
     // The options dialog of the report in use, its style and format; IDOK stores the list and runs again.
-    // The dialog comes with the reports windows; until then nothing is changed.
     virtual INT_PTR RunReportOptionsDialog(IReport* report, IReportStyle* style, IReportFormat* format);
-    // The save dialog; IDOK with the chosen path. The dialog's own failure is told by CommDlgExtendedError.
+    // The save dialog; IDOK with the chosen path, -1 when the dialog itself failed.
     virtual INT_PTR RunSaveDialog(const CString& extension, const CString& proposed, const CString& filter,
                                   CString* chosen);
     virtual INT_PTR RunFontDialog(LOGFONTW* font, int* pointTenths);

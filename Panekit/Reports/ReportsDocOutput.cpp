@@ -119,6 +119,9 @@ INT_PTR CReportsDoc::RunSaveDialog(const CString& extension, const CString& prop
     INT_PTR answer = dialog.DoModal();
     if (answer == IDOK)
         *chosen = dialog.GetPathName();
+    // Asked at once: the thread's last dialog error may be an older dialog's (a preview's printer query).
+    else if (CommDlgExtendedError() != 0)
+        answer = -1;
     return answer;
 }
 
@@ -141,8 +144,9 @@ HRESULT CReportsDoc::SaveReport()
     filter.Format(L"%s|%s||", format->GetFilter().GetString(),
                   PANEKIT::GetLanguageText(kTextAllFiles, L"All files (*.*)|*.*"));
     CString chosen;
-    if (RunSaveDialog(format->GetExtension(), proposed, filter, &chosen) != IDOK) {
-        if (CommDlgExtendedError() != 0) {
+    const INT_PTR answer = RunSaveDialog(format->GetExtension(), proposed, filter, &chosen);
+    if (answer != IDOK) {
+        if (answer == -1) {
             ShowAppMessageBox(PANEKIT::GetLanguageText(kTextDialogFailed, L"The file dialog could not be shown."));
             return E_FAIL;
         }

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include "ErrorReport.h"
 #include "FontSetting.h"
+#include "ReportOptionsDlg.h"
 #include "Seekwell.h"
 
 namespace {
@@ -164,8 +165,9 @@ void CReportsDoc::OnFont()
     if (RunFontDialog(&font, &pointTenths) != IDOK)
         return;
     font.lfHeight = pointTenths / 10;
-    SetContentsFont(&font);
+    // The zoom goes first: the editor then shows the new font at zoom 0 at once.
     SetZoom(0);
+    SetContentsFont(&font);
 }
 
 HRESULT CReportsDoc::MakeReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
@@ -176,8 +178,7 @@ HRESULT CReportsDoc::MakeReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfi
 
 INT_PTR CReportsDoc::RunReportOptionsDialog(IReport* report, IReportStyle* style, IReportFormat* format)
 {
-    (void)report, (void)style, (void)format;
-    return IDCANCEL;
+    return PANEKIT::RunReportOptionsDialog(report, style, format, dynamic_cast<CWnd*>(GetContainerView()));
 }
 
 void CReportsDoc::OnReportOptions()
