@@ -7,6 +7,7 @@
 #include "FolioDocument.h"
 #include "FolioDocumentPane.h"
 #include "FolioLibrary.h"
+#include "Linecraft.h"
 #include "PreviewPDFController.h"
 #include "PreviewPDFHits.h"
 #include "PreviewPDFView.h"
@@ -261,9 +262,15 @@ boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::BuildHitLines(int kind, boos
         const int pages = m_pdf->m_pageCount;
         const COLORREF color = kind == Folio::kHighlightSecondary ? m_secondaryLineColor : m_originalLineColor;
         CProgressHelper progress;
+        // Each page is placed with the lines that begin on it: walking every line for every page made the hit
+        // lines of a long PDF cost pages x lines.
+        std::vector<boost::shared_ptr<ITextLineList>> perPage = LinesByPage(list, pages);
         for (int p = 0; p < pages; ++p) {
+            const boost::shared_ptr<ITextLineList>& lines = perPage.empty() ? list : perPage[static_cast<size_t>(p)];
+            if (!lines)
+                continue;
             PreviewPDFHitPositions parts;
-            if (FAILED(m_hitPositions->GetHitPositions(p, color, list, parts, &progress)))
+            if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
                 continue;
             const double height = static_cast<size_t>(p) < m_pdf->m_pageSizes.size()
                                       ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second
@@ -274,6 +281,37 @@ boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::BuildHitLines(int kind, boos
     }
     cache = result;
     return cache;
+}
+
+std::vector<boost::shared_ptr<ITextLineList>> CPreviewPDFDoc::LinesByPage(const boost::shared_ptr<ITextLineList>& list,
+                                                                          int pages)
+{
+    std::vector<boost::shared_ptr<ITextLineList>> perPage;
+    boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> offsets;
+    if (pages <= 0 || !m_hitPositions || FAILED(m_hitPositions->GetPageOffsets(offsets)) || !offsets)
+        return perPage;
+    std::vector<int64_t> starts;
+    for (int p = 0; p < pages; ++p) {
+        int64_t start = -1;
+        offsets->GetPageStart(p + 1, &start);
+        // A table without every page, or out of order, cannot tell the lines apart: every page gets them all.
+        if (start < 0 || (!starts.empty() && start < starts.back()))
+            return perPage;
+        starts.push_back(start);
+    }
+    perPage.resize(static_cast<size_t>(pages));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        ITextLineList::LinePtr line;
+        if (FAILED(list->GetAt(&line, i)) || !line)
+            continue;
+        const int64_t position = line->GetFilePosition();
+        const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+        const size_t page = after == starts.begin() ? 0 : static_cast<size_t>(after - starts.begin() - 1);
+        if (!perPage[page])
+            perPage[page] = LINECRAFT::CreateTextLineList();
+        perPage[page]->Add(line);
+    }
+    return perPage;
 }
 
 boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::GetHitLines(int kind)

@@ -134,6 +134,8 @@ protected:
 
 private:
     void GoToAdjacentHit(bool forward);
+    // The list's lines grouped by the page their text begins on; empty when the page table cannot tell.
+    std::vector<boost::shared_ptr<ITextLineList>> LinesByPage(const boost::shared_ptr<ITextLineList>& list, int pages);
     void DropHitLines();
 
     CPreviewPDFHits* m_hitPositions = nullptr;
