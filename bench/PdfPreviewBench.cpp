@@ -176,6 +176,8 @@ int main()
     };
     // The first showing makes the controller's windows; it is not counted.
     show(items[1]);
+    if (!dynamic_cast<CPreviewPDFController*>(view->GetController().get()))
+        show(items[1]);
     auto* controller = dynamic_cast<CPreviewPDFController*>(view->GetController().get());
     Folio::FolioDocumentPane* pane =
         controller && controller->GetDocument() ? controller->GetDocument()->GetPane() : nullptr;

@@ -571,3 +571,53 @@ TEST_F(PdfPreviewTest, SwitchingBetweenAPdfAndATextResultLeaksNoPagesOrBitmaps)
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi + 10);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user + 10);
 }
+
+TEST_F(PdfPreviewTest, ColoursSearchResultsAndTheControllersSmallAnswers)
+{
+    // Before any load: no document, nothing to size.
+    CPreviewPDFController fresh(m_view.get());
+    const RECT area = {0, 0, 100, 100};
+    EXPECT_EQ(S_OK, fresh.Resize(area));
+    EXPECT_EQ(S_OK, fresh.Unload(true));
+    EXPECT_EQ(nullptr, fresh.GetDocument());
+    EXPECT_TRUE(fresh.WantsHits());
+    EXPECT_EQ(1, fresh.GetFocusMode());
+
+    Search(L"Apple");
+    Show(L"pages.pdf");
+    ASSERT_NE(nullptr, Pane());
+    CPreviewPDFDoc* doc = Doc();
+    EXPECT_EQ(E_NOTIMPL, doc->OpenResultItem(Result(L"pages.pdf")));
+    EXPECT_FALSE(doc->CanChangeFile());
+    EXPECT_EQ(0x0000FFu, doc->GetOriginalLineColor()) << "read from the preview's settings";
+    EXPECT_EQ(0x00C000u, doc->GetSecondaryLineColor());
+
+    // The same colour again writes nothing; a new one is written and the pane is made again with it.
+    m_config->SetInt(L"PreviewTabSettings", L"OriginalLineColor", 0x123456);
+    Folio::FolioDocumentPane* before = Pane();
+    doc->SetOriginalLineColor(0x0000FF);
+    EXPECT_EQ(0x123456, m_config->GetInt(L"PreviewTabSettings", L"OriginalLineColor", 0));
+    EXPECT_EQ(before, Pane()) << "nothing refreshed";
+    doc->SetOriginalLineColor(0x00FFFF);
+    EXPECT_EQ(0x00FFFF, m_config->GetInt(L"PreviewTabSettings", L"OriginalLineColor", 0));
+    EXPECT_EQ(0x00FFFFu, Highlights(0, Folio::kHighlightPrimary).at(0)->color->outline);
+
+    // A late result of an older search is ignored.
+    CFileViewerFindPDF* bar = Controller()->GetFindBar();
+    bar->SetSearchText(L"Zebra");
+    bar->RunSearch();
+    EXPECT_EQ(1, doc->GetSecondaryHitCount());
+    doc->ApplySearchResult(doc->GetSearchMgr()->GetCurrentSearchId() - 1);
+    EXPECT_EQ(1, doc->GetSecondaryHitCount());
+
+    // Unload without saving keeps nothing; with saving the item keeps its place.
+    const POINT origin = {0, 0};
+    Pane()->SetZoom(3.0, origin);
+    auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(Result(L"pages.pdf").get());
+    ASSERT_TRUE(cache && cache->GetCache());
+    cache->GetCache()->RemoveProperty(CPreviewPDFView::kViewStateProperty);
+    EXPECT_EQ(S_OK, Controller()->Unload(false));
+    EXPECT_FALSE(cache->GetCache()->HasProperty(CPreviewPDFView::kViewStateProperty));
+    EXPECT_EQ(S_OK, Controller()->Unload(true));
+    EXPECT_TRUE(cache->GetCache()->HasProperty(CPreviewPDFView::kViewStateProperty));
+}
