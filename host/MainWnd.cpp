@@ -269,7 +269,9 @@ void CMainWnd::TakeScreenshots()
                                                      m_screenshotFolder),
                           m_screenshotFolder + L"\\pdf-pages.png") &&
             saved;
+    saved = TakePdfPreviewScreenshots() && saved;
     saved = TakePreviewScreenshots() && saved;
+    saved = TakeShellPreviewScreenshot() && saved;
     // The same window over a million generated rows, scrolled to the end.
     HOST::HostOptions synthetic;
     synthetic.synthetic = 1000000;

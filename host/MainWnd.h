@@ -152,6 +152,10 @@ private:
     void TellPreviewResultsReset();
     // Pictures the Preview pane over a photo and over a broken picture of the samples, light and dark.
     bool TakePreviewScreenshots();
+    // Pictures the Preview pane over the samples' PDF result with its hits, light and dark.
+    bool TakePdfPreviewScreenshots();
+    // Pictures the Preview pane over a file that the tests' preview handler shows, registered for it only.
+    bool TakeShellPreviewScreenshot();
     // The contents view beside the list, in place of the viewer while View > Contents view is checked.
     void CreateContentsPane();
     void OpenContentsLine(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, int lineNumber);

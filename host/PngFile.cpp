@@ -76,18 +76,19 @@ bool SaveWindowAsPng(HWND hwnd, const std::vector<HWND>& overlays, const std::ws
     }
     SelectObject(memory, old);
     DeleteDC(memory);
-
-    bool saved = false;
-    {
-        CGdiplusSession gdiplus;
-        CLSID png;
-        if (gdiplus.ok && PngEncoder(png)) {
-            std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
-            saved = image && image->Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
-        }
-    }
+    const bool saved = SaveBitmapAsPng(bitmap, path);
     DeleteObject(bitmap);
     return saved;
+}
+
+bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path)
+{
+    CGdiplusSession gdiplus;
+    CLSID png;
+    if (!gdiplus.ok || !PngEncoder(png))
+        return false;
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromHBITMAP(bitmap, nullptr));
+    return image && image->Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
 } // namespace HOST

@@ -7,6 +7,7 @@
 #include "FontMgr.h"
 #include "Logging.h"
 #include "PreviewImageController.h"
+#include "PreviewPDFController.h"
 #include "PreviewShellController.h"
 #include "ViewerStyleFile.h"
 #include "resultitemwrapper.h"
@@ -138,14 +139,15 @@ HRESULT CPreviewHandlerView::LoadColors()
 boost::shared_ptr<INTERNAL_IFC::IPreviewController> CPreviewHandlerView::MakeController(
     ControllerKind kind, const boost::shared_ptr<INTERNAL_IFC::IPreviewController>& previous)
 {
-    (void)previous;
     switch (kind) {
     case kHtmlController:
         // The HTML page controller joins here: made once, kept for the view's life.
         return boost::shared_ptr<INTERNAL_IFC::IPreviewController>();
     case kPdfController:
-        // The PDF controller joins here: the previous one when it is a PDF controller, else a new one.
-        return boost::shared_ptr<INTERNAL_IFC::IPreviewController>();
+        // The previous one when it is a PDF controller: its windows serve the next PDF too.
+        if (dynamic_cast<CPreviewPDFController*>(previous.get()))
+            return previous;
+        return boost::make_shared<CPreviewPDFController>(this);
     case kShellController:
         // Made anew for every load: the view unloads the last one (and its cached handler) before it.
         return boost::make_shared<CPreviewShellController>(this);

@@ -132,17 +132,11 @@ HRESULT CPreviewPDFHits::GetPageSegments(int page, boost::shared_ptr<CPreviewPDF
                 if (at->first == page && at->second) {
                     result = at->second;
                     found = true;
-                } else if (at->first < page) {
-                    // Behind the lowest cached page's block, when every cached page down to it holds a text.
-                    for (;;) {
-                        if (!at->second)
-                            break;
-                        if (at == m_pages.begin()) {
-                            searchStart = at->second->m_blockEnd;
-                            break;
-                        }
-                        --at;
-                    }
+                } else if (at->first < page && at->second) {
+                    // Behind the nearest lower page's block: blocks follow in page order, so the search need not
+                    // pass every earlier page's block again (from the lowest one it made a long PDF's pages cost
+                    // pages x text).
+                    searchStart = at->second->m_blockEnd;
                 }
             }
         }

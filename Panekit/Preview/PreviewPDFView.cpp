@@ -1,0 +1,346 @@
+#include "PreviewPDFView.h"
+#include <algorithm>
+#include <cmath>
+#include <boost/make_shared.hpp>
+#include "AppMessages.h"
+#include "ErrorReport.h"
+#include "FileViewerFindPDF.h"
+#include "FolioDocument.h"
+#include "FolioDocumentPane.h"
+#include "FolioLibrary.h"
+#include "LibraryGlobals.h"
+#include "PreviewPDFController.h"
+#include "PreviewPDFDoc.h"
+#include "PreviewPDFHits.h"
+#include "StaticSplitter.h"
+#include "ViewerMessages.h"
+#include "resource.h"
+
+IMPLEMENT_DYNCREATE(CPreviewPDFView, CView)
+
+namespace {
+const HRESULT E_NO_PDF_PANE = static_cast<HRESULT>(0x8004060D);
+
+boost::shared_ptr<IDisplayErr> LogSink()
+{
+    return boost::make_shared<CDisplayToLog>();
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPreviewPDFView, CView)
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_APP_POST_INIT, OnPostInit)
+    ON_MESSAGE(WM_APP_SETTINGS_CHANGED, OnSettingsChanged)
+    ON_MESSAGE(WM_APP_RESET_HIGHLIGHTS, OnResetHighlights)
+    ON_MESSAGE(WM_APP_SAVE_PDF_VIEW_STATE, OnSavePdfViewState)
+END_MESSAGE_MAP()
+
+CPreviewPDFView::CPreviewPDFView() = default;
+
+CPreviewPDFView::~CPreviewPDFView()
+{
+    DestroyDocumentPane();
+    m_item.reset();
+}
+
+CPreviewPDFDoc* CPreviewPDFView::GetPDFDocument() const
+{
+    return dynamic_cast<CPreviewPDFDoc*>(m_pDocument);
+}
+
+BOOL CPreviewPDFView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style |= WS_CLIPCHILDREN;
+    return CView::PreCreateWindow(cs);
+}
+
+void CPreviewPDFView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    // Runs inside the window procedure: the failure is logged here and the controller finds no pane.
+    HRESULT hr = S_OK;
+    try {
+        CreateDocumentPane();
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    static_cast<void>(hr);
+}
+
+void CPreviewPDFView::CreateDocumentPane()
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    if (!doc)
+        return;
+    DestroyDocumentPane();
+    auto* pane = new Folio::FolioDocumentPane(doc->GetPdfDocument());
+    pane->SetCurrentPageHandler([this]() { UpdatePageLabel(); });
+    m_pane = pane;
+    m_item = doc->GetResultItem();
+    HWND window = nullptr;
+    if (pane->m_document && pane->m_document->m_document) {
+        CRect client;
+        GetClientRect(&client);
+        const RECT rect = {0, 0, client.Width(), client.Height()};
+        window = Folio::CreatePaneWindow(pane, GetSafeHwnd(), rect, WS_EX_NOPARENTNOTIFY,
+                                         WS_CHILD | WS_VISIBLE | WS_DISABLED);
+    }
+    if (!window) {
+        const DWORD error = ::GetLastError();
+        m_pane = nullptr;
+        pane->SetCurrentPageHandler(nullptr);
+        delete pane;
+        throw CCP_Exception(E_NO_PDF_PANE, L"Creating pdf pane", error, false, __LINE__);
+    }
+    pane->SetViewChangedHandler([this]() { RepaintLocationView(); });
+    if (!RestoreViewState())
+        static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
+}
+
+void CPreviewPDFView::DestroyDocumentPane()
+{
+    if (!m_pane)
+        return;
+    SaveViewState();
+    Folio::FolioDocumentPane* pane = m_pane;
+    m_pane = nullptr;
+    pane->SetCurrentPageHandler(nullptr);
+    pane->SetViewChangedHandler(nullptr);
+    if (pane->m_window && ::IsWindow(pane->m_window))
+        ::DestroyWindow(pane->m_window);
+    delete pane;
+}
+
+void CPreviewPDFView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    if (m_pane && m_pane->m_window) {
+        ::SetWindowPos(m_pane->m_window, nullptr, 0, 0, cx, cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+        ::RedrawWindow(m_pane->m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+}
+
+void CPreviewPDFView::SettingsChanged(WPARAM flags)
+{
+    if (m_pane && flags != 0)
+        m_pane->ReloadHighlights((flags & 1) != 0, (flags & 2) != 0);
+    CreateDocumentPane();
+}
+
+LRESULT CPreviewPDFView::OnSettingsChanged(WPARAM flags, LPARAM)
+{
+    HRESULT hr = S_OK;
+    try {
+        SettingsChanged(flags);
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    static_cast<void>(hr);
+    return 1;
+}
+
+LRESULT CPreviewPDFView::OnResetHighlights(WPARAM, LPARAM)
+{
+    if (m_pane && m_pane->m_document) {
+        {
+            std::lock_guard<std::mutex> hold(Folio::GetReaderResources().mutex);
+            m_pane->m_document->m_secondaryFetched.assign(static_cast<size_t>(m_pane->m_document->m_pageCount), false);
+        }
+        if (m_pane->m_window)
+            ::InvalidateRect(m_pane->m_window, nullptr, FALSE);
+    }
+    return 1;
+}
+
+LRESULT CPreviewPDFView::OnSavePdfViewState(WPARAM, LPARAM)
+{
+    SaveViewState();
+    return 1;
+}
+
+bool CPreviewPDFView::SaveViewState()
+{
+    HRESULT hr = S_OK;
+    try {
+        if (!m_item || !m_pane)
+            return false;
+        auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
+        IItemPropertyCache* properties = cache ? cache->GetCache() : nullptr;
+        if (!properties)
+            return false;
+        auto state = boost::make_shared<CViewState>();
+        state->m_state = m_pane->GetViewState();
+        properties->SetObject(kViewStateProperty, state);
+        return true;
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    static_cast<void>(hr);
+    return false;
+}
+
+bool CPreviewPDFView::RestoreViewState()
+{
+    HRESULT hr = S_OK;
+    try {
+        if (!m_item || !m_pane)
+            return false;
+        auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
+        IItemPropertyCache* properties = cache ? cache->GetCache() : nullptr;
+        boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> object;
+        if (!properties || !properties->GetObject(kViewStateProperty, &object))
+            return false;
+        auto* saved = dynamic_cast<CViewState*>(object.get());
+        if (!saved || !saved->m_state)
+            return false;
+        const Folio::FolioViewState s = *saved->m_state;
+        const POINT anchor = {static_cast<LONG>(m_pane->m_visibleWidth * 0.5 + m_pane->m_scrollX),
+                              static_cast<LONG>(m_pane->m_visibleHeight * 0.5 + m_pane->m_scrollY)};
+        m_pane->SetZoom(s.zoom, anchor);
+        m_pane->ScrollTo(s.left / s.zoom, s.top / s.zoom);
+        return true;
+    }
+    STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    static_cast<void>(hr);
+    return false;
+}
+
+double CPreviewPDFView::PageTop(int page) const
+{
+    if (!m_pane || page < 0 || static_cast<size_t>(page) >= m_pane->m_layout.size())
+        return 0;
+    return m_pane->m_layout[static_cast<size_t>(page)].top;
+}
+
+int CPreviewPDFView::PageCount() const
+{
+    return m_pane && m_pane->m_document ? m_pane->m_document->m_pageCount : 0;
+}
+
+float CPreviewPDFView::PageHeight(int page) const
+{
+    if (!m_pane || !m_pane->m_document || page < 0 ||
+        static_cast<size_t>(page) >= m_pane->m_document->m_pageSizes.size())
+        return 0;
+    return m_pane->m_document->m_pageSizes[static_cast<size_t>(page)].second;
+}
+
+bool CPreviewPDFView::GoToFirstHit(int kind, bool focus)
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    if (!m_pane || !doc)
+        return false;
+    bool found = false;
+    boost::shared_ptr<std::vector<int>> lines = doc->GetHitLines(kind);
+    if (lines && !lines->empty()) {
+        const int first = lines->front();
+        ScrollToLine(first - 1);
+        found = m_pane->GoToPageHighlight(kind, (first - 1) / kPreviewPDFLinesPerPage, true) != nullptr;
+    }
+    if (focus)
+        SetFocus();
+    return found;
+}
+
+void CPreviewPDFView::ScrollToLine(int line)
+{
+    if (!m_pane || line < 0)
+        return;
+    const int context = std::min(static_cast<int>(std::trunc(50.0 / m_pane->m_zoom)) / 2, 10);
+    const int shown = std::max(line - context, 0);
+    int page = 0, row = 0;
+    // A line behind the last page lies on no page: nothing moves.
+    if (!PreviewPDFLinePlace(shown, PageCount(), &page, &row))
+        return;
+    const double top = PageTop(page);
+    const float rowHeight = PageHeight(page) / 50.0f;
+    m_pane->ScrollToY(std::trunc(top + row * rowHeight));
+}
+
+int CPreviewPDFView::FindHitLine(int kind, int page, bool forward)
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    boost::shared_ptr<std::vector<int>> lines = doc ? doc->GetHitLines(kind) : boost::shared_ptr<std::vector<int>>();
+    if (!lines || lines->empty())
+        return -1;
+    auto pageOf = [](int line) { return (line - 1) / kPreviewPDFLinesPerPage; };
+    if (forward) {
+        auto next = std::upper_bound(lines->begin(), lines->end(), (page + 1) * kPreviewPDFLinesPerPage);
+        return next != lines->end() ? pageOf(*next) : pageOf(lines->front());
+    }
+    auto after = std::upper_bound(lines->begin(), lines->end(), page * kPreviewPDFLinesPerPage);
+    return after != lines->begin() ? pageOf(*(after - 1)) : pageOf(lines->back());
+}
+
+void CPreviewPDFView::GoToAdjacentHit(int kind, bool forward)
+{
+    if (!m_pane || !m_pane->m_document)
+        return;
+    std::shared_ptr<Folio::CHighlightRect> current = m_pane->m_document->m_currentHighlight;
+    if (!current) {
+        static_cast<void>(GoToFirstHit(kind, false));
+        return;
+    }
+    std::shared_ptr<Folio::CHighlightRect> next = m_pane->GoToAdjacentHighlight(kind, current, forward);
+    if (!next) {
+        const int page = FindHitLine(kind, static_cast<int>(current->page), forward);
+        if (page < 0)
+            return;
+        next = m_pane->GoToPageHighlight(kind, page, forward);
+        if (!next)
+            return;
+    }
+    const double z = m_pane->m_zoom;
+    const double top = z * m_pane->m_scrollY;
+    const double bottom = top + z * m_pane->m_visibleHeight;
+    const double margin = (bottom - top) * 0.125;
+    const double pageTop = PageTop(static_cast<int>(next->page));
+    const double hTop = (pageTop + next->top) * z;
+    const double hBottom = (pageTop + next->bottom) * z;
+    double y = -1;
+    if (hTop < top + margin)
+        y = std::max(0.0, hTop - margin);
+    else if (hBottom > bottom - margin)
+        y = top + (hBottom - (bottom - margin));
+    if (y >= 0)
+        m_pane->ScrollToY(y / z);
+}
+
+void CPreviewPDFView::GetLineRect(int line, RECT* rect)
+{
+    if (!rect)
+        return;
+    *rect = RECT{0, 0, 0, 0};
+    if (!m_pane || line < 0)
+        return;
+    int page = 0, row = 0;
+    if (!PreviewPDFLinePlace(line, PageCount(), &page, &row))
+        return;
+    const double top = PageTop(page);
+    const float h = PageHeight(page) / 50.0f;
+    const double y = top + row * h;
+    rect->top = static_cast<LONG>(y * m_pane->m_zoom);
+    rect->bottom = static_cast<LONG>((y + h) * m_pane->m_zoom);
+}
+
+void CPreviewPDFView::UpdatePageLabel()
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    if (!doc || !doc->GetPdfDocument() || !doc->m_controller || !m_pane)
+        return;
+    CFileViewerFindPDF* bar = doc->m_controller->GetFindBar();
+    CWnd* label = bar ? bar->GetDlgItem(IDC_FIND_PAGE) : nullptr;
+    if (!label)
+        return;
+    CString numbers;
+    numbers.Format(L" %d / %d", m_pane->m_currentPage + 1, doc->GetPdfDocument()->m_pageCount);
+    label->SetWindowText(CString(PANEKIT::GetLanguageText(648)) + numbers);
+}
+
+void CPreviewPDFView::RepaintLocationView()
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    if (!doc || !doc->m_controller || !doc->m_controller->HasSplitters())
+        return;
+    if (CWnd* strip = doc->m_controller->GetLocationView())
+        strip->Invalidate(TRUE);
+}

@@ -1,0 +1,44 @@
+// The Preview pane over a PDF result in the screenshot tour: its pages with the hits marked, light and dark.
+#include "MainWnd.h"
+#include <BCGCBProInc.h>
+#include "AppMessages.h"
+
+namespace {
+const UINT ID_VIEW_PREVIEW = 40024;
+} // namespace
+
+bool CMainWnd::TakePdfPreviewScreenshots()
+{
+    // The tour's first search found the sample PDF; its result is previewed as the user would pick it.
+    INTERNAL_RESULT_LIST::IResultList* list = m_document->GetResultList();
+    INTERNAL_RESULT_LIST::ItemPtr item;
+    for (int i = 0; list && i < list->GetCount() && !item; ++i) {
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetItem(i).get());
+        if (attributes && attributes->GetName() == L"invoice-summary.pdf")
+            item = list->GetItem(i);
+    }
+    if (!item)
+        return false;
+    SendMessage(WM_COMMAND, ID_VIEW_PREVIEW, 0);
+    HOST::CPreviewPane* pane = PreviewPane();
+    if (!pane)
+        return false;
+    CRect frame;
+    GetWindowRect(&frame);
+    pane->SetWindowPos(nullptr, frame.left + 40, frame.top + 40, 720, 600, SWP_NOZORDER);
+    if (m_fileList)
+        m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
+    pane->ShowItem(item);
+    PumpFor(900);
+    bool saved = true;
+    for (bool dark : {false, true}) {
+        SendMessage(WM_COMMAND, dark ? kDarkThemeCommand : kLightThemeCommand, 0);
+        PumpFor(900);
+        const std::wstring path = m_screenshotFolder + (dark ? L"\\preview-pdf-dark.png" : L"\\preview-pdf.png");
+        saved = LogScreenshot(pane->SavePicture(path), path) && saved;
+    }
+    SendMessage(WM_COMMAND, kLightThemeCommand, 0);
+    pane->DestroyWindow();
+    PumpFor(100);
+    return saved;
+}
