@@ -1,4 +1,6 @@
 #include "TextLineList.h"
+#include <typeinfo>
+#include "TextLine.h"
 #include <algorithm>
 #include <boost/make_shared.hpp>
 
@@ -67,6 +69,42 @@ void CTextLineList::GetLinesAt(boost::shared_ptr<ITextLineList>* lines, int line
         if (line->GetLineNumber() == lineNumber)
             found->Add(line);
     *lines = found;
+}
+
+void CTextLineList::ReadLineViews(std::vector<INTERNAL_IFC::CTextLineView>* views,
+                                  INTERNAL_IFC::ITextLineViewReader* reader)
+{
+    if (!views || !reader)
+        return;
+    Lock lock(m_lock);
+    views->resize(m_lines.size());
+    INTERNAL_IFC::CTextLineView* view = views->data();
+    const size_t count = m_lines.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Lines and their texts lie all over the heap: ask for them a few lines ahead.
+        if (i + 4 < count)
+            __builtin_prefetch(m_lines[i + 4].get());
+        if (i + 2 < count) {
+            INTERNAL_IFC::ITextLine& ahead = *m_lines[i + 2];
+            if (typeid(ahead) == typeid(CTextLine))
+                __builtin_prefetch(static_cast<const CTextLine&>(ahead).Text().GetString());
+        }
+        INTERNAL_IFC::ITextLine& any = *m_lines[i];
+        view->line = &any;
+        // The exact type is a pointer compare where dynamic_cast would compare names.
+        if (typeid(any) == typeid(CTextLine)) {
+            const CTextLine& own = static_cast<const CTextLine&>(any);
+            view->lineNumber = own.Number();
+            view->text = own.Text().GetString();
+            view->length = own.Text().GetLength();
+        } else {
+            view->lineNumber = any.GetLineNumber();
+            view->text = nullptr;
+            view->length = 0;
+        }
+        ++view;
+    }
+    reader->ReadLines(views->data(), views->size());
 }
 
 void CTextLineList::Clear()
