@@ -80,15 +80,14 @@ void CTextLineList::ReadLineViews(std::vector<INTERNAL_IFC::CTextLineView>* view
     views->resize(m_lines.size());
     INTERNAL_IFC::CTextLineView* view = views->data();
     const size_t count = m_lines.size();
+    // Lines and their texts lie all over the heap: the next sixteen lines are always asked for, their texts as
+    // they are reached.
+    const size_t ahead = 16;
+    for (size_t i = 0; i < count && i < ahead; ++i)
+        __builtin_prefetch(m_lines[i].get());
     for (size_t i = 0; i < count; ++i) {
-        // Lines and their texts lie all over the heap: ask for them a few lines ahead.
-        if (i + 4 < count)
-            __builtin_prefetch(m_lines[i + 4].get());
-        if (i + 2 < count) {
-            INTERNAL_IFC::ITextLine& ahead = *m_lines[i + 2];
-            if (typeid(ahead) == typeid(CTextLine))
-                __builtin_prefetch(static_cast<const CTextLine&>(ahead).Text().GetString());
-        }
+        if (i + ahead < count)
+            __builtin_prefetch(m_lines[i + ahead].get());
         INTERNAL_IFC::ITextLine& any = *m_lines[i];
         view->line = &any;
         // The exact type is a pointer compare where dynamic_cast would compare names.
@@ -97,6 +96,7 @@ void CTextLineList::ReadLineViews(std::vector<INTERNAL_IFC::CTextLineView>* view
             view->lineNumber = own.Number();
             view->text = own.Text().GetString();
             view->length = own.Text().GetLength();
+            __builtin_prefetch(view->text + 32);
         } else {
             view->lineNumber = any.GetLineNumber();
             view->text = nullptr;

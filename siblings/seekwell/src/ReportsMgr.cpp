@@ -681,12 +681,12 @@ inline unsigned char* PutReplacement(unsigned char* out)
     return out + 3;
 }
 
-// Which ASCII units go into UTF-8 as their own byte: all, the printable ones, the printable ones but markup.
-enum AsciiKind { ASCII_ANY, ASCII_PRINTABLE, ASCII_TEXT };
+// Which ASCII units go into plain text or HTML as their own byte: the printable ones, the printable ones but markup.
+enum AsciiKind { ASCII_PRINTABLE, ASCII_TEXT };
 
-// Copies the units at the start of text that are kept as one byte each, eight at a time; the count copied.
-// out has room for length bytes and 8 more.
-template <AsciiKind kind> inline size_t CopyAscii(const wchar_t* text, size_t length, unsigned char* out)
+// Copies the ASCII units at the start of text, eight at a time; the count copied. out has room for length
+// bytes and 8 more.
+inline size_t CopyAscii(const wchar_t* text, size_t length, unsigned char* out)
 {
     static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
     const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -694,32 +694,13 @@ template <AsciiKind kind> inline size_t CopyAscii(const wchar_t* text, size_t le
     for (; i + 8 <= length; i += 8) {
         __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128());
-        if (kind != ASCII_ANY) {
-            __m128i drop = _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
-                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(0x7F)));
-            if (kind == ASCII_TEXT) {
-                drop = _mm_or_si128(drop, _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
-                                                       _mm_cmpeq_epi16(units, _mm_set1_epi16('<'))));
-                drop = _mm_or_si128(drop, _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')),
-                                                       _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))));
-                drop = _mm_or_si128(drop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\'')));
-            }
-            keep = _mm_andnot_si128(drop, keep);
-        }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(keep));
         if (mask != 0xFFFF)
             return i + size_t(__builtin_ctz(~mask)) / 2;
     }
-    for (; i < length; ++i) {
-        wchar_t c = text[i];
-        bool keep = kind == ASCII_ANY         ? c < 0x80
-                    : kind == ASCII_PRINTABLE ? IsPlainChar(c, false) && c < 0x80
-                                              : IsPlainChar(c, true) && c < 0x80;
-        if (!keep)
-            break;
-        out[i] = static_cast<unsigned char>(c);
-    }
+    for (; i < length && text[i] < 0x80; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
     return i;
 }
 
@@ -833,7 +814,7 @@ public:
         }
         unsigned char* out = Room(length * 3);
         for (size_t i = 0; i < length; ++i) {
-            size_t run = CopyAscii<ASCII_ANY>(text + i, length - i, out);
+            size_t run = CopyAscii(text + i, length - i, out);
             out += run;
             i += run;
             if (i == length)
