@@ -151,27 +151,32 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::vector<ItemPtr> items = MakeResults();
-    // What reading the items through their interfaces costs alone: their paths and their hit lines' numbers and
-    // texts (a locked list and a text copy per line), a floor of its own under any report of them.
+    // What reading the items through their interfaces costs alone, read as the generator reads them: their paths,
+    // and their hit lines' numbers and texts lent by the list (one hold of its lock, no copies); a floor of its
+    // own under any report of them.
+    struct CLineCounter : INTERNAL_IFC::ITextLineViewReader {
+        void ReadLines(const INTERNAL_IFC::CTextLineView* lines, size_t count) override
+        {
+            for (size_t i = 0; i < count; ++i)
+                chars += size_t(lines[i].length + lines[i].lineNumber) + (lines[i].text ? lines[i].text[0] : 0);
+        }
+        size_t chars = 0;
+    };
     double readSeconds = 1e30;
     for (int run = 0; run < kRuns; ++run) {
         auto start = std::chrono::steady_clock::now();
-        size_t chars = 0;
+        CLineCounter counter;
+        std::vector<INTERNAL_IFC::CTextLineView> views;
+        std::wstring path;
         for (const auto& item : items) {
-            auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(item.get());
-            auto* file = dynamic_cast<INTERNAL_IFC::IContainerFile*>(item.get());
-            chars += size_t(attributes->GetFullPath().GetLength());
-            boost::shared_ptr<ITextLineList> hits = file->GetHitSource();
-            for (int i = 0; i < hits->GetCount(); ++i) {
-                ITextLineList::LinePtr line;
-                hits->GetAt(&line, i);
-                CString text;
-                line->GetText(&text);
-                chars += size_t(text.GetLength() + line->GetLineNumber());
-            }
+            auto* own = static_cast<SEEKWELL::CResultItem*>(item.get());
+            own->FullPath(&path);
+            counter.chars += path.size();
+            boost::shared_ptr<ITextLineList> hits = own->GetHitSource();
+            dynamic_cast<INTERNAL_IFC::ITextLineListViews*>(hits.get())->ReadLineViews(&views, &counter);
         }
         readSeconds = std::min(readSeconds, Seconds(start));
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(counter.chars);
     }
     Figures text = Measure(items, IReportFormat::FORMAT_TEXT);
     Figures html = Measure(items, IReportFormat::FORMAT_HTML);

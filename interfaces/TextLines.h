@@ -196,6 +196,36 @@ public:
 };
 
 namespace INTERNAL_IFC {
+
+// One line of a list as a reader of the whole list sees it.
+struct CTextLineView {
+    ITextLine* line;
+    int lineNumber;
+    // The line's own characters, not a copy; null for a line whose text only GetText gives.
+    const wchar_t* text;
+    int length;
+};
+
+// Takes the lines of a list, in list order.
+class ITextLineViewReader {
+public:
+    virtual ~ITextLineViewReader() {}
+    virtual void ReadLines(const CTextLineView* lines, size_t count) = 0;
+};
+
+// A face some text line lists have besides ITextLineList (ask by dynamic_cast; without it, GetAt and GetText):
+// all lines read under one hold of the list's lock, their texts without copies. The views, and the lines they
+// point to, are valid during the reader's call only; the reader must not change the list.
+class ITextLineListViews {
+public:
+    virtual ~ITextLineListViews() {}
+    // views is the caller's memory, reused from call to call.
+    virtual void ReadLineViews(std::vector<CTextLineView>* views, ITextLineViewReader* reader) = 0;
+};
+
+} // namespace INTERNAL_IFC
+
+namespace INTERNAL_IFC {
 using ::ITextLineList;
 // The hit lines of a file item.
 typedef ::ITextLineList IHitSource;

@@ -625,3 +625,195 @@ TEST_F(ReportsTest, LinesWithSurrogatesAreWrittenAsValidUtf8)
         EXPECT_NE(std::wstring::npos, text.find(L"entry \u00e9.txt"));
     }
 }
+
+namespace {
+
+// A line list with the base interface alone (the lines handed out as they are): what a list of another
+// library gives.
+class CPlainLineList : public ITextLineList {
+public:
+    explicit CPlainLineList(const boost::shared_ptr<ITextLineList>& inner) : m_inner(inner) {}
+    ItemPtr GetItem() override { return m_inner->GetItem(); }
+    int GetCount() override { return m_inner->GetCount(); }
+    HRESULT GetAt(LinePtr* line, int index) override { return m_inner->GetAt(line, index); }
+    void GetLinesAt(boost::shared_ptr<ITextLineList>* lines, int number) override
+    {
+        m_inner->GetLinesAt(lines, number);
+    }
+    void Clear() override { m_inner->Clear(); }
+    int GetHitCount() override { return m_inner->GetHitCount(); }
+    void SetComplete(bool complete) override { m_inner->SetComplete(complete); }
+    bool Contains(const LinePtr& line) override { return m_inner->Contains(line); }
+    bool HasLine(int number) override { return m_inner->HasLine(number); }
+    bool IsComplete() override { return m_inner->IsComplete(); }
+    void GetNext(LinePtr* next, const LinePtr& line) override { m_inner->GetNext(next, line); }
+    void GetPrevious(LinePtr* previous, const LinePtr& line) override { m_inner->GetPrevious(previous, line); }
+    void GetFirst(LinePtr* line) override { m_inner->GetFirst(line); }
+    void GetLast(LinePtr* line) override { m_inner->GetLast(line); }
+    int IndexOf(const LinePtr& line) override { return m_inner->IndexOf(line); }
+    void GetLineNumbers(std::vector<int>* numbers) override { m_inner->GetLineNumbers(numbers); }
+    void SortByLineNumber() override { m_inner->SortByLineNumber(); }
+    void SetNameLine(const LinePtr& line) override { m_inner->SetNameLine(line); }
+    bool HasNameLine() override { return m_inner->HasNameLine(); }
+    void GetNameLine(LinePtr* line) override { m_inner->GetNameLine(line); }
+    void Add(const LinePtr& line) override { m_inner->Add(line); }
+    void SetItem(const ItemPtr& item) override { m_inner->SetItem(item); }
+
+private:
+    boost::shared_ptr<ITextLineList> m_inner;
+};
+
+// A line of another kind than the library's own, in the library's list.
+class CPlainLine : public ITextLine {
+public:
+    explicit CPlainLine(const boost::shared_ptr<ITextLine>& inner) : m_inner(inner) {}
+    void GetText(CString* text) override { m_inner->GetText(text); }
+    int GetLineNumber() override { return m_inner->GetLineNumber(); }
+    int64_t GetFilePosition() override { return m_inner->GetFilePosition(); }
+    int GetOffset() override { return m_inner->GetOffset(); }
+    void GetHitSource(boost::shared_ptr<ITextLineHitSource>* source) override { m_inner->GetHitSource(source); }
+    bool IsSelected() override { return m_inner->IsSelected(); }
+    void SetSelected(bool selected) override { m_inner->SetSelected(selected); }
+    int GetFlags() override { return m_inner->GetFlags(); }
+    int GetHitCount() override { return m_inner->GetHitCount(); }
+    int GetLength() override { return m_inner->GetLength(); }
+    CString GetTextCopy() override { return m_inner->GetTextCopy(); }
+    void SetSurroundingLines(const boost::shared_ptr<ITextLineList>& before,
+                             const boost::shared_ptr<ITextLineList>& after) override
+    {
+        m_inner->SetSurroundingLines(before, after);
+    }
+    ITextLineSurrounding* GetSurrounding() override { return m_inner->GetSurrounding(); }
+    void GetColorSource(boost::shared_ptr<ITextLineColorSource>* source) override { m_inner->GetColorSource(source); }
+
+private:
+    boost::shared_ptr<ITextLine> m_inner;
+};
+
+// Texts that meet every branch of the writers: markup, tabs at each column, controls, the non-characters,
+// lone and paired surrogates at a text's start and end and beside a tab, characters of two, three and four
+// bytes at and across each place of an eight-character block, and lines longer than a written piece.
+std::vector<std::wstring> AwkwardTexts()
+{
+    std::vector<std::wstring> texts = {
+        L"",
+        L"plain ascii only",
+        L"<b>\"bold\" & 'quoted'</b>",
+        L"&&&&&&&&<<<<<<<<>>>>>>>>\"\"\"\"\"\"\"\"''''''''",
+        L"\ta\tab\tabc\tabcd\tabcde\t\t",
+        L"ctl \x01\x02\x1F\x7F del, \r and \n inside",
+        L"\uFFFE\uFFFF\uFFFD end",
+        L"\xD800",
+        L"\xDC00",
+        L"\xD800 lone high first",
+        L"lone high last \xDBFF",
+        L"\xDC00 lone low first, last \xDFFF",
+        L"pair \xD83D\xDE00 and swapped \xDE00\xD83D",
+        L"high then tab \xD800\tlow \xDC00",
+        L"high then control \xD800\x01 then markup \xD800<",
+        L"\xD83D\xDE00\xD83D\xDE00\xD83D\xDE00\xD83D\xDE00\xD83D\xDE00",
+        L"\u00e9t\u00e9 \u65e5\u672c\u8a9e \u0416\u0436 \u00a0nbsp \u0080\u07FF\u0800\uFFFD",
+    };
+    // A character of each width at every place of an eight-character block, and a pair across a block's end.
+    const wchar_t* odd[] = {L"\u00e9", L"\u65e5", L"\xD83D\xDE00", L"<", L"\t", L"\x01", L"\xDC00"};
+    for (const wchar_t* c : odd)
+        for (int at = 0; at < 18; ++at)
+            texts.push_back(std::wstring(size_t(at), L'x') + c + L"yyyyyyyyy");
+    std::wstring longLine;
+    for (int i = 0; longLine.size() < 70000; ++i)
+        longLine += (i % 5 == 0 ? L"\u00fcber <&> " : i % 7 == 0 ? L"\xD83D\xDE00\t" : L"needle text ");
+    texts.push_back(longLine);
+    texts.push_back(std::wstring(40000, L'a') + L"\xD800");
+    return texts;
+}
+
+// The same lines in the library's list, in the library's list of foreign lines, or in a foreign list.
+enum ListKind { LIST_OWN, LIST_OWN_FOREIGN_LINES, LIST_FOREIGN };
+
+std::vector<ItemPtr> AwkwardItems(ListKind kind)
+{
+    std::vector<ItemPtr> items;
+    boost::shared_ptr<IContainer> archive;
+    std::vector<std::wstring> texts = AwkwardTexts();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SEEKWELL::FoundItem found;
+        found.path = L"C:\\reports\\arch & <ive> " + std::to_wstring(i / 8) + L".zip";
+        // Names take the texts too (without what a line break would make of the text report's layout).
+        std::wstring name = texts[i].substr(0, 60);
+        std::replace(name.begin(), name.end(), L'\\', L'/');
+        found.entry = L"dir \xD800\\entry " + std::to_wstring(i) + L" " + name + L".txt";
+        found.size = 100 + i;
+        found.hits = int(i % 4);
+        if (i % 8 == 0)
+            archive = boost::make_shared<SEEKWELL::CResultContainer>(found.path, true, nullptr);
+        auto item = boost::make_shared<SEEKWELL::CResultItem>(found, archive, nullptr, true);
+        boost::shared_ptr<ITextLineList> lines = LINECRAFT::CreateTextLineList();
+        // Some lines out of order, one number twice (its last text counts), and an item without lines.
+        const int numbers[] = {3, 1, 7, 7, 20, 12};
+        for (size_t n = 0; n < (i % 7 == 6 ? 0 : 6); ++n) {
+            const std::wstring& text = texts[(i + n * 5) % texts.size()];
+            auto line =
+                LINECRAFT::CreateTextLine(numbers[n], -1, CString(text.c_str(), int(text.size())), 0, 0, nullptr);
+            lines->Add(kind == LIST_OWN_FOREIGN_LINES && n % 2 ? boost::make_shared<CPlainLine>(line) : line);
+        }
+        item->SetHitSource(kind == LIST_FOREIGN ? boost::make_shared<CPlainLineList>(lines) : lines);
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The report through the given encoder, as UTF-8: a UTF-16 report is turned into UTF-8 by the system (a lone
+// surrogate becomes U+FFFD) and its page says "utf-8".
+std::string ReportAsUtf8(IReportsMgr* mgr, IReport* report, const std::vector<ItemPtr>& items,
+                         const boost::shared_ptr<ISessionSearch>& session, int kind)
+{
+    boost::shared_ptr<IOutputEncoding> encoder = LINECRAFT::CreateOutputEncoder(kind);
+    CMemoryStream stream;
+    EXPECT_EQ(S_OK, mgr->Generate(session, items, nullptr, report, 4, &stream, encoder.get(), false, nullptr));
+    if (kind != LINECRAFT::TEXT_UTF16LE)
+        return stream.bytes;
+    std::wstring wide(stream.bytes.size() / 2, L'\0');
+    memcpy(&wide[0], stream.bytes.data(), wide.size() * 2);
+    std::string bytes;
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    bytes.resize(size_t(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &bytes[0], size, nullptr, nullptr);
+    const std::string from = "charset=\"utf-16le\"", to = "charset=\"utf-8\"";
+    size_t at = bytes.find(from);
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+} // namespace
+
+// UTF-8 reports are written straight from the lines' texts; the other encodings go through the encoder. Both
+// give the same characters for every report, style and format, whichever kind of list or line holds the texts.
+TEST_F(ReportsTest, Utf8ReportsMatchTheEncodedOnesByteForByte)
+{
+    std::vector<ItemPtr> own = AwkwardItems(LIST_OWN);
+    std::vector<ItemPtr> all = *items;
+    all.insert(all.end(), own.begin(), own.end());
+    std::vector<ItemPtr> foreignLines = *items, foreignList = *items;
+    for (const auto& item : AwkwardItems(LIST_OWN_FOREIGN_LINES))
+        foreignLines.push_back(item);
+    for (const auto& item : AwkwardItems(LIST_FOREIGN))
+        foreignList.push_back(item);
+    struct Case {
+        int report, style;
+    } cases[] = {{1, 1}, {2, 1}, {2, 2}, {3, 1}};
+    for (const Case& c : cases)
+        for (int format : {IReportFormat::FORMAT_TEXT, IReportFormat::FORMAT_CSV, IReportFormat::FORMAT_HTML}) {
+            SCOPED_TRACE(testing::Message() << "report " << c.report << " style " << c.style << " format " << format);
+            IReport* report = Report(c.report);
+            ASSERT_EQ(S_OK, report->SelectStyleAndFormat(c.style, format));
+            std::string direct = ReportAsUtf8(mgr.get(), report, all, session, LINECRAFT::TEXT_UTF8);
+            std::string encoded = ReportAsUtf8(mgr.get(), report, all, session, LINECRAFT::TEXT_UTF16LE);
+            EXPECT_GT(direct.size(), c.report == 2 ? 200000u : c.report == 1 ? 10000u : 100u);
+            EXPECT_TRUE(direct == encoded)
+                << "first difference at byte "
+                << std::mismatch(direct.begin(), direct.end(), encoded.begin(), encoded.end()).first - direct.begin();
+            EXPECT_TRUE(direct == ReportAsUtf8(mgr.get(), report, foreignLines, session, LINECRAFT::TEXT_UTF8));
+            EXPECT_TRUE(direct == ReportAsUtf8(mgr.get(), report, foreignList, session, LINECRAFT::TEXT_UTF8));
+        }
+}

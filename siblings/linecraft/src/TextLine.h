@@ -66,6 +66,9 @@ public:
     int GetHitCount() override { return m_hits->GetHitCount(); }
     int GetLength() override { return m_text.GetLength(); }
     CString GetTextCopy() override { return m_text; }
+    // The text itself: it never changes and lives as long as the line.
+    const CString& Text() const { return m_text; }
+    int Number() const { return m_lineNumber; }
     void SetSurroundingLines(const boost::shared_ptr<ITextLineList>& before,
                              const boost::shared_ptr<ITextLineList>& after) override;
     INTERNAL_IFC::ITextLineSurrounding* GetSurrounding() override { return &m_surrounding; }

@@ -1,4 +1,6 @@
 #include "TextLineList.h"
+#include <typeinfo>
+#include "TextLine.h"
 #include <algorithm>
 #include <boost/make_shared.hpp>
 
@@ -67,6 +69,42 @@ void CTextLineList::GetLinesAt(boost::shared_ptr<ITextLineList>* lines, int line
         if (line->GetLineNumber() == lineNumber)
             found->Add(line);
     *lines = found;
+}
+
+void CTextLineList::ReadLineViews(std::vector<INTERNAL_IFC::CTextLineView>* views,
+                                  INTERNAL_IFC::ITextLineViewReader* reader)
+{
+    if (!views || !reader)
+        return;
+    Lock lock(m_lock);
+    views->resize(m_lines.size());
+    INTERNAL_IFC::CTextLineView* view = views->data();
+    const size_t count = m_lines.size();
+    // Lines and their texts lie all over the heap: the next sixteen lines are always asked for, their texts as
+    // they are reached.
+    const size_t ahead = 16;
+    for (size_t i = 0; i < count && i < ahead; ++i)
+        __builtin_prefetch(m_lines[i].get());
+    for (size_t i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(m_lines[i + ahead].get());
+        INTERNAL_IFC::ITextLine& any = *m_lines[i];
+        view->line = &any;
+        // The exact type is a pointer compare where dynamic_cast would compare names.
+        if (typeid(any) == typeid(CTextLine)) {
+            const CTextLine& own = static_cast<const CTextLine&>(any);
+            view->lineNumber = own.Number();
+            view->text = own.Text().GetString();
+            view->length = own.Text().GetLength();
+            __builtin_prefetch(view->text + 32);
+        } else {
+            view->lineNumber = any.GetLineNumber();
+            view->text = nullptr;
+            view->length = 0;
+        }
+        ++view;
+    }
+    reader->ReadLines(views->data(), views->size());
 }
 
 void CTextLineList::Clear()

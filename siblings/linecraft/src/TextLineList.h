@@ -11,8 +11,7 @@ namespace LINECRAFT {
 
 // Lines in list order under one lock. Lookups by line object go through an index rebuilt after changes;
 // the hit total is kept as lines are added.
-class CTextLineList : public ITextLineList
-{
+class CTextLineList : public ITextLineList, public INTERNAL_IFC::ITextLineListViews {
 public:
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> GetItem() override;
     void SetItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) override;
@@ -36,6 +35,9 @@ public:
     void SetNameLine(const LinePtr& line) override;
     bool HasNameLine() override;
     void GetNameLine(LinePtr* line) override;
+    // The library's own lines give their texts in place; others are read through GetText by the reader.
+    void ReadLineViews(std::vector<INTERNAL_IFC::CTextLineView>* views,
+                       INTERNAL_IFC::ITextLineViewReader* reader) override;
 
 private:
     typedef std::lock_guard<std::recursive_mutex> Lock;

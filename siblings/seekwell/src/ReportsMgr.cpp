@@ -1,10 +1,13 @@
 // The reports manager: the report list with its stored choices, and the writers of the reports in plain
 // text, CSV and HTML. Reports are written as they go, in pieces, so a large result list never sits in memory.
 #include "Seekwell.h"
+#include "ResultItem.h"
 #include "TextDecoding.h"
 #include <algorithm>
 #include <map>
 #include <string>
+#include <typeinfo>
+#include <emmintrin.h>
 
 namespace SEEKWELL {
 namespace {
@@ -314,10 +317,9 @@ std::wstring FieldText(CField* field, const ItemPtr& item)
     return std::wstring();
 }
 
-int64_t HitCount(const ItemPtr& item)
+int64_t HitCount(IContainerItemCache* cache)
 {
     int64_t hits = 0;
-    auto* cache = dynamic_cast<IContainerItemCache*>(item.get());
     if (cache && cache->GetCache() && cache->GetCache()->GetValue(ITEMPROP_HIT_COUNT, &hits))
         return hits;
     return 0;
@@ -361,90 +363,162 @@ bool ReadFileText(const CString& path, std::wstring* text)
     return DecodeFileText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *text);
 }
 
-// The matching lines of an item (with the lines around them when asked), in file order: the hit lines the
-// item holds, else a search of the file's text with the item's own search.
-class CLineSource {
+// A face of an object as dynamic_cast finds it. Here dynamic_cast walks the type's bases comparing their names,
+// which costs more than writing a report line; the objects of one most-derived type hold the face at one place
+// from their start, so each cache learns that place once per type (and place of the From part).
+template <class From, class To> class CFaceOf {
 public:
-    void GetLines(const ItemPtr& item, bool context, std::vector<CReportLine>* out)
+    To* operator()(From* object)
     {
-        out->clear();
-        auto* file = dynamic_cast<IContainerFile*>(item.get());
-        auto* attributes = dynamic_cast<IContainerItemAttributes*>(item.get());
+        if (!object)
+            return nullptr;
+        const std::type_info* type = &typeid(*object);
+        char* top = static_cast<char*>(dynamic_cast<void*>(object));
+        const std::ptrdiff_t from = reinterpret_cast<char*>(object) - top;
+        if (type != m_type || from != m_from) {
+            To* face = dynamic_cast<To*>(object);
+            m_type = type;
+            m_from = from;
+            m_found = face != nullptr;
+            m_to = face ? reinterpret_cast<char*>(face) - top : 0;
+            return face;
+        }
+        return m_found ? reinterpret_cast<To*>(top + m_to) : nullptr;
+    }
+
+private:
+    const std::type_info* m_type = nullptr;
+    std::ptrdiff_t m_from = 0, m_to = 0;
+    bool m_found = false;
+};
+
+// The matching lines of an item (with the lines around them when asked), in file order: the hit lines the
+// item holds, else a search of the file's text with the item's own search. A list that lends its lines'
+// texts is read in place, under its lock, while the item is written.
+class CLineSource : private ITextLineViewReader {
+public:
+    // Calls write(lines) once; the lines' texts are valid during that call only.
+    template <class Write>
+    void Read(IContainerFile* file, IContainerItemAttributes* attributes, bool context, Write& write)
+    {
+        m_write = [](void* target, const std::vector<CReportLine>& lines) { (*static_cast<Write*>(target))(lines); };
+        m_target = &write;
+        m_context = context;
+        m_out.clear();
+        m_hits.clear();
+        m_copies.clear();
+        m_haveText = false;
         if (!file || !attributes || attributes->IsFolder())
-            return;
+            return Emit();
         m_text.clear();
-        bool haveText = attributes->GetItemKind() == ITEM_KIND_FILE_SYSTEM && !file->IsBinary() &&
-                        ReadFileText(attributes->GetFullPath(), &m_text);
+        m_haveText = attributes->GetItemKind() == ITEM_KIND_FILE_SYSTEM && !file->IsBinary() &&
+                     ReadFileText(attributes->GetFullPath(), &m_text);
         boost::shared_ptr<ITextLineList> hits = file->GetHitSource();
-        if ((!hits || hits->GetCount() == 0) && haveText) {
+        if (m_haveText && (!hits || hits->GetCount() == 0)) {
             boost::shared_ptr<IContentSearcher> searcher = Searcher(file);
             hits.reset();
             if (searcher)
                 searcher->SearchText(CString(m_text.c_str(), int(m_text.size())), &hits);
         }
         if (!hits)
-            return;
-        // The hit lines by number; of lines with one number the last one's text counts.
+            return Emit();
+        if (ITextLineListViews* views = m_viewsOf(hits.get())) {
+            m_emitted = false;
+            views->ReadLineViews(&m_views, this);
+            if (m_emitted)
+                return;
+        }
         const int count = hits->GetCount();
-        if (m_hits.size() < size_t(count))
-            m_hits.resize(size_t(count));
-        size_t used = 0;
         for (int i = 0; i < count; ++i) {
             ITextLineList::LinePtr line;
             if (FAILED(hits->GetAt(&line, i)) || !line || line->GetLineNumber() < 1)
                 continue;
-            m_hits[used].first = line->GetLineNumber();
-            line->GetText(&m_hits[used].second);
-            ++used;
+            m_copies.emplace_back();
+            line->GetText(&m_copies.back());
+            m_hits.push_back({line->GetLineNumber(), true, nullptr, 0});
         }
-        auto byNumber = [](const std::pair<int, CString>& a, const std::pair<int, CString>& b) {
-            return a.first < b.first;
-        };
-        // Hit lines come in file order; only a list out of order is sorted (which takes memory).
-        auto hitsEnd = m_hits.begin() + std::ptrdiff_t(used);
-        if (!std::is_sorted(m_hits.begin(), hitsEnd, byNumber))
-            std::stable_sort(m_hits.begin(), hitsEnd, byNumber);
+        // The copies are in place now: their characters never move with the vector.
+        for (size_t h = 0, c = 0; h < m_hits.size(); ++h, ++c) {
+            m_hits[h].text = m_copies[c].GetString();
+            m_hits[h].length = size_t(m_copies[c].GetLength());
+        }
+        Arrange();
+    }
+
+private:
+    void ReadLines(const CTextLineView* lines, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const CTextLineView& view = lines[i];
+            if (view.lineNumber < 1)
+                continue;
+            if (view.text) {
+                m_hits.push_back({view.lineNumber, true, view.text, size_t(view.length)});
+                continue;
+            }
+            m_copies.emplace_back();
+            view.line->GetText(&m_copies.back());
+            m_hits.push_back({view.lineNumber, true, m_copies.back().GetString(), size_t(m_copies.back().GetLength())});
+        }
+        Arrange();
+    }
+
+    void Emit()
+    {
+        m_emitted = true;
+        m_write(m_target, m_out);
+    }
+
+    // The hit lines by number (of lines with one number the last one's text counts), with their context, then
+    // written.
+    void Arrange()
+    {
+        auto byNumber = [](const CReportLine& a, const CReportLine& b) { return a.number < b.number; };
+        // Hit lines come in file order; only a list out of order is sorted.
+        if (!std::is_sorted(m_hits.begin(), m_hits.end(), byNumber))
+            std::stable_sort(m_hits.begin(), m_hits.end(), byNumber);
         size_t distinct = 0;
-        for (size_t i = 0; i < used; ++i) {
-            if (distinct && m_hits[distinct - 1].first == m_hits[i].first)
-                std::swap(m_hits[distinct - 1].second, m_hits[i].second);
-            else if (distinct++ != i)
-                std::swap(m_hits[distinct - 1], m_hits[i]);
+        for (size_t i = 0; i < m_hits.size(); ++i) {
+            if (distinct && m_hits[distinct - 1].number == m_hits[i].number)
+                m_hits[distinct - 1] = m_hits[i];
+            else
+                m_hits[distinct++] = m_hits[i];
         }
         m_lines.clear();
-        if (haveText)
+        if (m_haveText)
             SplitLines(m_text, &m_lines);
         auto fileLine = [&](int n, bool hit) {
             const std::wstring& text = m_lines[size_t(n - 1)];
-            out->push_back({n, hit, text.c_str(), text.size()});
+            m_out.push_back({n, hit, text.c_str(), text.size()});
         };
+        const bool context = m_context && m_haveText;
         int last = 0;
         for (size_t h = 0; h < distinct; ++h) {
-            int number = m_hits[h].first;
-            if (context && haveText) {
+            int number = m_hits[h].number;
+            if (context) {
                 for (int n = std::max(last + 1, number - kContextLines); n < number && n <= int(m_lines.size()); ++n)
                     fileLine(n, false);
             }
             if (number <= last)
                 continue;
-            if (haveText && number <= int(m_lines.size()))
+            if (m_haveText && number <= int(m_lines.size()))
                 fileLine(number, true);
             else
-                out->push_back({number, true, m_hits[h].second.GetString(), size_t(m_hits[h].second.GetLength())});
+                m_out.push_back(m_hits[h]);
             last = number;
-            if (context && haveText) {
+            if (context) {
                 // The lines after wait for the next hit: a hit among them is shown as a hit.
                 int stop = std::min<int>(int(m_lines.size()), number + kContextLines);
                 if (h + 1 < distinct)
-                    stop = std::min(stop, m_hits[h + 1].first - 1);
+                    stop = std::min(stop, m_hits[h + 1].number - 1);
                 for (int n = number + 1; n <= stop; ++n)
                     fileLine(n, false);
                 last = std::max(last, stop);
             }
         }
+        Emit();
     }
 
-private:
     boost::shared_ptr<IContentSearcher> Searcher(IContainerFile* file)
     {
         boost::shared_ptr<IResultMgr> mgr;
@@ -461,10 +535,16 @@ private:
 
     boost::shared_ptr<IResultMgr> m_mgr;
     boost::shared_ptr<IContentSearcher> m_searcher;
+    CFaceOf<ITextLineList, ITextLineListViews> m_viewsOf;
+    void (*m_write)(void*, const std::vector<CReportLine>&) = nullptr;
+    void* m_target = nullptr;
+    bool m_context = false, m_haveText = false, m_emitted = false;
     // Kept from item to item, so that their memory is reused.
     std::wstring m_text;
     std::vector<std::wstring> m_lines;
-    std::vector<std::pair<int, CString>> m_hits;
+    std::vector<CReportLine> m_hits, m_out;
+    std::vector<CString> m_copies;
+    std::vector<CTextLineView> m_views;
 };
 
 // ---- Escaping ----
@@ -557,69 +637,192 @@ inline bool IsPlainChar(wchar_t c, bool html)
     return c < 0xFFFE;
 }
 
-// UTF-8 as WideCharToMultiByte writes it (a lone surrogate becomes U+FFFD), without its copies.
-HRESULT EncodeUtf8(const std::wstring& text, std::vector<unsigned char>* bytes)
+inline bool IsMarkup(wchar_t c)
 {
-    bytes->resize(text.size() * 3);
-    unsigned char* out = bytes->data();
-    const size_t n = text.size();
-    const wchar_t* in = text.data();
-    for (size_t i = 0; i < n; ++i) {
-        // Runs of ASCII, four at a time.
-        while (i + 4 <= n && ((in[i] | in[i + 1] | in[i + 2] | in[i + 3]) & 0xFF80) == 0) {
-            out[0] = static_cast<unsigned char>(in[i]);
-            out[1] = static_cast<unsigned char>(in[i + 1]);
-            out[2] = static_cast<unsigned char>(in[i + 2]);
-            out[3] = static_cast<unsigned char>(in[i + 3]);
-            out += 4;
-            i += 4;
-        }
-        if (i >= n)
-            break;
-        unsigned c = text[i];
-        if (c < 0x80) {
-            *out++ = static_cast<unsigned char>(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            unsigned code = 0x10000 + ((c - 0xD800) << 10) + (unsigned(text[++i]) - 0xDC00);
+    return c == L'&' || c == L'<' || c == L'>' || c == L'"' || c == L'\'';
+}
+
+// The UTF-8 of the unit at text[*i] as WideCharToMultiByte writes it: a pair takes the next unit too (*i moves
+// on to it), a lone surrogate becomes U+FFFD.
+inline unsigned char* PutUtf8(unsigned char* out, const wchar_t* text, size_t* i, size_t length)
+{
+    unsigned c = text[*i];
+    if (c < 0x80) {
+        *out++ = static_cast<unsigned char>(c);
+        return out;
+    }
+    if (c < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return out;
+    }
+    if (c >= 0xD800 && c < 0xE000) {
+        if (c < 0xDC00 && *i + 1 < length && text[*i + 1] >= 0xDC00 && text[*i + 1] < 0xE000) {
+            unsigned code = 0x10000 + ((c - 0xD800) << 10) + (unsigned(text[++*i]) - 0xDC00);
             *out++ = static_cast<unsigned char>(0xF0 | (code >> 18));
             *out++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
             *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
             *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-            continue;
+            return out;
         }
-        if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        c = 0xFFFD;
     }
-    bytes->resize(size_t(out - bytes->data()));
-    return S_OK;
+    *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+    *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return out;
 }
 
-// Collects text and hands it to the encoder and the stream in pieces.
+inline unsigned char* PutReplacement(unsigned char* out)
+{
+    out[0] = 0xEF;
+    out[1] = 0xBF;
+    out[2] = 0xBD;
+    return out + 3;
+}
+
+// Which ASCII units go into plain text or HTML as their own byte: the printable ones, the printable ones but markup.
+enum AsciiKind { ASCII_PRINTABLE, ASCII_TEXT };
+
+// Copies the ASCII units at the start of text, eight at a time; the count copied. out has room for length
+// bytes and 8 more.
+inline size_t CopyAscii(const wchar_t* text, size_t length, unsigned char* out)
+{
+    static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(keep));
+        if (mask != 0xFFFF)
+            return i + size_t(__builtin_ctz(~mask)) / 2;
+    }
+    for (; i < length && text[i] < 0x80; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
+    return i;
+}
+
+// The UTF-8 of each ASCII unit in plain text (a control becomes U+FFFD) or in HTML (markup as entities too):
+// up to seven bytes and, in the top byte, how many.
+struct CAsciiBytes {
+    uint64_t bytes[128];
+};
+
+constexpr uint64_t AsciiEntry(const char* text)
+{
+    uint64_t entry = 0;
+    uint64_t length = 0;
+    for (; text[length]; ++length)
+        entry |= uint64_t(static_cast<unsigned char>(text[length])) << (8 * length);
+    return entry | (length << 56);
+}
+
+constexpr CAsciiBytes MakeAsciiBytes(bool html)
+{
+    CAsciiBytes table{};
+    for (unsigned c = 0; c < 128; ++c) {
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            table.bytes[c] = AsciiEntry("\xEF\xBF\xBD");
+        else if (html && c == '&')
+            table.bytes[c] = AsciiEntry("&amp;");
+        else if (html && c == '<')
+            table.bytes[c] = AsciiEntry("&lt;");
+        else if (html && c == '>')
+            table.bytes[c] = AsciiEntry("&gt;");
+        else if (html && c == '"')
+            table.bytes[c] = AsciiEntry("&quot;");
+        else if (html && c == '\'')
+            table.bytes[c] = AsciiEntry("&#39;");
+        else
+            table.bytes[c] = uint64_t(c) | (uint64_t(1) << 56);
+    }
+    return table;
+}
+
+constexpr CAsciiBytes kPlainBytes = MakeAsciiBytes(false);
+constexpr CAsciiBytes kTextBytes = MakeAsciiBytes(true);
+
+HRESULT WritePiece(IVNStream* stream, const unsigned char* bytes, size_t size)
+{
+    if (size == 0)
+        return S_OK;
+    ULONG written = 0;
+    HRESULT hr = stream->Write(bytes, ULONG(size), &written);
+    if (FAILED(hr))
+        return hr;
+    return written == size ? S_OK : STG_E_MEDIUMFULL;
+}
+
+// A bit for each of eight units that goes into UTF-8 as its own byte.
+template <AsciiKind kind> inline unsigned KeptUnits(__m128i units)
+{
+    __m128i keep =
+        _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    __m128i drop =
+        _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), _mm_cmpeq_epi16(units, _mm_set1_epi16(0x7F)));
+    if (kind == ASCII_TEXT) {
+        drop = _mm_or_si128(drop, _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
+                                               _mm_cmpeq_epi16(units, _mm_set1_epi16('<'))));
+        drop = _mm_or_si128(drop, _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')),
+                                               _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))));
+        drop = _mm_or_si128(drop, _mm_cmpeq_epi16(units, _mm_set1_epi16('\'')));
+    }
+    keep = _mm_andnot_si128(drop, keep);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(keep, _mm_setzero_si128())));
+}
+
+// Collects a report and hands it to the stream in pieces. UTF-8 is written straight from the texts into the
+// bytes (the texts are never copied as UTF-16); another encoding collects the text and asks the encoder.
 class CReportWriter {
 public:
-    CReportWriter(IVNStream* stream, IOutputEncoding* encoder) : m_stream(stream), m_encoder(encoder)
+    CReportWriter(IVNStream* stream, IOutputEncoding* encoder)
+        : m_stream(stream),
+          m_encoder(encoder),
+          m_utf8(encoder->GetCodePage() == CP_UTF8)
     {
-        m_text.reserve(kFlushChars * 2);
+        if (m_utf8)
+            m_bytes.resize(kFlushChars * 2);
+        else
+            m_text.reserve(kFlushChars * 2);
     }
     HRESULT Add(const std::wstring& text)
     {
-        m_text += text;
+        Put(text.data(), text.size());
         return Done();
     }
     // The pieces of one record go straight into the buffer; Done hands a full buffer on.
-    HRESULT Done() { return m_text.size() >= kFlushChars ? Flush() : S_OK; }
-    void Put(const wchar_t* text) { m_text.append(text); }
-    void Put(const wchar_t* text, size_t length) { m_text.append(text, length); }
+    HRESULT Done() { return (m_utf8 ? m_used : m_text.size()) >= kFlushChars ? Flush() : S_OK; }
+    // Markup: ASCII text whose length is known where it is written.
+    template <size_t N> void PutAscii(const char (&text)[N]) { PutAscii(text, N - 1); }
+    void PutAscii(const char* text, size_t length)
+    {
+        if (!m_utf8) {
+            for (size_t i = 0; i < length; ++i)
+                m_text += wchar_t(static_cast<unsigned char>(text[i]));
+            return;
+        }
+        memcpy(Room(length), text, length);
+        m_used += length;
+    }
+    void Put(const wchar_t* text, size_t length)
+    {
+        if (!m_utf8) {
+            m_text.append(text, length);
+            return;
+        }
+        unsigned char* out = Room(length * 3);
+        for (size_t i = 0; i < length; ++i) {
+            size_t run = CopyAscii(text + i, length - i, out);
+            out += run;
+            i += run;
+            if (i == length)
+                break;
+            out = PutUtf8(out, text, &i, length);
+        }
+        m_used = size_t(out - m_bytes.data());
+    }
     void PutNumber(long long number)
     {
         wchar_t digits[24];
@@ -632,11 +835,21 @@ public:
         } while (value);
         if (negative)
             digits[--at] = L'-';
-        m_text.append(digits + at, size_t(24 - at));
+        if (!m_utf8) {
+            m_text.append(digits + at, size_t(24 - at));
+            return;
+        }
+        unsigned char* out = Room(24);
+        for (int i = at; i < 24; ++i)
+            *out++ = static_cast<unsigned char>(digits[i]);
+        m_used = size_t(out - m_bytes.data());
     }
     // As PlainText, then (with html) as HtmlText, without the copies; a negative tab size keeps tabs.
     void PutPlain(const wchar_t* text, size_t length, int tabSize, bool html)
     {
+        if (m_utf8)
+            return html ? PutPlainUtf8<ASCII_TEXT>(text, length, tabSize)
+                        : PutPlainUtf8<ASCII_PRINTABLE>(text, length, tabSize);
         size_t column = 0;
         for (size_t i = 0; i < length; ++i) {
             // A run that needs no change goes in at once.
@@ -658,7 +871,7 @@ public:
                 continue;
             }
             ++column;
-            if (html && c < 0x80 && (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c == L'\'')) {
+            if (html && c < 0x80 && IsMarkup(c)) {
                 m_text.append(c == L'&'   ? L"&amp;"
                               : c == L'<' ? L"&lt;"
                               : c == L'>' ? L"&gt;"
@@ -674,42 +887,132 @@ public:
         bool quote = false;
         for (size_t i = 0; i < length && !quote; ++i)
             quote = text[i] == L',' || text[i] == L'"' || text[i] == L'\r' || text[i] == L'\n';
-        if (!quote) {
-            m_text.append(text, length);
-            return;
+        if (!quote)
+            return Put(text, length);
+        Put(L"\"", 1);
+        for (size_t i = 0; i < length;) {
+            size_t end = i;
+            while (end < length && text[end] != L'"')
+                ++end;
+            Put(text + i, end - i);
+            if (end == length)
+                break;
+            Put(L"\"\"", 2);
+            i = end + 1;
         }
-        m_text += L'"';
-        for (size_t i = 0; i < length; ++i) {
-            if (text[i] == L'"')
-                m_text += L'"';
-            m_text += text[i];
-        }
-        m_text += L'"';
+        Put(L"\"", 1);
     }
     HRESULT Flush()
     {
+        if (m_utf8) {
+            const size_t size = m_used;
+            m_used = 0;
+            return WritePiece(m_stream, m_bytes.data(), size);
+        }
         if (m_text.empty())
             return S_OK;
-        HRESULT hr = m_encoder->GetCodePage() == CP_UTF8
-                         ? EncodeUtf8(m_text, &m_bytes)
-                         : m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
+        HRESULT hr = m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
         m_text.clear();
         if (FAILED(hr))
             return hr;
-        if (m_bytes.empty())
-            return S_OK;
-        ULONG written = 0;
-        hr = m_stream->Write(m_bytes.data(), ULONG(m_bytes.size()), &written);
-        if (FAILED(hr))
-            return hr;
-        return written == m_bytes.size() ? S_OK : STG_E_MEDIUMFULL;
+        return WritePiece(m_stream, m_bytes.data(), m_bytes.size());
     }
 
 private:
+    // Room for count more bytes of UTF-8 (and 16 to spare); where they go.
+    unsigned char* Room(size_t count)
+    {
+        if (m_bytes.size() - m_used < count + 16)
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + count + 16));
+        return m_bytes.data() + m_used;
+    }
+
+    // A tab as the spaces up to the next tab stop; a unit's column is its index and what the tabs before it added.
+    unsigned char* PutTab(unsigned char* out, size_t i, size_t length, int tabSize, size_t* tabsAdded)
+    {
+        size_t spaces = tabSize > 0 ? tabSize - (i + *tabsAdded) % tabSize : 1;
+        // Six bytes a unit are at hand; a tab that expands further asks for more.
+        if (spaces > 6) {
+            m_used = size_t(out - m_bytes.data());
+            out = Room(spaces + (length - i) * 6);
+        }
+        if (spaces <= 8)
+            memcpy(out, "        ", 8);
+        else
+            memset(out, ' ', spaces);
+        *tabsAdded += spaces - 1;
+        return out + spaces;
+    }
+
+    template <AsciiKind kind> void PutPlainUtf8(const wchar_t* text, size_t length, int tabSize)
+    {
+        const CAsciiBytes& table = kind == ASCII_TEXT ? kTextBytes : kPlainBytes;
+        // An entity is at most six bytes a unit.
+        unsigned char* out = Room(length * 6);
+        size_t tabsAdded = 0;
+        size_t i = 0;
+        while (i < length) {
+            size_t end = length;
+            if (i + 8 <= length) {
+                // Eight units at once: those kept as they are go in as one piece, the others (markup, controls,
+                // tabs) each as its bytes from the table; a unit beyond ASCII sends the rest of the block on.
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                alignas(16) unsigned char packed[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(units, _mm_setzero_si128()));
+                unsigned others = ~KeptUnits<kind>(units) & 0xFF;
+                unsigned from = 0;
+                for (; others; others &= others - 1) {
+                    const unsigned at = unsigned(__builtin_ctz(others));
+                    memcpy(out, packed + from, 8);
+                    out += at - from;
+                    from = at;
+                    const wchar_t c = text[i + at];
+                    if (c >= 0x80)
+                        break;
+                    if (c == L'\t' && tabSize >= 0) {
+                        out = PutTab(out, i + at, length, tabSize, &tabsAdded);
+                    } else {
+                        const uint64_t entry = table.bytes[c];
+                        memcpy(out, &entry, 8);
+                        out += entry >> 56;
+                    }
+                    from = at + 1;
+                }
+                if (!others) {
+                    memcpy(out, packed + from, 8);
+                    out += 8 - from;
+                    i += 8;
+                    continue;
+                }
+                end = i + 8;
+                i += from;
+            }
+            while (i < end) {
+                const wchar_t c = text[i];
+                if (c < 0x80 && (c != L'\t' || tabSize < 0)) {
+                    const uint64_t entry = table.bytes[c];
+                    memcpy(out, &entry, 8);
+                    out += entry >> 56;
+                } else if (c == L'\t') {
+                    out = PutTab(out, i, length, tabSize, &tabsAdded);
+                } else if (c >= 0xFFFE) {
+                    out = PutReplacement(out);
+                } else {
+                    out = PutUtf8(out, text, &i, length);
+                }
+                ++i;
+            }
+        }
+        m_used = size_t(out - m_bytes.data());
+    }
+
     IVNStream* m_stream;
     IOutputEncoding* m_encoder;
+    const bool m_utf8;
     std::wstring m_text;
+    // UTF-8: the bytes written so far (m_used of them); else the encoder's last output.
     std::vector<unsigned char> m_bytes;
+    size_t m_used = 0;
 };
 
 #define RETURN_IF_FAILED(expr)                                                                                         \
@@ -781,7 +1084,7 @@ public:
             std::vector<std::wstring> row;
             for (CField* f : fields)
                 row.push_back(FieldText(f, items[i]));
-            hits += HitCount(items[i]);
+            hits += HitCount(dynamic_cast<IContainerItemCache*>(items[i].get()));
             RETURN_IF_FAILED(Row(row, fields, widths, false));
         }
         if (m_format == IReportFormat::FORMAT_HTML)
@@ -795,60 +1098,77 @@ public:
         if (m_format == IReportFormat::FORMAT_CSV && Headings())
             RETURN_IF_FAILED(m_out.Add(L"File,Line,Kind,Text\r\n"));
         CLineSource source;
-        std::vector<CReportLine> lines;
+        CFaceOf<IContainerItem, IContainerItemAttributes> attributesOf;
+        CFaceOf<IContainerItem, IContainerFile> fileOf;
+        CFaceOf<IContainerItem, IContainerItemCache> cacheOf;
+        std::wstring ownPath;
         int64_t hits = 0;
         for (size_t i = 0; i < items.size(); ++i) {
             if (Step(i, items.size()))
                 return S_FALSE;
-            auto* attributes = dynamic_cast<IContainerItemAttributes*>(items[i].get());
+            IContainerItem* item = items[i].get();
+            auto* attributes = attributesOf(item);
             if (!attributes)
                 continue;
-            const CString fullPath = attributes->GetFullPath();
-            const wchar_t* path = fullPath.GetString();
-            const size_t pathLength = size_t(fullPath.GetLength());
-            hits += HitCount(items[i]);
-            source.GetLines(items[i], context, &lines);
-            if (m_format == IReportFormat::FORMAT_TEXT) {
-                if (i)
-                    m_out.Put(L"\r\n");
-                m_out.PutPlain(path, pathLength, m_tabSize, false);
-                m_out.Put(L"\r\n");
-                for (const auto& line : lines) {
-                    m_out.Put(L"  ");
-                    m_out.PutNumber(line.number);
-                    m_out.Put(line.hit ? L": " : L"- ");
-                    m_out.PutPlain(line.text, line.length, m_tabSize, false);
-                    m_out.Put(L"\r\n");
-                }
-            } else if (m_format == IReportFormat::FORMAT_CSV) {
-                if (lines.empty()) {
-                    m_out.PutCsv(path, pathLength);
-                    m_out.Put(L",,,\r\n");
-                }
-                for (const auto& line : lines) {
-                    m_out.PutCsv(path, pathLength);
-                    m_out.Put(L",");
-                    m_out.PutNumber(line.number);
-                    m_out.Put(line.hit ? L",match," : L",context,");
-                    m_out.PutCsv(line.text, line.length);
-                    m_out.Put(L"\r\n");
-                }
+            // Our own items give their path without a string made for it.
+            CString fullPath;
+            const wchar_t* path;
+            size_t pathLength;
+            if (typeid(*item) == typeid(CResultItem)) {
+                static_cast<CResultItem*>(item)->FullPath(&ownPath);
+                path = ownPath.c_str();
+                pathLength = ownPath.size();
             } else {
-                m_out.Put(L"<h2>");
-                m_out.PutPlain(path, pathLength, -1, true);
-                m_out.Put(L"</h2>\r\n");
-                if (!lines.empty()) {
-                    m_out.Put(L"<table>\r\n");
-                    for (const auto& line : lines) {
-                        m_out.Put(line.hit ? L"<tr><td class=\"n\">" : L"<tr class=\"c\"><td class=\"n\">");
-                        m_out.PutNumber(line.number);
-                        m_out.Put(L"</td><td class=\"t\">");
-                        m_out.PutPlain(line.text, line.length, m_tabSize, true);
-                        m_out.Put(L"</td></tr>\r\n");
-                    }
-                    m_out.Put(L"</table>\r\n");
-                }
+                fullPath = attributes->GetFullPath();
+                path = fullPath.GetString();
+                pathLength = size_t(fullPath.GetLength());
             }
+            hits += HitCount(cacheOf(item));
+            auto write = [&](const std::vector<CReportLine>& lines) {
+                if (m_format == IReportFormat::FORMAT_TEXT) {
+                    if (i)
+                        m_out.PutAscii("\r\n");
+                    m_out.PutPlain(path, pathLength, m_tabSize, false);
+                    m_out.PutAscii("\r\n");
+                    for (const auto& line : lines) {
+                        m_out.PutAscii("  ");
+                        m_out.PutNumber(line.number);
+                        line.hit ? m_out.PutAscii(": ") : m_out.PutAscii("- ");
+                        m_out.PutPlain(line.text, line.length, m_tabSize, false);
+                        m_out.PutAscii("\r\n");
+                    }
+                } else if (m_format == IReportFormat::FORMAT_CSV) {
+                    if (lines.empty()) {
+                        m_out.PutCsv(path, pathLength);
+                        m_out.PutAscii(",,,\r\n");
+                    }
+                    for (const auto& line : lines) {
+                        m_out.PutCsv(path, pathLength);
+                        m_out.PutAscii(",");
+                        m_out.PutNumber(line.number);
+                        line.hit ? m_out.PutAscii(",match,") : m_out.PutAscii(",context,");
+                        m_out.PutCsv(line.text, line.length);
+                        m_out.PutAscii("\r\n");
+                    }
+                } else {
+                    m_out.PutAscii("<h2>");
+                    m_out.PutPlain(path, pathLength, -1, true);
+                    m_out.PutAscii("</h2>\r\n");
+                    if (!lines.empty()) {
+                        m_out.PutAscii("<table>\r\n");
+                        for (const auto& line : lines) {
+                            line.hit ? m_out.PutAscii("<tr><td class=\"n\">")
+                                     : m_out.PutAscii("<tr class=\"c\"><td class=\"n\">");
+                            m_out.PutNumber(line.number);
+                            m_out.PutAscii("</td><td class=\"t\">");
+                            m_out.PutPlain(line.text, line.length, m_tabSize, true);
+                            m_out.PutAscii("</td></tr>\r\n");
+                        }
+                        m_out.PutAscii("</table>\r\n");
+                    }
+                }
+            };
+            source.Read(fileOf(item), attributes, context, write);
             RETURN_IF_FAILED(m_out.Done());
         }
         return Totals(items.size(), hits);

@@ -456,12 +456,32 @@ int CResultItem::GetItemKind()
 
 CString CResultItem::GetFullPath()
 {
-    std::wstring path = Path();
-    if (IsEntry()) {
-        path += L'\\';
-        path.append(EntryChars(), m_entryLength);
-    }
+    std::wstring path;
+    FullPath(&path);
     return CString(path.c_str(), int(path.size()));
+}
+
+void CResultItem::FullPath(std::wstring* path) const
+{
+    switch (m_kind) {
+    case TEXT_NAME_IN_FOLDER: {
+        const std::wstring& f = Folder()->Path();
+        path->assign(f);
+        if (NeedsSeparator(f))
+            *path += L'\\';
+        path->append(m_text, m_pathLength);
+        break;
+    }
+    case TEXT_ENTRY_IN_ARCHIVE:
+        path->assign(Folder()->Path());
+        break;
+    default:
+        path->assign(m_text, m_pathLength);
+    }
+    if (IsEntry()) {
+        *path += L'\\';
+        path->append(EntryChars(), m_entryLength);
+    }
 }
 
 CString CResultItem::GetLocationSuffix()

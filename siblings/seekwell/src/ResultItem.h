@@ -158,6 +158,8 @@ public:
     const boost::shared_ptr<INTERNAL_IFC::IContainer>& Container() const { return m_container; }
     // The file, or the archive that holds the entry (plain form).
     std::wstring Path() const;
+    // GetFullPath's text into *path, whose memory a caller of many items reuses.
+    void FullPath(std::wstring* path) const;
     // The entry's path inside the archive; empty for a file.
     std::wstring Entry() const { return std::wstring(EntryChars(), m_entryLength); }
     // The file was renamed on disk to path (in the same folder): the item takes its new name.
