@@ -26,9 +26,9 @@ bool CMainWnd::TakePdfPreviewScreenshots()
     CRect frame;
     GetWindowRect(&frame);
     pane->SetWindowPos(nullptr, frame.left + 40, frame.top + 40, 720, 600, SWP_NOZORDER);
+    pane->ChooseSize(4);
     if (m_fileList)
         m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
-    pane->ShowItem(item);
     PumpFor(900);
     bool saved = true;
     for (bool dark : {false, true}) {

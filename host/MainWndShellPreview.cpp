@@ -86,9 +86,9 @@ bool CMainWnd::TakeShellPreviewScreenshot()
         CRect frame;
         GetWindowRect(&frame);
         pane->SetWindowPos(nullptr, frame.left + 40, frame.top + 60, 560, 420, SWP_NOZORDER);
+        pane->ChooseSize(4);
         if (m_fileList)
             m_fileList->SendMessage(WM_APP_SELECT_ITEM, 0, reinterpret_cast<LPARAM>(item.get()));
-        pane->ShowItem(item);
         // The handler starts in its own process and paints after it is sited: bounded waits for both.
         HWND handler = nullptr;
         int width = 0, height = 0;
