@@ -283,7 +283,8 @@ CFileGraphic::LineGraphicPtr CContentsView::SelectAdjacent(bool forward)
             if (!list->GetItemAt(forward ? index + 1 : index - 1, &next) || !next)
                 break;
             index = forward ? index + 1 : index - 1;
-            if (boost::shared_ptr<CFileGraphic> other = FindScreenGraphic(next))
+            // An item no pass has composed yet (outside the drawn band) is composed for the step.
+            if (boost::shared_ptr<CFileGraphic> other = ScreenGraphicFor(next))
                 if (CFileGraphic::LineGraphicPtr group =
                         forward ? other->SelectNextLine() : other->SelectPreviousLine())
                     return group;
