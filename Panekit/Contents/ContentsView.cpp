@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <boost/make_shared.hpp>
+#include <ppl.h>
 #include "AppImageList.h"
 #include "AppMessages.h"
 #include "ErrorReport.h"
@@ -213,15 +214,30 @@ void CContentsView::MeasureShownItems()
     if (m_shown.measured || !m_screenLayout)
         return;
     const CFileGraphic::HeightUnits units = CFileGraphic::GetHeightUnits(*m_screenLayout);
-    const size_t count = m_shown.items.size();
-    m_shown.heights.assign(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const ItemPtr& item = m_shown.items[i];
-        boost::shared_ptr<IComposition> standing;
-        if (boost::shared_ptr<CFileGraphic> graphic = FindScreenGraphic(item))
-            standing = graphic->GetStandingTree(m_shown.contents);
-        m_shown.heights[i] = standing ? Height(boost::dynamic_pointer_cast<IGlyph>(standing).get())
-                                      : CFileGraphic::EstimateHeight(item, units, m_shown.contents, m_expandedDefault);
+    const int count = static_cast<int>(m_shown.items.size());
+    m_shown.heights.assign(static_cast<size_t>(count), 0);
+    // Estimating reads every hit line of every item: spread over the workers in blocks of items (the items and
+    // their lists are only read).
+    const int block = 2048;
+    const bool contents = m_shown.contents, expandedDefault = m_expandedDefault;
+    auto estimate = [this, &units, count, contents, expandedDefault](int b) {
+        const int end = std::min(count, (b + 1) * block);
+        for (int i = b * block; i < end; ++i)
+            m_shown.heights[static_cast<size_t>(i)] =
+                CFileGraphic::EstimateHeight(m_shown.items[static_cast<size_t>(i)], units, contents, expandedDefault);
+    };
+    const int blocks = (count + block - 1) / block;
+    if (blocks > 1)
+        Concurrency::parallel_for(0, blocks, 1, estimate);
+    else if (blocks == 1)
+        estimate(0);
+    // Items whose tree stands have their height.
+    if (!m_screenGraphics.empty()) {
+        for (size_t i = 0; i < m_shown.items.size(); ++i) {
+            boost::shared_ptr<CFileGraphic> graphic = FindScreenGraphic(m_shown.items[i]);
+            if (boost::shared_ptr<IComposition> standing = graphic ? graphic->GetStandingTree(contents) : nullptr)
+                m_shown.heights[i] = Height(boost::dynamic_pointer_cast<IGlyph>(standing).get());
+        }
     }
     RebuildTops();
     m_shown.measured = true;
