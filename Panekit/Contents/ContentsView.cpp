@@ -203,6 +203,14 @@ void CContentsView::UpdateShownItems(IContentViewDocument* document)
     DropHeights();
 }
 
+int CContentsView::GetItemTop(const ItemPtr& item) const
+{
+    if (!m_shown.measured)
+        return -1;
+    auto at = std::find(m_shown.items.begin(), m_shown.items.end(), item);
+    return at == m_shown.items.end() ? -1 : m_shown.tops[static_cast<size_t>(at - m_shown.items.begin())];
+}
+
 void CContentsView::DropHeights()
 {
     m_shown.measured = false;
@@ -413,6 +421,8 @@ void CContentsView::ComposeAndDraw(CDC* dc)
             for (int round = 0; count > 0 && round < 4; ++round) {
                 const size_t anchor = ShownItemAt(top);
                 const int offset = top - m_shown.tops[anchor];
+                // A window at the page's end stays at its end.
+                const bool atEnd = top > 0 && top >= m_shown.tops[count] - client.Height();
                 const int a = std::max(0, top - margin), b = top + client.Height() + margin;
                 first = ShownItemAt(a);
                 bool changed = false;
@@ -428,7 +438,7 @@ void CContentsView::ComposeAndDraw(CDC* dc)
                     break;
                 RebuildTops();
                 const int limit = std::max(0, m_shown.tops[count] - client.Height());
-                top = std::max(0, std::min(m_shown.tops[anchor] + offset, limit));
+                top = atEnd ? limit : std::max(0, std::min(m_shown.tops[anchor] + offset, limit));
             }
             int lineHeight = 10;
             if (boost::shared_ptr<IGlyph> feed = m_screenLayout->GetGlyph(GLYPH_POS_LINE_FEED))

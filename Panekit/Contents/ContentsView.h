@@ -71,6 +71,9 @@ public:
     const CPrintPages& GetPrintGlyphs() const { return m_printGlyphs; }
     const RECT& GetPrintRect() const { return m_printRect; }
     SIZE GetTotalScrollSize() const { return m_sizes[0]; }
+    // Where the item starts on the page as the last screen pass knew it (composed or estimated); -1 for an
+    // item it did not show.
+    int GetItemTop(const ItemPtr& item) const;
     // The keyword colour button; null before it is made.
     CKeywordColorButton* GetKeywordButton() const { return m_keywordButton.get(); }
 
