@@ -422,6 +422,8 @@ LRESULT CContentsView::OnResultsReset(WPARAM, LPARAM)
 
 LRESULT CContentsView::OnCurrentItemsChanged(WPARAM, LPARAM)
 {
+    // The next pass takes the items again, whatever the list's change count says.
+    m_shown.taken = false;
     SyncWithDocument();
     Invalidate(FALSE);
     return 1;

@@ -80,7 +80,8 @@ TEST(HeightEstimate, WithoutWrappingTheEstimateIsTheComposedHeight)
 TEST(HeightEstimate, WrappedLinesAreTallerThanTheEstimate)
 {
     Scene scene(160, 600, -13);
-    auto item = MakeItem(L"wrapped.txt", {MakeHitLine(5, L"a line of many words that cannot fit in so narrow a view", {}, 1, 1)});
+    auto item = MakeItem(L"wrapped.txt",
+                         {MakeHitLine(5, L"a line of many words that cannot fit in so narrow a view", {}, 1, 1)});
     const int64_t expanded = 1;
     item->GetCache()->SetValue(ITEMPROP_EXPANDED, &expanded);
     scene.Layout(true, 100);
