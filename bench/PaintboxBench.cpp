@@ -112,8 +112,11 @@ public:
     }
     void Record(std::wstring text, int width)
     {
+        // The font chosen for measuring (it is put into the DC only when GDI measures).
         if (m_dc)
-            measured.push_back(Measured{::GetCurrentObject(m_dc->m_hAttribDC, OBJ_FONT), std::move(text), width});
+            measured.push_back(Measured{m_metricsFont ? m_metricsFont->GetSafeHandle()
+                                                      : ::GetCurrentObject(m_dc->m_hAttribDC, OBJ_FONT),
+                                        std::move(text), width});
     }
     std::vector<Measured> measured;
 };
