@@ -32,6 +32,14 @@ int Height(IGlyph* glyph)
 // Items composed beyond the visible band, above and below it, in client heights.
 const int kBandMargin = 1;
 
+// The renderer takes its band in the DC's device coordinates (it takes the viewport origin off itself).
+CRect ToDevice(CDC* dc, const CRect& logical)
+{
+    CRect device = logical;
+    dc->LPtoDP(&device);
+    return device;
+}
+
 SIZE MakeSize(LONG cx, LONG cy)
 {
     SIZE s = {cx, cy};
@@ -393,7 +401,8 @@ void CContentsView::ComposeAndDraw(CDC* dc)
 
         SIZE total, page = MakeSize(client.right, client.bottom), line;
         if (document->HasMessage()) {
-            m_screenRenderer->Begin(dc, this, &logical);
+            const CRect band = ToDevice(dc, logical);
+            m_screenRenderer->Begin(dc, this, &band);
             m_messageTitle = document->GetMessageTitle();
             m_messageDetails = document->GetMessageDetails();
             if (!m_messageTitle.IsEmpty()) {
@@ -462,7 +471,8 @@ void CContentsView::ComposeAndDraw(CDC* dc)
             for (const auto& tree : trees)
                 if (tree)
                     m_screenComposition->Add(boost::dynamic_pointer_cast<IGlyph>(tree));
-            m_screenRenderer->Begin(dc, this, &logical);
+            const CRect band = ToDevice(dc, logical);
+            m_screenRenderer->Begin(dc, this, &band);
             boost::dynamic_pointer_cast<IGlyph>(m_screenComposition)->Draw(m_screenRenderer.get());
         }
         if (SetScrollSizesIfChanged(total, page, line))

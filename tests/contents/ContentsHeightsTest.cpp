@@ -56,6 +56,7 @@ TEST_F(ContentsFixture, WrappedItemsComposedAboveTheWindowKeepItsContentsInPlace
     const int top = m_view->GetItemTop(gamma);
     EXPECT_GT(top, estimated) << "beta was composed taller than estimated";
     EXPECT_EQ(top, m_view->GetScrollPosition().y) << "gamma stays at the top of the window";
+    TestSupport::SavePng(Capture(), TestSupport::PngPath(L"contents_wrapped_jump.png"));
     // Nothing moves on the next pass.
     Paint();
     EXPECT_EQ(top, m_view->GetItemTop(gamma));
@@ -88,6 +89,7 @@ TEST_F(ContentsFixture, WrappedPageEndAndItemsScrolledPast)
     const int last = LineTop(Graphic(delta), 0, 5);
     EXPECT_GE(last, y);
     EXPECT_LT(last, y + client.Height());
+    TestSupport::SavePng(Capture(), TestSupport::PngPath(L"contents_wrapped_end.png"));
 
     m_view->SendMessage(WM_VSCROLL, SB_TOP, 0);
     Paint();
@@ -112,6 +114,29 @@ TEST_F(ContentsFixture, WrappedPageEndAndItemsScrolledPast)
         running += boost::dynamic_pointer_cast<INTERNAL_IFC::IGlyph>(tree)->GetHeight(h).m_value;
     }
     EXPECT_EQ(running, m_view->GetTotalScrollSize().cy);
+}
+
+// A scrolled window shows the part of the page it is scrolled to: the same pixels as that part of a window tall
+// enough for the whole page (the keyword button's corner left out).
+TEST_F(ContentsFixture, AScrolledWindowDrawsThePartOfThePageItShows)
+{
+    MakeView(true, 600, 1500);
+    const TestSupport::Image whole = Capture();
+    ASSERT_GT(m_view->GetTotalScrollSize().cy, 500);
+    m_view->MoveWindow(0, 0, 600, 200);
+    m_view->ScrollToPosition(CPoint(0, 300));
+    Paint();
+    ASSERT_EQ(300, m_view->GetScrollPosition().y);
+    const TestSupport::Image part = Capture();
+    TestSupport::SavePng(part, TestSupport::PngPath(L"contents_scrolled.png"));
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            differing += !TestSupport::ColorNear(part.At(x, y), whole.At(x, y + 300), 12);
+            ink += !TestSupport::ColorNear(part.At(x, y), part.At(599 - 40, 199), 12);
+        }
+    EXPECT_GT(ink, 500) << "the scrolled window shows lines";
+    EXPECT_EQ(0, differing);
 }
 
 // Moving down line by line in a window that shows a few lines reaches items no pass had composed: every hit
