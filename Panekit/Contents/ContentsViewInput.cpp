@@ -283,7 +283,12 @@ CFileGraphic::LineGraphicPtr CContentsView::SelectAdjacent(bool forward)
             if (!list->GetItemAt(forward ? index + 1 : index - 1, &next) || !next)
                 break;
             index = forward ? index + 1 : index - 1;
-            // An item no pass has composed yet (outside the drawn band) is composed for the step.
+            // An item no pass has composed yet (outside the drawn band) is composed for the step, unless it has
+            // no hit line to step to.
+            auto* file = dynamic_cast<IContainerFile*>(next.get());
+            boost::shared_ptr<ITextLineList> hits = file ? file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+            if (!FindScreenGraphic(next) && (!hits || hits->GetCount() == 0))
+                continue;
             if (boost::shared_ptr<CFileGraphic> other = ScreenGraphicFor(next))
                 if (CFileGraphic::LineGraphicPtr group =
                         forward ? other->SelectNextLine() : other->SelectPreviousLine())
