@@ -146,9 +146,20 @@ void CContentsView::DrawScreen(CDC* dc)
     PlaceKeywordButton();
     CBrush& back = CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this);
     CDC memory;
-    CBitmap bitmap;
-    const bool offscreen = deviceClip.Width() > 0 && deviceClip.Height() > 0 && memory.CreateCompatibleDC(dc) &&
-                           bitmap.CreateCompatibleBitmap(dc, deviceClip.Width(), deviceClip.Height());
+    // The off-screen bitmap is kept from paint to paint while it is large enough (making one of the window's
+    // size costs about as much as drawing a page).
+    if (deviceClip.Width() > m_offscreenSize.cx || deviceClip.Height() > m_offscreenSize.cy) {
+        m_offscreen.DeleteObject();
+        m_offscreenSize = CSize(0, 0);
+        CRect client;
+        GetClientRect(&client);
+        const CSize size(std::max(deviceClip.Width(), client.Width()), std::max(deviceClip.Height(), client.Height()));
+        if (size.cx > 0 && size.cy > 0 && m_offscreen.CreateCompatibleBitmap(dc, size.cx, size.cy))
+            m_offscreenSize = size;
+    }
+    CBitmap& bitmap = m_offscreen;
+    const bool offscreen =
+        deviceClip.Width() > 0 && deviceClip.Height() > 0 && m_offscreenSize.cx > 0 && memory.CreateCompatibleDC(dc);
     if (!offscreen) {
         dc->FillRect(&clip, &back);
         ComposeAndDraw(dc);

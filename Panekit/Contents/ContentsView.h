@@ -184,6 +184,8 @@ private:
     void SelectAccessibleChild(const ItemPtr& item, const LinePtr& line);
     CPoint ScrollOffset() const { return GetScrollPosition(); }
 
+    CBitmap m_offscreen;
+    CSize m_offscreenSize = CSize(0, 0);
     boost::shared_ptr<CKeywordColorButton> m_keywordButton;
     SIZE m_buttonSize = {0, 0};
     // The shown items of the last screen pass: the list they came from, each item's height (its composed

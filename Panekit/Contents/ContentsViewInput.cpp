@@ -531,11 +531,16 @@ void CContentsView::PlaceKeywordButton()
         }
     }
     if (m_keywordButton && m_keywordButton->GetSafeHwnd()) {
-        CRect client;
+        CRect client, placed;
         GetClientRect(&client);
-        m_keywordButton->SetWindowPos(nullptr, client.right - m_buttonSize.cx, 0, 0, 0,
-                                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_keywordButton->ShowWindow(hasTerms ? SW_SHOWNA : SW_HIDE);
+        m_keywordButton->GetWindowRect(&placed);
+        ScreenToClient(&placed);
+        // Moved and shown only when it is not already so: every paint places it.
+        if (placed.left != client.right - m_buttonSize.cx || placed.top != 0)
+            m_keywordButton->SetWindowPos(nullptr, client.right - m_buttonSize.cx, 0, 0, 0,
+                                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if ((m_keywordButton->IsWindowVisible() != FALSE) != hasTerms)
+            m_keywordButton->ShowWindow(hasTerms ? SW_SHOWNA : SW_HIDE);
     }
 }
 
