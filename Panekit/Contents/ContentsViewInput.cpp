@@ -340,10 +340,37 @@ BOOL CContentsView::OnScroll(UINT scrollCode, UINT position, BOOL doScroll)
 
 BOOL CContentsView::OnScrollBy(CSize sizeScroll, BOOL doScroll)
 {
-    const BOOL scrolled = CBCGPScrollView::OnScrollBy(sizeScroll, doScroll);
-    if (scrolled && m_keywordButton)
-        PlaceKeywordButton();
-    return scrolled;
+    // As the scroll view scrolls, except that the window's children (the keyword button in the corner) stay
+    // where they are: moving the button with the page and back costs a repaint of it on every scroll. The view
+    // clips its children, so the page is not scrolled from under the button.
+    BOOL hasH = FALSE, hasV = FALSE;
+    CheckScrollBars(hasH, hasV);
+    if (!hasH)
+        sizeScroll.cx = 0;
+    if (!hasV)
+        sizeScroll.cy = 0;
+    auto limit = [this](int bar) {
+        CScrollBar* control = GetScrollBarCtrl(bar);
+        const bool own = !control || !control->GetSafeHwnd();
+        SCROLLINFO info = {sizeof(info), SIF_RANGE | SIF_PAGE};
+        if (!::GetScrollInfo(own ? GetSafeHwnd() : control->GetSafeHwnd(), own ? bar : SB_CTL, &info))
+            return 0;
+        const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+        return std::max(0, info.nMax - page - info.nMin);
+    };
+    const CPoint from = GetDeviceScrollPosition();
+    const int x = std::max(0, std::min(static_cast<int>(from.x + sizeScroll.cx), limit(SB_HORZ)));
+    const int y = std::max(0, std::min(static_cast<int>(from.y + sizeScroll.cy), limit(SB_VERT)));
+    if (x == from.x && y == from.y)
+        return FALSE;
+    if (doScroll) {
+        ::ScrollWindowEx(GetSafeHwnd(), from.x - x, from.y - y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        if (x != from.x)
+            SetScrollPos(SB_HORZ, x);
+        if (y != from.y)
+            SetScrollPos(SB_VERT, y);
+    }
+    return TRUE;
 }
 
 int CContentsView::SetScrollPos(int bar, int position, BOOL)

@@ -139,6 +139,34 @@ TEST_F(ContentsFixture, AScrolledWindowDrawsThePartOfThePageItShows)
     EXPECT_EQ(0, differing);
 }
 
+// Scrolling by lines and pages repaints only what comes into the window: what it then shows, the keyword
+// button in the corner too, is what a whole repaint draws there.
+TEST_F(ContentsFixture, ScrollingShowsWhatAWholeRepaintDraws)
+{
+    MakeView(true, 400, 200);
+    ASSERT_TRUE(m_view->GetKeywordButton());
+    CRect client;
+    m_view->GetClientRect(&client);
+    for (UINT code : {SB_LINEDOWN, SB_PAGEDOWN, SB_LINEDOWN, SB_PAGEUP}) {
+        SCOPED_TRACE(code);
+        const int before = m_view->GetScrollPosition().y;
+        m_view->SendMessage(WM_VSCROLL, code, 0);
+        m_view->UpdateWindow();
+        EXPECT_NE(before, m_view->GetScrollPosition().y);
+        TestSupport::Image scrolled;
+        {
+            CClientDC dc(m_view);
+            scrolled = TestSupport::CaptureDc(dc.GetSafeHdc(), client);
+        }
+        const TestSupport::Image whole = Capture();
+        int differing = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                differing += !TestSupport::ColorNear(scrolled.At(x, y), whole.At(x, y), 12);
+        EXPECT_EQ(0, differing);
+    }
+}
+
 // Moving down line by line in a window that shows a few lines reaches items no pass had composed: every hit
 // line of every item in order, each selected line inside the window.
 TEST_F(ContentsFixture, NavigationComposesItemsBelowTheWindow)
