@@ -1,5 +1,6 @@
 #include "ContentsViewComposer.h"
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <vector>
 #include "ContainerItem.h"
 #include "GlyphBrackets.h"
@@ -21,7 +22,7 @@ const int kStyleHitLine = GLYPH_FONT_HIT_LINE;
 
 boost::shared_ptr<IComposition> NewComposition()
 {
-    return boost::shared_ptr<IComposition>(new CGlyphComposition);
+    return boost::make_shared<CGlyphComposition>();
 }
 
 std::vector<ITextLineList::LinePtr> LinesOf(const boost::shared_ptr<ITextLineList>& list)
@@ -55,8 +56,7 @@ void CContentsViewComposer::CAddToComposition::Add(const boost::shared_ptr<IGlyp
 void CContentsViewComposer::AddLineComposition(IAddToComposition& group, const boost::shared_ptr<ILayoutMgr>& layout,
                                                ITextLine* line, int style, IObserver* observer, bool selected)
 {
-    auto composition =
-        boost::shared_ptr<CGlyphLineComposition>(new CGlyphLineComposition(line->GetLineNumber(), observer));
+    auto composition = boost::make_shared<CGlyphLineComposition>(line->GetLineNumber(), observer);
     CAddToComposition sink(composition, layout);
     CTextLineGlyphBuilder(layout, &sink).AddLine(line, style, selected);
     group.Add(composition);
@@ -85,15 +85,15 @@ void CContentsViewComposer::ComposeTextLines(boost::shared_ptr<IComposition>& co
     if (surrounding && surrounding->IsExpanded()) {
         const bool separators = layout->IsLineSeparatorEnabled();
         if (separators)
-            group.Add(boost::shared_ptr<IGlyph>(new CGlyphDrawSeparatorLine));
+            group.Add(boost::make_shared<CGlyphDrawSeparatorLine>());
         for (const auto& each : before)
             AddLineComposition(group, layout, each.get(), kStyleSurrounding, observer, selected);
         if (!before.empty())
-            group.Add(boost::shared_ptr<IGlyph>(new CGlyphTopExpansion));
+            group.Add(boost::make_shared<CGlyphTopExpansion>());
         composition->GetHeight(h);
         auto collapse = layout->GetGlyph(GLYPH_IMAGE_COLLAPSE);
         if (hasSurrounding)
-            group.Add(boost::shared_ptr<IGlyph>(new CGlyphExpandButton(observer, collapse, left, Below(h, 2))));
+            group.Add(boost::make_shared<CGlyphExpandButton>(observer, collapse, left, Below(h, 2)));
         AddLineComposition(group, layout, line, kStyleHitLine, observer, selected);
         for (const auto& each : after)
             AddLineComposition(group, layout, each.get(), kStyleSurrounding, observer, selected);
@@ -105,10 +105,10 @@ void CContentsViewComposer::ComposeTextLines(boost::shared_ptr<IComposition>& co
             else if (image.m_relativity == CMeasurement::Pen)
                 top.m_value += image.m_value;
             top.m_value += 2;
-            group.Add(boost::shared_ptr<IGlyph>(new CGlyphBottomExpansion(top)));
+            group.Add(boost::make_shared<CGlyphBottomExpansion>(top));
         }
         if (separators)
-            group.Add(boost::shared_ptr<IGlyph>(new CGlyphDrawSeparatorLine));
+            group.Add(boost::make_shared<CGlyphDrawSeparatorLine>());
         return;
     }
     if (hasSurrounding) {

@@ -30,6 +30,7 @@ void CContentsViewLayoutMgr::Layout(CDC* dc, CWnd* wnd, const RECT* view, bool w
     m_dc = dc;
     m_selection.reset();
     m_selection.reset(new CFontSelection(dc));
+    ForgetSelectedFont();
     bool focused = wnd && wnd->GetSafeHwnd() && ::GetFocus() == wnd->GetSafeHwnd();
     BuildGlyphTable(focused, options ? *options : defaults, terms);
     if (!m_images || m_images->GetCount() == 0)

@@ -14,6 +14,7 @@ void CContentsViewPrintLayoutMgr::Layout(CDC* dc, CWnd* wnd, const RECT* view, b
     m_lineSeparators = lineSeparators;
     m_selection.Restore();
     m_selection.m_dc = dc;
+    ForgetSelectedFont();
     SetGlyph(GLYPH_IMAGE_EXPAND, new CGlyphBitmap(9502));
     SetGlyph(GLYPH_IMAGE_COLLAPSE, new CGlyphBitmap(9500));
     LOGPEN pen{PS_SOLID, POINT{1, 0}, RGB(128, 128, 128)};

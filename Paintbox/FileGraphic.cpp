@@ -3,6 +3,7 @@
 #include "ContainerItem.h"
 #include "LibraryGlobals.h"
 #include "PaintboxFactories.h"
+#include "GlyphFaces.h"
 #include "Search.h"
 
 using namespace INTERNAL_IFC;
@@ -35,16 +36,13 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
             m_headerChangeCount = changes;
         }
     }
-    // Nothing of the item was dropped since the last time: its tree stands (a screen pass asks every item).
-    boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
-    // What the lines and the note are made from: the list, its count, whether it is complete and searched.
-    const int sourceState = (source ? source->GetCount() * 4 + (source->IsComplete() ? 2 : 0) : -4) +
-                            (m_file && m_file->IsContentSearched() ? 1 : 0);
-    if (m_composed && m_composedWithLines == withLines && m_header && source == m_composedSource &&
-        sourceState == m_composedSourceState && GroupsComposed()) {
-        tree = m_composed;
+    // Nothing of the item was dropped since the last time: its tree stands.
+    if (boost::shared_ptr<IComposition> standing = GetStandingTree(withLines)) {
+        tree = standing;
         return;
     }
+    boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+    const int sourceState = SourceState(source);
     (void)PAINTBOX::CreateBlankComposition(&tree);
     if (!m_header)
         composer->ComposeItem(m_header, layout, m_item, withLines);
@@ -58,6 +56,80 @@ void CFileGraphic::Compose(boost::shared_ptr<IComposition>& tree, IContentsViewS
     m_composedWithLines = withLines;
     m_composedSource = source;
     m_composedSourceState = sourceState;
+}
+
+int CFileGraphic::SourceState(const boost::shared_ptr<ITextLineList>& source) const
+{
+    return (source ? source->GetCount() * 4 + (source->IsComplete() ? 2 : 0) : -4) +
+           (m_file && m_file->IsContentSearched() ? 1 : 0);
+}
+
+boost::shared_ptr<IComposition> CFileGraphic::GetStandingTree(bool withLines)
+{
+    if (m_attributes && m_attributes->GetChangeCount() > m_headerChangeCount)
+        return boost::shared_ptr<IComposition>();
+    if (!m_composed || m_composedWithLines != withLines || !m_header)
+        return boost::shared_ptr<IComposition>();
+    boost::shared_ptr<ITextLineList> source = m_file ? m_file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+    if (source != m_composedSource || SourceState(source) != m_composedSourceState || !GroupsComposed())
+        return boost::shared_ptr<IComposition>();
+    return m_composed;
+}
+
+CFileGraphic::HeightUnits CFileGraphic::GetHeightUnits(ILayoutMgr& layout)
+{
+    auto height = [&layout](int slot) {
+        boost::shared_ptr<IGlyph> glyph = layout.GetGlyph(slot);
+        return glyph && glyph->ContributesTo(GLYPH_AXIS_Y) ? GlyphSize(*glyph, GLYPH_AXIS_Y).m_value : 0;
+    };
+    HeightUnits units;
+    units.line = height(GLYPH_POS_LINE_FEED) + height(GLYPH_POS_GAP);
+    units.header = height(GLYPH_POS_HEADER_START) + units.line;
+    return units;
+}
+
+int CFileGraphic::EstimateHeight(const boost::shared_ptr<IContainerItem>& item, const HeightUnits& units,
+                                 bool withLines, bool expandedDefault)
+{
+    // The same parts ComposeItem and ComposeLines make: a header, each hit line's group (the line, and its
+    // surrounding lines while expanded) and the note.
+    int height = units.header;
+    auto* file = withLines ? dynamic_cast<IContainerFile*>(item.get()) : nullptr;
+    if (!file)
+        return height;
+    const bool searched = file->IsContentSearched();
+    boost::shared_ptr<ITextLineList> list = file->GetHitSource();
+    if (searched && list) {
+        if (auto* cacheFace = dynamic_cast<IContainerItemCache*>(item.get()))
+            if (IItemPropertyCache* cache = cacheFace->GetCache()) {
+                int64_t value = 0;
+                if (cache->GetValue(ITEMPROP_EXPANDED, &value))
+                    expandedDefault = value == 1;
+            }
+        const int count = list->GetCount();
+        for (int i = 0; i < count; ++i) {
+            ITextLineList::LinePtr line;
+            if (FAILED(list->GetAt(&line, i)) || !line || line->GetLineNumber() == kHeaderLineNumber)
+                continue;
+            int lines = 1;
+            if (ITextLineSurrounding* surrounding = line->GetSurrounding()) {
+                const bool expanded = surrounding->HasExpandedState() ? surrounding->IsExpanded() : expandedDefault;
+                if (expanded) {
+                    boost::shared_ptr<ITextLineList> before, after;
+                    surrounding->GetLinesBefore(&before);
+                    surrounding->GetLinesAfter(&after);
+                    lines += (before ? before->GetCount() : 0) + (after ? after->GetCount() : 0);
+                }
+            }
+            height += lines * units.line;
+        }
+    }
+    boost::shared_ptr<IResultMgr> manager;
+    file->GetResultMgr(&manager);
+    const bool cancelled = manager && manager->WasCancelled();
+    if (!searched || cancelled || (list && !list->IsComplete()))
+        height += units.line;
+    return height;
 }
 
 bool CFileGraphic::GroupsComposed() const

@@ -15,6 +15,18 @@ class CFileGraphic {
 public:
     typedef boost::shared_ptr<CLineGraphic> LineGraphicPtr;
 
+    // What the parts of an item's tree are high while no line wraps: the header, and each text line (a hit
+    // line, a surrounding line or the note).
+    struct HeightUnits {
+        int header = 0;
+        int line = 0;
+    };
+    static HeightUnits GetHeightUnits(INTERNAL_IFC::ILayoutMgr& layout);
+    // The height the item's tree takes while no line wraps, found without composing it (lines that have no
+    // expansion state of their own take expandedDefault).
+    static int EstimateHeight(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item, const HeightUnits& units,
+                              bool withLines, bool expandedDefault);
+
     explicit CFileGraphic(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item);
 
     // The header (recomposed when the item's attributes changed) and, withLines, the lines and the note.
@@ -35,11 +47,15 @@ public:
     CLineGraphic::LinePtr LineFromPoint(const POINT& point);
     const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& GetItem() const { return m_item; }
     bool HasHeader() const { return static_cast<bool>(m_header); }
+    // The tree Compose answered last while it still stands (nothing of it dropped, no new lines); null otherwise.
+    boost::shared_ptr<INTERNAL_IFC::IComposition> GetStandingTree(bool withLines);
 
 private:
     int FindSelected();
     // Every group still holds its tree.
     bool GroupsComposed() const;
+    // The state of the hit lines a tree is made from: their count, completeness and whether the file was searched.
+    int SourceState(const boost::shared_ptr<ITextLineList>& source) const;
 
     std::vector<LineGraphicPtr> m_lines;
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;

@@ -36,6 +36,8 @@ public:
     // The advances of kFirstAdvance to kLastAdvance, read with the font selected into dc; null when the font
     // cannot give them.
     const int* Advances(HDC dc);
+    // Whether the advances were read (they are read through the font selected into the DC).
+    bool AdvancesRead() const { return !m_advances->empty(); }
 
     static const wchar_t kFirstAdvance = 0x20;
     static const wchar_t kLastAdvance = 0x24F;

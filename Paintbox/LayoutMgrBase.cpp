@@ -62,12 +62,16 @@ BOOL CLayoutMgrBase::GetTextExtent(const wchar_t* text, int length, SIZE* size)
         return FALSE;
     CFontSelection* selection = Selection();
     int width = 0;
-    if (length > 0 && m_metricsGlyph && selection && selection->m_selected == m_metricsFont &&
-        m_metricsGlyph->SumAdvances(m_dc->m_hAttribDC, text, length, &width)) {
-        size->cx = width;
-        size->cy = m_selectedMetrics.tmHeight;
-        return TRUE;
+    if (length > 0 && m_metricsGlyph && selection) {
+        if (!m_metricsGlyph->AdvancesRead())
+            SelectPendingFont();
+        if (m_metricsGlyph->SumAdvances(m_dc->m_hAttribDC, text, length, &width)) {
+            size->cx = width;
+            size->cy = m_selectedMetrics.tmHeight;
+            return TRUE;
+        }
     }
+    SelectPendingFont();
     return ::GetTextExtentPoint32W(m_dc->m_hAttribDC, text, length, size);
 }
 
@@ -84,16 +88,33 @@ void CLayoutMgrBase::SelectFont(const boost::shared_ptr<IGlyph>& glyph)
     auto* font = dynamic_cast<CGlyphFont*>(glyph.get());
     CFontSelection* selection = Selection();
     if (font && selection) {
-        selection->Select(font->GetFont());
         m_selectedMetrics = font->GetMetrics();
         m_metricsFont = font->GetFont();
         m_metricsGlyph = font;
         m_metricsHolder = glyph;
+        m_fontPending = true;
     }
+}
+
+void CLayoutMgrBase::SelectPendingFont()
+{
+    CFontSelection* selection = Selection();
+    if (m_fontPending && selection && m_metricsFont)
+        selection->Select(m_metricsFont);
+    m_fontPending = false;
+}
+
+void CLayoutMgrBase::ForgetSelectedFont()
+{
+    m_metricsFont = nullptr;
+    m_metricsGlyph = nullptr;
+    m_metricsHolder.reset();
+    m_fontPending = false;
 }
 
 CString& CLayoutMgrBase::ShortenText(CString& result, int mode, const CString& text, int width)
 {
+    SelectPendingFont();
     result = m_dc ? ShortenTextToFit(m_dc->m_hAttribDC, mode, text, width) : text;
     return result;
 }
@@ -110,7 +131,9 @@ int CLayoutMgrBase::FitCount(const wchar_t* text, int length, int width, std::ve
     HDC dc = m_dc->m_hAttribDC;
     CFontSelection* selection = Selection();
     // Letters the font draws alone are counted from its advances, as GDI would add them up.
-    if (m_metricsGlyph && selection && selection->m_selected == m_metricsFont) {
+    if (m_metricsGlyph && selection) {
+        if (!m_metricsGlyph->AdvancesRead())
+            SelectPendingFont();
         if (const int* advances = m_metricsGlyph->Advances(dc)) {
             if (extents)
                 extents->clear();
@@ -129,6 +152,7 @@ int CLayoutMgrBase::FitCount(const wchar_t* text, int length, int width, std::ve
                 return length;
         }
     }
+    SelectPendingFont();
     // The selected font glyph knows its metrics; the DC is asked only when it was never measured.
     TEXTMETRICW metrics{};
     if (selection && selection->m_selected && selection->m_selected == m_metricsFont &&

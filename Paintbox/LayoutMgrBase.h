@@ -63,6 +63,11 @@ protected:
     SIZE MeasureIn(const boost::shared_ptr<INTERNAL_IFC::IGlyph>& fontGlyph, const CString& text);
     // The tallest of the fonts in slots 1-4.
     int TallestFont();
+    // Puts the font glyph last given to SelectFont into the DC: a font is selected only when GDI measures in it
+    // (texts of letters the font draws alone are measured from its advances).
+    void SelectPendingFont();
+    // A new Layout starts with no font chosen for measuring.
+    void ForgetSelectedFont();
 
     std::vector<boost::shared_ptr<INTERNAL_IFC::IGlyph>> m_glyphs;
     std::unordered_map<std::wstring, boost::shared_ptr<INTERNAL_IFC::IGlyph>> m_termFonts;
@@ -76,6 +81,8 @@ protected:
     // The font glyph last selected for measuring (its font is m_metricsFont), held while it is.
     boost::shared_ptr<INTERNAL_IFC::IGlyph> m_metricsHolder;
     CGlyphFont* m_metricsGlyph = nullptr;
+    // SelectFont chose m_metricsFont and it is not yet in the DC.
+    bool m_fontPending = false;
 };
 
 // The font with that weight and underline (its other fields kept).

@@ -1,5 +1,6 @@
 #include "TextLineGlyphBuilder.h"
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <cstdlib>
 #include "GlyphFaces.h"
 #include "GlyphText.h"
@@ -20,7 +21,7 @@ void CTextLineGlyphBuilder::AddLine(ITextLine* line, int style, bool groupSelect
     m_sink->Add(Glyph(GLYPH_FONT_LINE_NUMBER));
     CString number;
     number.Format(L"%d", line->GetLineNumber());
-    boost::shared_ptr<CGlyphText> text(new CGlyphText(number, m_layout->GetTextWidth(number)));
+    auto text = boost::make_shared<CGlyphText>(number, m_layout->GetTextWidth(number));
     m_sink->Add(text);
     m_sink->Add(Glyph(GLYPH_POS_TEXT_COLUMN));
     AddTextWithHits(line, textStyle, GLYPH_FONT_HIT, GLYPH_POS_TEXT_COLUMN, GLYPH_POS_WRAP_EDGE);
@@ -103,10 +104,10 @@ void CTextLineGlyphBuilder::AddRun(const CString& text, const boost::shared_ptr<
         if (m_measured && n <= static_cast<int>(m_extents.size()) && piece.GetLength() < kPieceLength) {
             // The fitting measured every leading run: the piece's width is known (widths of GDI text add up).
             int width = m_extents[n - 1] - (trimmed > 0 ? m_extents[trimmed - 1] : 0);
-            m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(piece, width)));
+            m_sink->Add(boost::make_shared<CGlyphText>(piece, width));
         } else if (m_fitWidth >= 0 && n == length - pos && piece.GetLength() == n && n < kPieceLength) {
             // The rest fitted whole: its measured width is the piece's.
-            m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(piece, m_fitWidth)));
+            m_sink->Add(boost::make_shared<CGlyphText>(piece, m_fitWidth));
         } else {
             AddPieces(piece);
         }
@@ -118,12 +119,12 @@ void CTextLineGlyphBuilder::AddPieces(const CString& text)
 {
     const int length = text.GetLength();
     if (length < kPieceLength) {
-        m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(text, m_layout->GetTextWidth(text))));
+        m_sink->Add(boost::make_shared<CGlyphText>(text, m_layout->GetTextWidth(text)));
         return;
     }
     for (int pos = 0; pos < length; pos += kPieceLength) {
         CString piece = text.Mid(pos, kPieceLength);
-        m_sink->Add(boost::shared_ptr<IGlyph>(new CGlyphText(piece, m_layout->GetTextWidth(piece))));
+        m_sink->Add(boost::make_shared<CGlyphText>(piece, m_layout->GetTextWidth(piece)));
     }
 }
 

@@ -140,9 +140,11 @@ int main()
 
     auto start = std::chrono::steady_clock::now();
     CView* view = PANEKIT::CreateContentViewer(&host, &document, true);
+    const double viewMade = Milliseconds(start);
     view->UpdateWindow();
     const double first = Milliseconds(start);
-    std::printf("first paint %.1f ms\n", first);
+    std::printf("first paint %.1f ms (the view made in %.1f ms, its first paint %.1f ms)\n", first, viewMade,
+                first - viewMade);
     std::fflush(stdout);
     auto* contents = dynamic_cast<CContentsView*>(view);
     std::printf("total height %ld px over %d items\n", contents ? contents->GetTotalScrollSize().cy : 0L, kItems);

@@ -112,14 +112,18 @@ public:
     }
     void Record(std::wstring text, int width)
     {
+        // The font chosen for measuring (it is put into the DC only when GDI measures).
         if (m_dc)
-            measured.push_back(Measured{::GetCurrentObject(m_dc->m_hAttribDC, OBJ_FONT), std::move(text), width});
+            measured.push_back(Measured{m_metricsFont ? m_metricsFont->GetSafeHandle()
+                                                      : ::GetCurrentObject(m_dc->m_hAttribDC, OBJ_FONT),
+                                        std::move(text), width});
     }
     std::vector<Measured> measured;
 };
 
 // The screen pass of the contents view for the top of the list: the layout, the items' trees in order
-// until they fill the visible band and two client heights below it, then drawing the band.
+// that start in the visible band or one client height below it (the items the view composes at the top of
+// its page), then drawing the band.
 struct Split {
     double layout = 0, compose = 0, draw = 0, total = 1e30;
 };
@@ -151,7 +155,7 @@ Split FirstScreen(std::vector<boost::shared_ptr<FakeItem>>& items, FakeTermMgr& 
     std::vector<boost::shared_ptr<CFileGraphic>> files;
     int running = 0;
     for (const auto& item : items) {
-        if (running > 3 * kHeight)
+        if (running > 2 * kHeight + 10)
             break;
         files.push_back(boost::shared_ptr<CFileGraphic>(new CFileGraphic(item)));
         boost::shared_ptr<IComposition> tree;

@@ -3,7 +3,9 @@
 #include "ContentsView.h"
 #include <afxpriv.h>
 #include <algorithm>
+#include <climits>
 #include <boost/make_shared.hpp>
+#include <ppl.h>
 #include "AppImageList.h"
 #include "AppMessages.h"
 #include "ErrorReport.h"
@@ -27,50 +29,15 @@ int Height(IGlyph* glyph)
     return glyph->GetHeight(m).m_value;
 }
 
-// The running height of glyphs [0, index) and whether [prev, y] meets [a, b].
-bool Meets(int prev, int y, int a, int b)
-{
-    return (prev >= a && prev < b) || (y > a && y <= b) || (prev <= a && a < y);
-}
+// Items composed beyond the visible band, above and below it, in client heights.
+const int kBandMargin = 1;
 
-// The first glyph from start on whose span meets [a, b], with the running height starting at 0 at start;
-// the glyphs' count when none does. *before receives the running height before it.
-size_t FindMeeting(const std::vector<boost::shared_ptr<IGlyph>>& glyphs, size_t start, int a, int b, int* before)
+// The renderer takes its band in the DC's device coordinates (it takes the viewport origin off itself).
+CRect ToDevice(CDC* dc, const CRect& logical)
 {
-    int running = 0;
-    for (size_t i = start; i < glyphs.size(); ++i) {
-        const int h = glyphs[i]->ContributesTo(GLYPH_AXIS_Y) ? Height(glyphs[i].get()) : 0;
-        if (Meets(running, running + h, a, b)) {
-            if (before)
-                *before = running;
-            return i;
-        }
-        running += h;
-    }
-    if (before)
-        *before = running;
-    return glyphs.size();
-}
-
-boost::shared_ptr<IComposition> GetVisibleComposition(const std::vector<boost::shared_ptr<IGlyph>>& glyphs,
-                                                      const RECT& band)
-{
-    int y0 = 0;
-    const size_t first = FindMeeting(glyphs, 0, band.top, band.bottom, &y0);
-    boost::shared_ptr<IComposition> composition;
-    (void)PAINTBOX::CreateBlankComposition(&composition);
-    boost::shared_ptr<IGlyph> positioner;
-    (void)PAINTBOX::CreatePositioner(&positioner, 0, y0, CMeasurement::Absolute);
-    composition->Add(positioner);
-    if (first >= glyphs.size())
-        return composition;
-    const int bottom = band.bottom - y0;
-    size_t last = FindMeeting(glyphs, first, bottom + 5, bottom + 10, nullptr);
-    if (last >= glyphs.size())
-        last = glyphs.size() - 1;
-    for (size_t i = first; i <= last; ++i)
-        composition->Add(glyphs[i]);
-    return composition;
+    CRect device = logical;
+    dc->LPtoDP(&device);
+    return device;
 }
 
 SIZE MakeSize(LONG cx, LONG cy)
@@ -179,9 +146,20 @@ void CContentsView::DrawScreen(CDC* dc)
     PlaceKeywordButton();
     CBrush& back = CBCGPVisualManager::GetInstance()->GetBackgroundBrush(this);
     CDC memory;
-    CBitmap bitmap;
-    const bool offscreen = deviceClip.Width() > 0 && deviceClip.Height() > 0 && memory.CreateCompatibleDC(dc) &&
-                           bitmap.CreateCompatibleBitmap(dc, deviceClip.Width(), deviceClip.Height());
+    // The off-screen bitmap is kept from paint to paint while it is large enough (making one of the window's
+    // size costs about as much as drawing a page).
+    if (deviceClip.Width() > m_offscreenSize.cx || deviceClip.Height() > m_offscreenSize.cy) {
+        m_offscreen.DeleteObject();
+        m_offscreenSize = CSize(0, 0);
+        CRect client;
+        GetClientRect(&client);
+        const CSize size(std::max(deviceClip.Width(), client.Width()), std::max(deviceClip.Height(), client.Height()));
+        if (size.cx > 0 && size.cy > 0 && m_offscreen.CreateCompatibleBitmap(dc, size.cx, size.cy))
+            m_offscreenSize = size;
+    }
+    CBitmap& bitmap = m_offscreen;
+    const bool offscreen =
+        deviceClip.Width() > 0 && deviceClip.Height() > 0 && m_offscreenSize.cx > 0 && memory.CreateCompatibleDC(dc);
     if (!offscreen) {
         dc->FillRect(&clip, &back);
         ComposeAndDraw(dc);
@@ -231,6 +209,145 @@ void CContentsView::GetShownItems(IContentViewDocument* document, std::vector<It
     }
 }
 
+void CContentsView::UpdateShownItems(IContentViewDocument* document)
+{
+    INTERNAL_RESULT_LIST::IResultList* list = document->GetResultList();
+    const unsigned changes = list ? list->GetChangeCount() : 0;
+    if (m_shown.taken && list == m_shown.list && changes == m_shown.changeCount)
+        return;
+    GetShownItems(document, m_shown.items, &m_shown.contents, &m_shown.lastLine);
+    m_shown.list = list;
+    m_shown.changeCount = changes;
+    m_shown.taken = true;
+    DropHeights();
+}
+
+int CContentsView::GetItemTop(const ItemPtr& item) const
+{
+    if (!m_shown.measured)
+        return -1;
+    auto at = std::find(m_shown.items.begin(), m_shown.items.end(), item);
+    return at == m_shown.items.end() ? -1 : m_shown.tops[static_cast<size_t>(at - m_shown.items.begin())];
+}
+
+void CContentsView::DropHeights()
+{
+    m_shown.measured = false;
+    m_shown.width = 0;
+}
+
+void CContentsView::MeasureShownItems()
+{
+    if (m_shown.measured || !m_screenLayout)
+        return;
+    const CFileGraphic::HeightUnits units = CFileGraphic::GetHeightUnits(*m_screenLayout);
+    const int count = static_cast<int>(m_shown.items.size());
+    m_shown.heights.assign(static_cast<size_t>(count), 0);
+    // Estimating reads every hit line of every item: spread over the workers in blocks of items (the items and
+    // their lists are only read).
+    const int block = 2048;
+    const bool contents = m_shown.contents, expandedDefault = m_expandedDefault;
+    auto estimate = [this, &units, count, contents, expandedDefault](int b) {
+        const int end = std::min(count, (b + 1) * block);
+        for (int i = b * block; i < end; ++i)
+            m_shown.heights[static_cast<size_t>(i)] =
+                CFileGraphic::EstimateHeight(m_shown.items[static_cast<size_t>(i)], units, contents, expandedDefault);
+    };
+    const int blocks = (count + block - 1) / block;
+    if (blocks > 1)
+        Concurrency::parallel_for(0, blocks, 1, estimate);
+    else if (blocks == 1)
+        estimate(0);
+    // Items whose tree stands have their height.
+    if (!m_screenGraphics.empty()) {
+        for (size_t i = 0; i < m_shown.items.size(); ++i) {
+            boost::shared_ptr<CFileGraphic> graphic = FindScreenGraphic(m_shown.items[i]);
+            if (boost::shared_ptr<IComposition> standing = graphic ? graphic->GetStandingTree(contents) : nullptr)
+                m_shown.heights[i] = Height(boost::dynamic_pointer_cast<IGlyph>(standing).get());
+        }
+    }
+    RebuildTops();
+    m_shown.measured = true;
+}
+
+void CContentsView::RebuildTops()
+{
+    const size_t count = m_shown.heights.size();
+    m_shown.tops.resize(count + 1);
+    int running = 0;
+    for (size_t i = 0; i < count; ++i) {
+        m_shown.tops[i] = running;
+        running += m_shown.heights[i];
+    }
+    m_shown.tops[count] = running;
+}
+
+size_t CContentsView::ShownItemAt(int y) const
+{
+    const size_t count = m_shown.heights.size();
+    if (count == 0)
+        return 0;
+    // The first item ending past y.
+    auto at = std::upper_bound(m_shown.tops.begin() + 1, m_shown.tops.end(), y);
+    const size_t index = static_cast<size_t>(at - (m_shown.tops.begin() + 1));
+    return std::min(index, count - 1);
+}
+
+bool CContentsView::ComposeShownItem(size_t index, boost::shared_ptr<IComposition>* tree)
+{
+    boost::shared_ptr<IComposition> composed;
+    GetItemComposition(composed, m_shown.items[index], m_screenGraphics, m_screenLayout, m_screenComposer,
+                       m_shown.contents);
+    IGlyph* glyph = dynamic_cast<IGlyph*>(composed.get());
+    const int height = glyph ? Height(glyph) : 0;
+    if (glyph && glyph->ContributesTo(GLYPH_AXIS_X)) {
+        CMeasurement w;
+        glyph->GetWidth(w);
+        m_shown.width = std::max(m_shown.width, w.m_value);
+    }
+    if (tree)
+        *tree = composed;
+    if (height == m_shown.heights[index])
+        return false;
+    m_shown.heights[index] = height;
+    return true;
+}
+
+boost::shared_ptr<CFileGraphic> CContentsView::ScreenGraphicFor(const ItemPtr& item)
+{
+    if (boost::shared_ptr<CFileGraphic> found = FindScreenGraphic(item))
+        return found;
+    if (!item || !GetSafeHwnd() || !m_layoutParms.valid || !m_screenLayout || !m_screenComposer || !m_shown.measured)
+        return boost::shared_ptr<CFileGraphic>();
+    auto at = std::find(m_shown.items.begin(), m_shown.items.end(), item);
+    if (at == m_shown.items.end())
+        return boost::shared_ptr<CFileGraphic>();
+    const size_t index = static_cast<size_t>(at - m_shown.items.begin());
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    try {
+        boost::shared_ptr<ISearchTermMgr> terms = GetSearchTermMgr();
+        m_screenLayout->Layout(&dc, this, &m_layoutParms.client, m_layoutParms.wordWrap, m_layoutParms.separators,
+                               m_layoutParms.lastLine, m_layoutParms.truncate, &m_layoutParms.options, &terms);
+        boost::shared_ptr<IComposition> tree;
+        if (ComposeShownItem(index, &tree))
+            RebuildTops();
+        // Placed where it stands on the page without drawing anything: line positions for navigation.
+        boost::shared_ptr<IRenderer> placer;
+        if (tree && SUCCEEDED(PAINTBOX::CreateContentsViewRenderer(&placer)) && placer) {
+            const RECT nowhere = {0, INT_MIN / 2, 0, INT_MIN / 2 + 1};
+            placer->Begin(&dc, this, &nowhere);
+            POINT top = {0, m_shown.tops[index]};
+            placer->SetPosition(&top);
+            boost::dynamic_pointer_cast<IGlyph>(tree)->Draw(placer.get());
+        }
+    }
+    REPORTING_CATCH_CLAUSES(boost::make_shared<CDisplayToLog>(), L"")
+    m_screenLayout->EndLayout();
+    Invalidate(FALSE);
+    return FindScreenGraphic(item);
+}
+
 void CContentsView::ComposeAndDraw(CDC* dc)
 {
     IContentViewDocument* document = Document();
@@ -259,13 +376,9 @@ void CContentsView::ComposeAndDraw(CDC* dc)
             (void)PAINTBOX::CreateContentsViewComposer(&m_screenComposer);
         if (!m_screenLayout)
             (void)PAINTBOX::CreateContentsViewLayoutMgr(&m_screenLayout);
-        m_screenRenderer->Begin(dc, this, &logical);
 
-        std::vector<ItemPtr> items;
-        bool contents = false;
-        int lastLine = 0;
-        GetShownItems(document, items, &contents, &lastLine);
-        const bool wordWrap = items.empty() ? true : wrap;
+        UpdateShownItems(document);
+        const bool wordWrap = m_shown.items.empty() ? true : wrap;
 
         m_screenComposition.reset();
         CContentsViewOptions options;
@@ -288,10 +401,19 @@ void CContentsView::ComposeAndDraw(CDC* dc)
         if (!m_screenLayout)
             (void)PAINTBOX::CreateContentsViewLayoutMgr(&m_screenLayout);
         boost::shared_ptr<ISearchTermMgr> terms = GetSearchTermMgr();
-        m_screenLayout->Layout(dc, this, &client, wordWrap, separators, lastLine, truncate, &options, &terms);
+        m_screenLayout->Layout(dc, this, &client, wordWrap, separators, m_shown.lastLine, truncate, &options, &terms);
+        m_layoutParms.valid = true;
+        m_layoutParms.client = client;
+        m_layoutParms.wordWrap = wordWrap;
+        m_layoutParms.separators = separators;
+        m_layoutParms.lastLine = m_shown.lastLine;
+        m_layoutParms.truncate = truncate;
+        m_layoutParms.options = options;
 
         SIZE total, page = MakeSize(client.right, client.bottom), line;
         if (document->HasMessage()) {
+            const CRect band = ToDevice(dc, logical);
+            m_screenRenderer->Begin(dc, this, &band);
             m_messageTitle = document->GetMessageTitle();
             m_messageDetails = document->GetMessageDetails();
             if (!m_messageTitle.IsEmpty()) {
@@ -307,40 +429,62 @@ void CContentsView::ComposeAndDraw(CDC* dc)
             total = MakeSize(client.Width(), client.Height());
             line = MakeSize(10, 10);
         } else {
-            std::vector<boost::shared_ptr<IGlyph>> glyphs;
-            glyphs.reserve(items.size());
-            for (const ItemPtr& item : items) {
-                boost::shared_ptr<IComposition> tree;
-                GetItemComposition(tree, item, m_screenGraphics, m_screenLayout, m_screenComposer, contents);
-                glyphs.push_back(boost::dynamic_pointer_cast<IGlyph>(tree));
-            }
-            CRect band = logical;
-            band.top -= 2 * client.Height();
-            band.bottom += 2 * client.Height();
-            if (band.top < 0)
-                band.top = 0;
-            m_screenComposition = GetVisibleComposition(glyphs, band);
-            boost::dynamic_pointer_cast<IGlyph>(m_screenComposition)->Draw(m_screenRenderer.get());
-            int height = 0, width = 0;
-            CMeasurement running(0, CMeasurement::Pen);
-            for (const auto& glyph : glyphs) {
-                if (glyph->ContributesTo(GLYPH_AXIS_Y))
-                    height += Height(glyph.get());
-                if (glyph->ContributesTo(GLYPH_AXIS_X)) {
-                    CMeasurement w;
-                    glyph->GetWidth(w);
-                    if (w.m_relativity == CMeasurement::Absolute || w.m_relativity == CMeasurement::Composition)
-                        running.m_value = w.m_value;
-                    else if (w.m_relativity == CMeasurement::Pen)
-                        running.m_value += w.m_value;
-                    width = std::max(width, running.m_value);
+            MeasureShownItems();
+            const size_t count = m_shown.items.size();
+            const int margin = kBandMargin * client.Height();
+            // Only the items in the band are composed; the rest keep the height last known or estimated. When a
+            // composed item turns out taller or shorter than estimated, the item at the top of the window keeps
+            // its place on the screen.
+            int top = logical.top;
+            size_t first = 0, last = 0;
+            std::vector<boost::shared_ptr<IComposition>> trees;
+            for (int round = 0; count > 0 && round < 4; ++round) {
+                const size_t anchor = ShownItemAt(top);
+                const int offset = top - m_shown.tops[anchor];
+                // A window at the page's end stays at its end.
+                const bool atEnd = top > 0 && top >= m_shown.tops[count] - client.Height();
+                const int a = std::max(0, top - margin), b = top + client.Height() + margin;
+                first = ShownItemAt(a);
+                bool changed = false;
+                trees.clear();
+                for (last = first; last < count; ++last) {
+                    if (last > first && m_shown.tops[last] > b + 10)
+                        break;
+                    boost::shared_ptr<IComposition> tree;
+                    changed = ComposeShownItem(last, &tree) || changed;
+                    trees.push_back(tree);
                 }
+                if (!changed)
+                    break;
+                RebuildTops();
+                const int limit = std::max(0, m_shown.tops[count] - client.Height());
+                top = atEnd ? limit : std::max(0, std::min(m_shown.tops[anchor] + offset, limit));
             }
             int lineHeight = 10;
             if (boost::shared_ptr<IGlyph> feed = m_screenLayout->GetGlyph(GLYPH_POS_LINE_FEED))
                 lineHeight = std::max(1, Height(feed.get()));
-            total = MakeSize(width, height);
+            total = MakeSize(m_shown.width, count > 0 ? m_shown.tops[count] : 0);
             line = MakeSize(10, lineHeight);
+            if (top != logical.top) {
+                // The page above the window changed height: the same item stays at the top of the window.
+                if (SetScrollSizesIfChanged(total, page, line))
+                    Invalidate(FALSE);
+                SetScrollPos(SB_VERT, top);
+                dc->OffsetViewportOrg(0, logical.top - top);
+                logical.OffsetRect(0, top - logical.top);
+                Invalidate(FALSE);
+            }
+            (void)PAINTBOX::CreateBlankComposition(&m_screenComposition);
+            boost::shared_ptr<IGlyph> positioner;
+            (void)PAINTBOX::CreatePositioner(&positioner, 0, count > 0 ? m_shown.tops[first] : 0,
+                                             CMeasurement::Absolute);
+            m_screenComposition->Add(positioner);
+            for (const auto& tree : trees)
+                if (tree)
+                    m_screenComposition->Add(boost::dynamic_pointer_cast<IGlyph>(tree));
+            const CRect band = ToDevice(dc, logical);
+            m_screenRenderer->Begin(dc, this, &band);
+            boost::dynamic_pointer_cast<IGlyph>(m_screenComposition)->Draw(m_screenRenderer.get());
         }
         if (SetScrollSizesIfChanged(total, page, line))
             Invalidate(FALSE);
@@ -401,6 +545,8 @@ void CContentsView::ResetLayout()
     m_printGlyphsBuilt = false;
     m_screenGraphics.clear();
     m_printGraphics.clear();
+    m_shown = ShownItems();
+    m_layoutParms.valid = false;
     m_selectedLine.reset();
     m_selectedItem.reset();
     m_screenComposition.reset();
@@ -417,6 +563,8 @@ void CContentsView::InvalidateFileGraphics(FileGraphicMap& map)
 {
     for (auto& entry : map)
         entry.second->InvalidateAll();
+    DropHeights();
+    m_layoutParms.valid = false;
     m_screenLayout.reset();
     m_printLayout.reset();
     m_terms.reset();
@@ -427,6 +575,7 @@ void CContentsView::SetExpanded(bool expanded)
     m_expandedDefault = expanded;
     for (auto& entry : m_screenGraphics)
         entry.second->SetExpanded(expanded);
+    DropHeights();
     if (GetSafeHwnd())
         Invalidate(FALSE);
 }

@@ -71,6 +71,9 @@ public:
     const CPrintPages& GetPrintGlyphs() const { return m_printGlyphs; }
     const RECT& GetPrintRect() const { return m_printRect; }
     SIZE GetTotalScrollSize() const { return m_sizes[0]; }
+    // Where the item starts on the page as the last screen pass knew it (composed or estimated); -1 for an
+    // item it did not show.
+    int GetItemTop(const ItemPtr& item) const;
     // The keyword colour button; null before it is made.
     CKeywordColorButton* GetKeywordButton() const { return m_keywordButton.get(); }
 
@@ -144,6 +147,20 @@ private:
     void BuildPrintGlyphs(CDC* dc);
     // The items to show (empty without a document or a list), the contents flag and the last line number.
     void GetShownItems(IContentViewDocument* document, std::vector<ItemPtr>& items, bool* contents, int* lastLine);
+    // Takes the document's items again when its list changed since the last screen pass.
+    void UpdateShownItems(IContentViewDocument* document);
+    // Forgets every item's height (the next screen pass estimates them again).
+    void DropHeights();
+    // Each item's height: its standing tree's, or estimated when it has none.
+    void MeasureShownItems();
+    void RebuildTops();
+    // The index of the item whose span holds y (the last one past the end).
+    size_t ShownItemAt(int y) const;
+    // Composes shown item index on the screen layout; true when its height differs from the one known.
+    bool ComposeShownItem(size_t index, boost::shared_ptr<INTERNAL_IFC::IComposition>* tree);
+    // The item's screen graphic, composed and placed at its place on the page when no pass has made it yet
+    // (navigation reaches items outside the drawn band); null when it cannot be made.
+    boost::shared_ptr<CFileGraphic> ScreenGraphicFor(const ItemPtr& item);
     bool SetScrollSizesIfChanged(SIZE total, SIZE page, SIZE line);
     void ApplyPendingScroll();
     void PlaceKeywordButton();
@@ -167,8 +184,35 @@ private:
     void SelectAccessibleChild(const ItemPtr& item, const LinePtr& line);
     CPoint ScrollOffset() const { return GetScrollPosition(); }
 
+    CBitmap m_offscreen;
+    CSize m_offscreenSize = CSize(0, 0);
     boost::shared_ptr<CKeywordColorButton> m_keywordButton;
     SIZE m_buttonSize = {0, 0};
+    // The shown items of the last screen pass: the list they came from, each item's height (its composed
+    // tree's, or estimated while it has none) and where each starts (tops.back() is the page height).
+    struct ShownItems {
+        INTERNAL_RESULT_LIST::IResultList* list = nullptr;
+        unsigned changeCount = 0;
+        bool taken = false;
+        std::vector<ItemPtr> items;
+        bool contents = false;
+        int lastLine = 0;
+        bool measured = false;
+        std::vector<int> heights;
+        std::vector<int> tops;
+        // The widest composed item.
+        int width = 0;
+    } m_shown;
+    // What the last screen pass laid out with, so that navigation can compose an item outside it.
+    struct ScreenLayoutParms {
+        bool valid = false;
+        RECT client = {0, 0, 0, 0};
+        bool wordWrap = false;
+        bool separators = false;
+        int lastLine = 0;
+        int truncate = 0;
+        CContentsViewOptions options;
+    } m_layoutParms;
     boost::shared_ptr<ISearchTermMgr> m_terms;
     boost::shared_ptr<INTERNAL_IFC::IContentsViewComposer> m_screenComposer;
     boost::shared_ptr<INTERNAL_IFC::ILayoutMgr> m_screenLayout;

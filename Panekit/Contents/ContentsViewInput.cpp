@@ -283,7 +283,13 @@ CFileGraphic::LineGraphicPtr CContentsView::SelectAdjacent(bool forward)
             if (!list->GetItemAt(forward ? index + 1 : index - 1, &next) || !next)
                 break;
             index = forward ? index + 1 : index - 1;
-            if (boost::shared_ptr<CFileGraphic> other = FindScreenGraphic(next))
+            // An item no pass has composed yet (outside the drawn band) is composed for the step, unless it has
+            // no hit line to step to.
+            auto* file = dynamic_cast<IContainerFile*>(next.get());
+            boost::shared_ptr<ITextLineList> hits = file ? file->GetHitSource() : boost::shared_ptr<ITextLineList>();
+            if (!FindScreenGraphic(next) && (!hits || hits->GetCount() == 0))
+                continue;
+            if (boost::shared_ptr<CFileGraphic> other = ScreenGraphicFor(next))
                 if (CFileGraphic::LineGraphicPtr group =
                         forward ? other->SelectNextLine() : other->SelectPreviousLine())
                     return group;
@@ -334,10 +340,37 @@ BOOL CContentsView::OnScroll(UINT scrollCode, UINT position, BOOL doScroll)
 
 BOOL CContentsView::OnScrollBy(CSize sizeScroll, BOOL doScroll)
 {
-    const BOOL scrolled = CBCGPScrollView::OnScrollBy(sizeScroll, doScroll);
-    if (scrolled && m_keywordButton)
-        PlaceKeywordButton();
-    return scrolled;
+    // As the scroll view scrolls, except that the window's children (the keyword button in the corner) stay
+    // where they are: moving the button with the page and back costs a repaint of it on every scroll. The view
+    // clips its children, so the page is not scrolled from under the button.
+    BOOL hasH = FALSE, hasV = FALSE;
+    CheckScrollBars(hasH, hasV);
+    if (!hasH)
+        sizeScroll.cx = 0;
+    if (!hasV)
+        sizeScroll.cy = 0;
+    auto limit = [this](int bar) {
+        CScrollBar* control = GetScrollBarCtrl(bar);
+        const bool own = !control || !control->GetSafeHwnd();
+        SCROLLINFO info = {sizeof(info), SIF_RANGE | SIF_PAGE};
+        if (!::GetScrollInfo(own ? GetSafeHwnd() : control->GetSafeHwnd(), own ? bar : SB_CTL, &info))
+            return 0;
+        const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+        return std::max(0, info.nMax - page - info.nMin);
+    };
+    const CPoint from = GetDeviceScrollPosition();
+    const int x = std::max(0, std::min(static_cast<int>(from.x + sizeScroll.cx), limit(SB_HORZ)));
+    const int y = std::max(0, std::min(static_cast<int>(from.y + sizeScroll.cy), limit(SB_VERT)));
+    if (x == from.x && y == from.y)
+        return FALSE;
+    if (doScroll) {
+        ::ScrollWindowEx(GetSafeHwnd(), from.x - x, from.y - y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        if (x != from.x)
+            SetScrollPos(SB_HORZ, x);
+        if (y != from.y)
+            SetScrollPos(SB_VERT, y);
+    }
+    return TRUE;
 }
 
 int CContentsView::SetScrollPos(int bar, int position, BOOL)
@@ -421,6 +454,8 @@ LRESULT CContentsView::OnResultsReset(WPARAM, LPARAM)
 
 LRESULT CContentsView::OnCurrentItemsChanged(WPARAM, LPARAM)
 {
+    // The next pass takes the items again, whatever the list's change count says.
+    m_shown.taken = false;
     SyncWithDocument();
     Invalidate(FALSE);
     return 1;
@@ -523,11 +558,16 @@ void CContentsView::PlaceKeywordButton()
         }
     }
     if (m_keywordButton && m_keywordButton->GetSafeHwnd()) {
-        CRect client;
+        CRect client, placed;
         GetClientRect(&client);
-        m_keywordButton->SetWindowPos(nullptr, client.right - m_buttonSize.cx, 0, 0, 0,
-                                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_keywordButton->ShowWindow(hasTerms ? SW_SHOWNA : SW_HIDE);
+        m_keywordButton->GetWindowRect(&placed);
+        ScreenToClient(&placed);
+        // Moved and shown only when it is not already so: every paint places it.
+        if (placed.left != client.right - m_buttonSize.cx || placed.top != 0)
+            m_keywordButton->SetWindowPos(nullptr, client.right - m_buttonSize.cx, 0, 0, 0,
+                                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if ((m_keywordButton->IsWindowVisible() != FALSE) != hasTerms)
+            m_keywordButton->ShowWindow(hasTerms ? SW_SHOWNA : SW_HIDE);
     }
 }
 

@@ -233,8 +233,13 @@ TEST_F(ContentsFixture, LineStatesAndPlacesFollowTheScrolling)
     // delta lies far below a 50-pixel window and its lines were never drawn: with one of them selected, delta is
     // the accessible item.
     const ItemPtr delta = Find(L"delta.txt");
-    ASSERT_TRUE(Graphic(delta)) << "composed for the total height";
-    m_view->SetSelection(delta, Graphic(delta)->GetLineGraphic(0)->GetLine());
+    // Only the items near the window are composed: delta has no tree, and its first hit line is taken from the item.
+    EXPECT_FALSE(Graphic(delta)) << "composed though far below the window";
+    auto* deltaFile = dynamic_cast<INTERNAL_IFC::IContainerFile*>(delta.get());
+    ASSERT_TRUE(deltaFile && deltaFile->GetHitSource());
+    ITextLineList::LinePtr deltaLine;
+    ASSERT_EQ(S_OK, deltaFile->GetHitSource()->GetAt(&deltaLine, 0));
+    m_view->SetSelection(delta, deltaLine);
     const Place never = read(1);
     EXPECT_EQ(kOffscreen, never.state & kOffscreen);
     // No place is given (across the apartments an output left alone arrives as 0).
