@@ -1,10 +1,7 @@
 #include "ViewerApp.h"
 #include <algorithm>
 #include <boost/make_shared.hpp>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <new>
 #include "Seekwell.h"
 #include "TextDecoding.h"
 #include "FileSearch.h"
@@ -141,94 +138,57 @@ void DecodeUtf8(const char* data, size_t size, CString& text)
     text.ReleaseBufferSetLength(int(end - out));
 }
 
-// A large file is read in steps while decoders turn the steps already read into UTF-16, each part into its own
-// place (a part gives no more units than it has bytes); the parts are moved together once all are done.
-class CStepDecoder {
+// A file's bytes: a large file as a read-only view of it (no copy made, the decoders read the system's cache
+// straight), a small one read into memory.
+class CFileBytes {
 public:
-    // Parts of this many bytes; the file is read this many bytes at a time.
-    static const size_t kPart = 8u << 20;
-    static const size_t kRead = 4u << 20;
-
-    CStepDecoder(const uint8_t* data, size_t size, wchar_t* out, const volatile LONG* cancelled)
-        : m_data(data),
-          m_size(size),
-          m_out(out),
-          m_cancelled(cancelled),
-          m_ends((size + kPart - 1) / kPart)
+    CFileBytes() = default;
+    CFileBytes(const CFileBytes&) = delete;
+    CFileBytes& operator=(const CFileBytes&) = delete;
+    ~CFileBytes()
     {
+        if (m_view)
+            UnmapViewOfFile(m_view);
+        if (m_mapping)
+            CloseHandle(m_mapping);
     }
-    // The reader's progress: bytes now read, and whether reading has ended.
-    void Read(size_t bytes, bool ended)
+    bool Open(const CString& path, uint64_t limit)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_read = bytes;
-            m_ended = ended;
+        HANDLE file = CreateFileW(SEEKWELL::ToLongPath((LPCWSTR)path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        LARGE_INTEGER size = {};
+        const bool fits = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= limit;
+        if (fits && size.QuadPart >= (16 << 20)) {
+            m_mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+            m_view = m_mapping ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
         }
-        m_changed.notify_all();
-    }
-    // Decodes parts in order until none is left; false when the bytes a part needs never came (a short read).
-    bool Work()
-    {
-        for (;;) {
-            const size_t part = m_next.fetch_add(1);
-            if (part >= m_ends.size())
-                return true;
-            if (Cancelled(m_cancelled))
-                return false;
-            // The part's end may move over up to three continuation bytes beyond it.
-            const size_t need = std::min(m_size, (part + 1) * kPart + 3);
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                m_changed.wait(lock, [&] { return m_read >= need || m_ended; });
-                if (m_read < need) {
-                    m_short = true;
-                    return false;
-                }
-            }
-            const size_t start = Edge(part), end = Edge(part + 1);
-            m_ends[part] = DecodeUtf8Part(reinterpret_cast<const char*>(m_data) + start, end - start, m_out + start);
+        CloseHandle(file);
+        if (!fits)
+            return false;
+        if (m_view) {
+            m_data = static_cast<const uint8_t*>(m_view);
+            m_size = size_t(size.QuadPart);
+            return true;
         }
+        if (!SEEKWELL::ReadWholeFile((LPCWSTR)path, m_bytes, limit))
+            return false;
+        m_data = m_bytes.data();
+        m_size = m_bytes.size();
+        return true;
     }
-    // After every worker returned: the parts moved together; the number of units, or -1 when a part is missing.
-    int64_t Join()
-    {
-        if (m_short || Cancelled(m_cancelled))
-            return -1;
-        wchar_t* end = m_out;
-        for (size_t part = 0; part < m_ends.size(); ++part) {
-            wchar_t* start = m_out + Edge(part);
-            const size_t units = size_t(m_ends[part] - start);
-            if (end != start)
-                memmove(end, start, units * sizeof(wchar_t));
-            end += units;
-        }
-        return int64_t(end - m_out);
-    }
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    uint8_t operator[](size_t at) const { return m_data[at]; }
 
 private:
-    // Where a part starts: its nominal place moved to the start of a character.
-    size_t Edge(size_t part) const
-    {
-        if (part == 0)
-            return 0;
-        size_t at = std::min(m_size, part * kPart);
-        const size_t limit = std::min(m_size, at + 3);
-        while (at < limit && (m_data[at] & 0xC0) == 0x80)
-            ++at;
-        return at;
-    }
-
-    const uint8_t* m_data;
-    const size_t m_size;
-    wchar_t* const m_out;
-    const volatile LONG* m_cancelled;
-    std::vector<wchar_t*> m_ends;
-    std::atomic<size_t> m_next{0};
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    size_t m_read = 0;
-    bool m_ended = false, m_short = false;
+    HANDLE m_mapping = nullptr;
+    void* m_view = nullptr;
+    std::vector<uint8_t> m_bytes;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
 };
 
 bool FileStamp(const CString& path, uint64_t& size, FILETIME& written)
@@ -306,80 +266,23 @@ CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& 
         m_size = size;
         m_written = written;
     }
-    HANDLE file = Cancelled(cancelled) ? INVALID_HANDLE_VALUE
-                                       : CreateFileW(SEEKWELL::ToLongPath((LPCWSTR)m_path).c_str(), GENERIC_READ,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    LARGE_INTEGER opened = {};
-    std::unique_ptr<uint8_t[]> buffer;
-    if (file != INVALID_HANDLE_VALUE && GetFileSizeEx(file, &opened) && uint64_t(opened.QuadPart) <= kSizeLimit)
-        buffer.reset(new (std::nothrow) uint8_t[size_t(opened.QuadPart) + 1]);
-    if (!buffer) {
-        if (file != INVALID_HANDLE_VALUE)
-            CloseHandle(file);
+    CFileBytes bytes;
+    if (Cancelled(cancelled) || !bytes.Open(m_path, kSizeLimit)) {
         SetNotice(L"The file could not be read.");
         return;
     }
-    const size_t total = size_t(opened.QuadPart);
-    size_t done = 0;
-    bool readOk = true, ended = false;
-    auto readUpTo = [&](size_t want) {
-        while (readOk && !ended && done < want) {
-            DWORD got = 0;
-            readOk = ReadFile(file, buffer.get() + done, DWORD(std::min(want - done, CStepDecoder::kRead)), &got,
-                              nullptr) != 0;
-            ended = got == 0;
-            done += got;
-        }
-    };
-    // Most texts are UTF-8: the file is decoded to UTF-16 while it is read, and its hits are found on a thread
-    // while this one checks the bytes and makes the editor's text and the line count; the guess is dropped when
-    // the bytes are not UTF-8.
-    readUpTo(std::min(total, CStepDecoder::kRead));
-    const bool bom = done >= 3 && buffer[0] == 0xEF && buffer[1] == 0xBB && buffer[2] == 0xBF;
-    const size_t base = bom ? 3 : 0;
-    CStepDecoder decoder(buffer.get() + base, total - std::min(total, base), m_text.GetBufferSetLength(int(total)),
-                         cancelled);
-    decoder.Read(done - std::min(done, base), false);
+    // Most texts are UTF-8: their UTF-16 text and its hits are made on one thread while this one checks the
+    // bytes and makes the editor's text and the line count; the guess is dropped when the bytes are not UTF-8.
+    const bool bom = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    const char* utf8Bytes = reinterpret_cast<const char*>(bytes.data()) + (bom ? 3 : 0);
+    const size_t utf8Size = bytes.size() - (bom ? 3 : 0);
     volatile LONG notUtf8 = 0;
     std::thread decode([&]() {
-        std::vector<std::thread> helpers;
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        if (total >= (16u << 20))
-            for (unsigned k = 1; k < std::min(4u, cores); ++k)
-                helpers.emplace_back([&decoder]() { decoder.Work(); });
-        decoder.Work();
-        for (auto& helper : helpers)
-            helper.join();
-        const int64_t units = decoder.Join();
-        m_text.ReleaseBufferSetLength(int(std::max<int64_t>(0, units)));
-        if (units >= 0 && !Cancelled(cancelled) && !notUtf8)
+        DecodeUtf8(utf8Bytes, utf8Size, m_text);
+        if (!Cancelled(cancelled) && !notUtf8)
             m_hitLines = FindHitLines(item, m_text);
     });
-    readUpTo(total);
-    CloseHandle(file);
-    decoder.Read(done - std::min(done, base), true);
-    if (!readOk) {
-        InterlockedExchange(&notUtf8, 1);
-        decode.join();
-        m_text.Empty();
-        m_hitLines.reset();
-        SetNotice(L"The file could not be read.");
-        return;
-    }
-    const uint8_t* bytes = buffer.get();
-    const char* utf8Bytes = reinterpret_cast<const char*>(bytes) + base;
-    const size_t utf8Size = done - std::min(done, base);
-    if (done < total) {
-        // The file shrank while it was read: what was read is decoded in one go.
-        decode.join();
-        decode = std::thread([&]() {
-            DecodeUtf8(utf8Bytes, utf8Size, m_text);
-            if (!Cancelled(cancelled) && !notUtf8)
-                m_hitLines = FindHitLines(item, m_text);
-        });
-    }
-    const SEEKWELL::TextLayout layout = SEEKWELL::DetectTextLayout(bytes, done);
+    const SEEKWELL::TextLayout layout = SEEKWELL::DetectTextLayout(bytes.data(), bytes.size());
     const bool utf8 =
         layout.encoding == SEEKWELL::TextEncoding::Utf8 || layout.encoding == SEEKWELL::TextEncoding::Utf8Bom;
     if (utf8) {
@@ -394,7 +297,7 @@ CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& 
             SetNotice(L"The file is binary: it holds no text to show.");
             return;
         }
-        const std::wstring text = SEEKWELL::DecodeText(bytes, done, layout);
+        const std::wstring text = SEEKWELL::DecodeText(bytes.data(), bytes.size(), layout);
         m_text = CString(text.c_str(), int(text.size()));
         std::thread hits([&]() { m_hitLines = FindHitLines(item, m_text); });
         m_display = VIEWER_TEXT::MakeDisplayText(m_text.GetString(), size_t(m_text.GetLength()), cancelled);
