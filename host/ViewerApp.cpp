@@ -138,6 +138,59 @@ void DecodeUtf8(const char* data, size_t size, CString& text)
     text.ReleaseBufferSetLength(int(end - out));
 }
 
+// A file's bytes: a large file as a read-only view of it (no copy made, the decoders read the system's cache
+// straight), a small one read into memory.
+class CFileBytes {
+public:
+    CFileBytes() = default;
+    CFileBytes(const CFileBytes&) = delete;
+    CFileBytes& operator=(const CFileBytes&) = delete;
+    ~CFileBytes()
+    {
+        if (m_view)
+            UnmapViewOfFile(m_view);
+        if (m_mapping)
+            CloseHandle(m_mapping);
+    }
+    bool Open(const CString& path, uint64_t limit)
+    {
+        HANDLE file = CreateFileW(SEEKWELL::ToLongPath((LPCWSTR)path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        LARGE_INTEGER size = {};
+        const bool fits = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= limit;
+        if (fits && size.QuadPart >= (16 << 20)) {
+            m_mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+            m_view = m_mapping ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+        }
+        CloseHandle(file);
+        if (!fits)
+            return false;
+        if (m_view) {
+            m_data = static_cast<const uint8_t*>(m_view);
+            m_size = size_t(size.QuadPart);
+            return true;
+        }
+        if (!SEEKWELL::ReadWholeFile((LPCWSTR)path, m_bytes, limit))
+            return false;
+        m_data = m_bytes.data();
+        m_size = m_bytes.size();
+        return true;
+    }
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    uint8_t operator[](size_t at) const { return m_data[at]; }
+
+private:
+    HANDLE m_mapping = nullptr;
+    void* m_view = nullptr;
+    std::vector<uint8_t> m_bytes;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 bool FileStamp(const CString& path, uint64_t& size, FILETIME& written)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -213,8 +266,8 @@ CViewerItem::CViewerItem(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& 
         m_size = size;
         m_written = written;
     }
-    std::vector<uint8_t> bytes;
-    if (Cancelled(cancelled) || !SEEKWELL::ReadWholeFile((LPCWSTR)m_path, bytes, kSizeLimit)) {
+    CFileBytes bytes;
+    if (Cancelled(cancelled) || !bytes.Open(m_path, kSizeLimit)) {
         SetNotice(L"The file could not be read.");
         return;
     }

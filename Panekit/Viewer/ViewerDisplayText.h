@@ -70,14 +70,42 @@ inline CStringA MakeDisplayText(const wchar_t* text, size_t length, const volati
     return out;
 }
 
-// UTF-16 units of the well-formed UTF-8 bytes (a four-byte sequence is two).
+// UTF-16 units of the well-formed UTF-8 bytes (a four-byte sequence is two); eight ASCII bytes at a time.
 inline size_t Utf16Length(const char* data, size_t size)
 {
-    size_t units = 0;
+    size_t units = 0, i = 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
+    for (; i + 8 <= size; i += 8) {
+        uint64_t eight;
+        memcpy(&eight, bytes + i, 8);
+        if ((eight & 0x8080808080808080ull) == 0) {
+            units += 8;
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k)
+            units += size_t((bytes[k] & 0xC0) != 0x80) + size_t(bytes[k] >= 0xF0);
+    }
+    for (; i < size; ++i)
         units += size_t((bytes[i] & 0xC0) != 0x80) + size_t(bytes[i] >= 0xF0);
     return units;
+}
+
+// The first CR or LF at or after pos, else size; eight bytes at a time (the C library's memchr goes byte by byte
+// here).
+inline size_t NextLineEnd(const char* data, size_t pos, size_t size)
+{
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [&](uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    for (; pos + 8 <= size; pos += 8) {
+        uint64_t eight;
+        memcpy(&eight, data + pos, 8);
+        if (hasZero(eight ^ (ones * '\n')) || hasZero(eight ^ (ones * '\r')))
+            break;
+    }
+    for (; pos < size; ++pos)
+        if (data[pos] == '\n' || data[pos] == '\r')
+            return pos;
+    return size;
 }
 
 // Byte offset in the well-formed UTF-8 bytes after units UTF-16 units; a pair is not split.
@@ -119,26 +147,17 @@ inline CStringA MakeDisplayTextUtf8(const char* data, size_t size, const volatil
         cut = true;
     };
     for (;;) {
-        const char* lf = static_cast<const char*>(memchr(data + pos, '\n', size - pos));
-        const size_t segmentEnd = lf ? size_t(lf - data) : size;
-        size_t start = pos;
-        for (;;) {
-            const char* cr = static_cast<const char*>(memchr(data + start, '\r', segmentEnd - start));
-            const size_t end = cr ? size_t(cr - data) : segmentEnd;
-            line(start, end);
-            if (!cr)
-                break;
-            if (lf && end + 1 == segmentEnd)
-                break; // CR LF: one line end, counted with the LF
-            ++count;
-            start = end + 1;
-        }
+        const size_t end = NextLineEnd(data, pos, size);
+        line(pos, end);
+        if (end == size)
+            break;
+        // CR LF ends one line, as do a lone LF and a lone CR.
+        ++count;
+        pos = end + 1;
+        if (data[end] == '\r' && pos < size && data[pos] == '\n')
+            ++pos;
         if (cancelled && *cancelled)
             return CStringA();
-        if (!lf)
-            break;
-        ++count;
-        pos = segmentEnd + 1;
     }
     if (lines)
         *lines = count;

@@ -29,6 +29,8 @@ TEST(ViewerItem, EveryEncodingGivesTheSameTextDisplayAndLines)
     std::wstring mixed;
     while (mixed.size() < (17u << 20))
         mixed += L"a\u00E4\u20AC\U0001F600 line\r\n";
+    // Large files are read through a view of the file: with a byte order mark, and one line cut for display.
+    const std::wstring largeLine = std::wstring(17u << 20, L'x') + L"\u00E4\r\nlast";
     const struct {
         const wchar_t* name;
         std::string bytes;
@@ -43,6 +45,8 @@ TEST(ViewerItem, EveryEncodingGivesTheSameTextDisplayAndLines)
         {L"long.txt", Utf8(longLine + L"\nnext"), longLine + L"\nnext", 2},
         {L"crlf-end.txt", "a\r", L"a\r", 2},
         {L"large-mixed.txt", Utf8(mixed), mixed, int(mixed.size() / 12) + 1},
+        {L"large-bom.txt", "\xEF\xBB\xBF" + Utf8(mixed), mixed, int(mixed.size() / 12) + 1},
+        {L"large-line.txt", Utf8(largeLine), largeLine, 2},
     };
     boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr> config;
     ASSERT_EQ(S_OK, SETTLER::CreateBlankConfigDataMgr(config));
