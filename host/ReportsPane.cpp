@@ -266,8 +266,6 @@ bool TakeLongReportScreenshots(CWnd* owner, IReportViewerApp* application, INTER
     if (!window || !control)
         return false;
     bool saved = true;
-    wchar_t windows[MAX_PATH] = {};
-    ::GetWindowsDirectoryW(windows, MAX_PATH);
     for (bool dark : {false, true}) {
         SwitchTheme(owner, dark ? darkCommand : lightCommand);
         const std::wstring suffix = dark ? L"-dark.png" : L".png";
@@ -275,27 +273,8 @@ bool TakeLongReportScreenshots(CWnd* owner, IReportViewerApp* application, INTER
         saved = ChooseReport(control, 1, 1, IReportFormat::FORMAT_TEXT, 0) && saved;
         HOST::PumpMessagesFor(400);
         saved = PictureWindow(window, folder + L"\\reports-progress" + suffix) && saved;
-        // Two searches of their own beside the run, so that the main window's results stay as they are.
-        struct Search {
-            const wchar_t* text;
-            int type;
-            boost::shared_ptr<CHostDocument> document;
-            std::unique_ptr<CSearchSession> search;
-        };
-        Search searches[] = {{L"zebra crossing", 0, nullptr, nullptr}, {L"lazy\\s+dog", 3, nullptr, nullptr}};
-        for (Search& s : searches) {
-            s.document = boost::make_shared<CHostDocument>(config);
-            s.search.reset(new CSearchSession(s.document, tasks, notices));
-            SEEKWELL::SearchOptions options;
-            options.locations = windows;
-            options.text = s.text;
-            options.type = s.type;
-            options.ignoreCase = true;
-            std::wstring error;
-            if (!s.search->Start(options, config, error))
-                s.search.reset();
-            ::Sleep(20);
-        }
+        // Two searches of their own beside the run.
+        CTourSearches searches(tasks, notices, config);
         CWnd* list = OpenRunningTasksWindow(owner, tasks.get());
         if (list) {
             HOST::PumpMessagesFor(100);
@@ -306,11 +285,7 @@ bool TakeLongReportScreenshots(CWnd* owner, IReportViewerApp* application, INTER
         } else {
             saved = false;
         }
-        for (Search& s : searches)
-            if (s.search) {
-                s.search->Stop();
-                s.search->Wait();
-            }
+        searches.Stop();
         // Stopped as the progress view's Cancel stops it; its end is shown before the next round.
         if (CReportsDoc* doc = control->GetReportsDocument()) {
             doc->OnStop();

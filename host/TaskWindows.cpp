@@ -4,6 +4,7 @@
 #include <memory>
 #include <boost/make_shared.hpp>
 #include "AppMessages.h"
+#include "HostDocument.h"
 #include "HostTasks.h"
 #include "NoticePublisher.h"
 #include "Panekit.h"
@@ -43,6 +44,44 @@ template <class MakeList> CWnd* OpenListWindow(CWnd* owner, const wchar_t* title
 
 namespace HOST {
 
+CTourSearches::CTourSearches(const boost::shared_ptr<CRunningTasks>& tasks,
+                             const boost::shared_ptr<CNotificationDoc>& notices,
+                             const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config)
+{
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    const struct {
+        const wchar_t* text;
+        int type;
+    } searches[] = {{L"zebra crossing", 0}, {L"lazy\\s+dog", 3}};
+    for (const auto& search : searches) {
+        m_documents.push_back(boost::make_shared<CHostDocument>(config));
+        std::unique_ptr<CSearchSession> session(new CSearchSession(m_documents.back(), tasks, notices));
+        SEEKWELL::SearchOptions options;
+        options.locations = windows;
+        options.text = search.text;
+        options.type = search.type;
+        options.ignoreCase = true;
+        std::wstring error;
+        if (session->Start(options, config, error))
+            m_sessions.push_back(std::move(session));
+        ::Sleep(20);
+    }
+}
+
+CTourSearches::~CTourSearches()
+{
+    Stop();
+}
+
+void CTourSearches::Stop()
+{
+    for (const std::unique_ptr<CSearchSession>& session : m_sessions) {
+        session->Stop();
+        session->Wait();
+    }
+}
+
 CWnd* OpenRunningTasksWindow(CWnd* owner, IRunningTasksDocument* tasks)
 {
     return OpenListWindow(owner, L"Running tasks",
@@ -60,29 +99,7 @@ bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTask
                                const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& config,
                                const std::wstring& folder, const std::wstring& suffix)
 {
-    wchar_t windows[MAX_PATH] = {};
-    ::GetWindowsDirectoryW(windows, MAX_PATH);
-    // Two searches of their own, so that the main window's results stay as they are.
-    struct Search {
-        const wchar_t* text;
-        int type;
-        boost::shared_ptr<CHostDocument> document;
-        std::unique_ptr<CSearchSession> session;
-    };
-    Search searches[] = {{L"zebra crossing", 0, nullptr, nullptr}, {L"lazy\\s+dog", 3, nullptr, nullptr}};
-    for (Search& search : searches) {
-        search.document = boost::make_shared<CHostDocument>(config);
-        search.session.reset(new CSearchSession(search.document, tasks, notices));
-        SEEKWELL::SearchOptions options;
-        options.locations = windows;
-        options.text = search.text;
-        options.type = search.type;
-        options.ignoreCase = true;
-        std::wstring error;
-        if (!search.session->Start(options, config, error))
-            search.session.reset();
-        ::Sleep(20);
-    }
+    CTourSearches searches(tasks, notices, config);
     bool saved = true;
     CWnd* window = OpenRunningTasksWindow(owner, tasks.get());
     if (window) {
@@ -96,11 +113,7 @@ bool TakeTaskWindowScreenshots(CWnd* owner, const boost::shared_ptr<CRunningTask
     } else {
         saved = false;
     }
-    for (Search& search : searches)
-        if (search.session) {
-            search.session->Stop();
-            search.session->Wait();
-        }
+    searches.Stop();
     window = OpenNotificationsWindow(owner, notices.get());
     if (window) {
         HOST::PumpMessagesFor(150);
