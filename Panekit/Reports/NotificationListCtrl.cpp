@@ -172,8 +172,9 @@ long CNotificationListCtrl::Notify(void*, unsigned int code)
 {
     if (code == WM_APP_RESULTS_UPDATED) {
         std::lock_guard<std::mutex> lock(m_postLock);
-        if (m_postTarget)
-            ::PostMessageW(m_postTarget, WM_APP_RESULTS_UPDATED, 0, 0);
+        if (m_postTarget && !m_updatePosted.exchange(true) &&
+            !::PostMessageW(m_postTarget, WM_APP_RESULTS_UPDATED, 0, 0))
+            m_updatePosted = false;
     }
     return 0;
 }
@@ -277,6 +278,8 @@ LRESULT CNotificationListCtrl::OnRefresh(WPARAM, LPARAM)
 
 LRESULT CNotificationListCtrl::OnResultsUpdated(WPARAM, LPARAM)
 {
+    // Cleared before the reload, so a notice arriving during it posts again.
+    m_updatePosted = false;
     Refresh();
     return 1;
 }

@@ -60,5 +60,7 @@ private:
     // The window Notify posts to, cleared under the lock when the window goes.
     std::mutex m_postLock;
     HWND m_postTarget = NULL;
+    // One update waits in the queue at a time: a burst of notices is one reload, not a flood of messages.
+    std::atomic<bool> m_updatePosted{false};
     bool m_deleteWithWindow = false;
 };
