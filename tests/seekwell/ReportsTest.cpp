@@ -817,3 +817,24 @@ TEST_F(ReportsTest, Utf8ReportsMatchTheEncodedOnesByteForByte)
             EXPECT_TRUE(direct == ReportAsUtf8(mgr.get(), report, foreignList, session, LINECRAFT::TEXT_UTF8));
         }
 }
+
+TEST_F(ReportsTest, AReportOfManyPiecesStopsAtAFullDiskWithItsStartIntact)
+{
+    // The pieces are written while the next ones are made: a write that fails in the middle or in the last piece
+    // is still the report's answer, and what reached the disk is the report's start, in order.
+    std::vector<ItemPtr> all = *items;
+    for (const auto& item : AwkwardItems(LIST_OWN))
+        all.push_back(item);
+    IReport* report = Report(2);
+    ASSERT_EQ(S_OK, report->SelectStyleAndFormat(1, IReportFormat::FORMAT_HTML));
+    const std::string whole = ReportAsUtf8(mgr.get(), report, all, session, LINECRAFT::TEXT_UTF8);
+    ASSERT_GT(whole.size(), 200000u);
+    boost::shared_ptr<IOutputEncoding> utf8 = LINECRAFT::CreateOutputEncoder(LINECRAFT::TEXT_UTF8);
+    for (size_t limit : {size_t(70000), whole.size() - 1}) {
+        SCOPED_TRACE(limit);
+        CMemoryStream full;
+        full.limit = static_cast<long long>(limit);
+        EXPECT_EQ(STG_E_MEDIUMFULL, mgr->Generate(session, all, nullptr, report, 4, &full, utf8.get(), false, nullptr));
+        EXPECT_TRUE(full.bytes == whole.substr(0, limit));
+    }
+}

@@ -755,11 +755,136 @@ HRESULT WritePiece(IVNStream* stream, const unsigned char* bytes, size_t size)
     return written == size ? S_OK : STG_E_MEDIUMFULL;
 }
 
-// A bit for each of eight units that goes into UTF-8 as its own byte.
-template <AsciiKind kind> inline unsigned KeptUnits(__m128i units)
+// Writes a report's pieces on a thread of its own while the next ones are made: a write costs about as long as
+// making the piece, so the two overlap. The thread starts with the first full piece (a report shorter than one is
+// written in line); every piece handed on is written, in order, before Finish returns, also when the report stops
+// early.
+class CPieceWriter {
+public:
+    explicit CPieceWriter(IVNStream* stream) : m_stream(stream) {}
+    CPieceWriter(const CPieceWriter&) = delete;
+    CPieceWriter& operator=(const CPieceWriter&) = delete;
+    ~CPieceWriter() { Finish(); }
+
+    // Takes the first size bytes of *bytes to be written and leaves an unused buffer there; the first failure of
+    // the writes so far.
+    HRESULT Hand(std::vector<unsigned char>* bytes, size_t size)
+    {
+        if (size == 0)
+            return Failure();
+        if (!m_thread && !m_started) {
+            m_started = true;
+            m_thread = CreateThread(nullptr, 0, &CPieceWriter::Run, this, 0, nullptr);
+        }
+        if (!m_thread) {
+            // No thread to be had: the piece is written here.
+            if (m_result == S_OK)
+                m_result = WritePiece(m_stream, bytes->data(), size);
+            return m_result;
+        }
+        AcquireSRWLockExclusive(&m_lock);
+        while (m_count == kSlots)
+            SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        Slot& slot = m_slots[(m_first + m_count) % kSlots];
+        slot.bytes.swap(*bytes);
+        slot.size = size;
+        ++m_count;
+        HRESULT result = m_result;
+        ReleaseSRWLockExclusive(&m_lock);
+        WakeAllConditionVariable(&m_changed);
+        return result;
+    }
+
+    // The report's last piece: written, with every one before it; the first failure of the writes.
+    HRESULT Last(std::vector<unsigned char>* bytes, size_t size)
+    {
+        if (!m_started) {
+            m_started = true;
+            return m_result = WritePiece(m_stream, bytes->data(), size);
+        }
+        Hand(bytes, size);
+        return Finish();
+    }
+
+    // Waits until every piece handed on is written; the first failure of the writes.
+    HRESULT Finish()
+    {
+        if (!m_thread)
+            return m_result;
+        AcquireSRWLockExclusive(&m_lock);
+        m_finishing = true;
+        ReleaseSRWLockExclusive(&m_lock);
+        WakeAllConditionVariable(&m_changed);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+        return m_result;
+    }
+
+private:
+    static const size_t kSlots = 16;
+    struct Slot {
+        std::vector<unsigned char> bytes;
+        size_t size = 0;
+    };
+
+    HRESULT Failure()
+    {
+        if (!m_thread)
+            return m_result;
+        AcquireSRWLockShared(&m_lock);
+        HRESULT result = m_result;
+        ReleaseSRWLockShared(&m_lock);
+        return result;
+    }
+
+    static DWORD WINAPI Run(void* self)
+    {
+        static_cast<CPieceWriter*>(self)->Write();
+        return 0;
+    }
+
+    void Write()
+    {
+        AcquireSRWLockExclusive(&m_lock);
+        for (;;) {
+            while (m_count == 0 && !m_finishing)
+                SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+            if (m_count == 0)
+                break;
+            // The slot is the writer's until it is given back; after a failure the rest is dropped.
+            Slot& slot = m_slots[m_first];
+            const bool write = m_result == S_OK;
+            ReleaseSRWLockExclusive(&m_lock);
+            const HRESULT hr = write ? WritePiece(m_stream, slot.bytes.data(), slot.size) : S_OK;
+            AcquireSRWLockExclusive(&m_lock);
+            if (FAILED(hr))
+                m_result = hr;
+            m_first = (m_first + 1) % kSlots;
+            --m_count;
+            WakeAllConditionVariable(&m_changed);
+        }
+        ReleaseSRWLockExclusive(&m_lock);
+    }
+
+    IVNStream* m_stream;
+    HANDLE m_thread = nullptr;
+    bool m_started = false;
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_changed = CONDITION_VARIABLE_INIT;
+    Slot m_slots[kSlots];
+    size_t m_first = 0;
+    size_t m_count = 0;
+    bool m_finishing = false;
+    HRESULT m_result = S_OK;
+};
+
+// A bit for each of eight units that goes into UTF-8 as its own byte; *ascii gets a bit for each ASCII unit.
+template <AsciiKind kind> inline unsigned KeptUnits(__m128i units, unsigned* ascii)
 {
     __m128i keep =
         _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    *ascii = unsigned(_mm_movemask_epi8(_mm_packs_epi16(keep, _mm_setzero_si128())));
     __m128i drop =
         _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), _mm_cmpeq_epi16(units, _mm_set1_epi16(0x7F)));
     if (kind == ASCII_TEXT) {
@@ -778,7 +903,7 @@ template <AsciiKind kind> inline unsigned KeptUnits(__m128i units)
 class CReportWriter {
 public:
     CReportWriter(IVNStream* stream, IOutputEncoding* encoder)
-        : m_stream(stream),
+        : m_pieces(stream),
           m_encoder(encoder),
           m_utf8(encoder->GetCodePage() == CP_UTF8)
     {
@@ -792,10 +917,18 @@ public:
         Put(text.data(), text.size());
         return Done();
     }
-    // The pieces of one record go straight into the buffer; Done hands a full buffer on.
-    HRESULT Done() { return (m_utf8 ? m_used : m_text.size()) >= kFlushChars ? Flush() : S_OK; }
+    // The pieces of one record go straight into the buffer; Done hands a full buffer on, with the first failure
+    // of the writes so far.
+    HRESULT Done() { return (m_utf8 ? m_used : m_text.size()) >= kFlushChars ? Send(false) : S_OK; }
     // Markup: ASCII text whose length is known where it is written.
-    template <size_t N> void PutAscii(const char (&text)[N]) { PutAscii(text, N - 1); }
+    template <size_t N> void PutAscii(const char (&text)[N])
+    {
+        if (!m_utf8)
+            return PutAscii(text, N - 1);
+        // A length known here is copied in line.
+        memcpy(Room(N - 1), text, N - 1);
+        m_used += N - 1;
+    }
     void PutAscii(const char* text, size_t length)
     {
         if (!m_utf8) {
@@ -902,29 +1035,43 @@ public:
         }
         Put(L"\"", 1);
     }
-    HRESULT Flush()
-    {
-        if (m_utf8) {
-            const size_t size = m_used;
-            m_used = 0;
-            return WritePiece(m_stream, m_bytes.data(), size);
-        }
-        if (m_text.empty())
-            return S_OK;
-        HRESULT hr = m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
-        m_text.clear();
-        if (FAILED(hr))
-            return hr;
-        return WritePiece(m_stream, m_bytes.data(), m_bytes.size());
-    }
+    // Writes the rest and waits for every write.
+    HRESULT Flush() { return Send(true); }
 
 private:
+    HRESULT Send(bool last)
+    {
+        size_t size = 0;
+        if (m_utf8) {
+            size = m_used;
+            m_used = 0;
+        } else if (!m_text.empty()) {
+            HRESULT hr = m_encoder->Encode(m_text.c_str(), int(m_text.size()), &m_bytes);
+            m_text.clear();
+            if (FAILED(hr))
+                return hr;
+            size = m_bytes.size();
+        }
+        if (last)
+            return m_pieces.Last(&m_bytes, size);
+        HRESULT hr = m_pieces.Hand(&m_bytes, size);
+        // The buffer given back may be new.
+        if (m_utf8 && m_bytes.size() < kFlushChars * 2)
+            m_bytes.resize(kFlushChars * 2);
+        return hr;
+    }
+
     // Room for count more bytes of UTF-8 (and 16 to spare); where they go.
     unsigned char* Room(size_t count)
     {
         if (m_bytes.size() - m_used < count + 16)
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + count + 16));
+            Grow(count);
         return m_bytes.data() + m_used;
+    }
+    // Rare: kept out of the writers' loops.
+    __attribute__((noinline)) void Grow(size_t count)
+    {
+        m_bytes.resize(std::max(m_bytes.size() * 2, m_used + count + 16));
     }
 
     // A tab as the spaces up to the next tab stop; a unit's column is its index and what the tabs before it added.
@@ -956,19 +1103,23 @@ private:
             if (i + 8 <= length) {
                 // Eight units at once: those kept as they are go in as one piece, the others (markup, controls,
                 // tabs) each as its bytes from the table; a unit beyond ASCII sends the rest of the block on.
+                // The eight bytes stay in a register: reading them back from memory at an offset would wait
+                // for the store to land.
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-                alignas(16) unsigned char packed[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(units, _mm_setzero_si128()));
-                unsigned others = ~KeptUnits<kind>(units) & 0xFF;
+                const uint64_t packed = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(units, units)));
+                unsigned ascii;
+                unsigned others = ~KeptUnits<kind>(units, &ascii) & 0xFF;
                 unsigned from = 0;
                 for (; others; others &= others - 1) {
                     const unsigned at = unsigned(__builtin_ctz(others));
-                    memcpy(out, packed + from, 8);
+                    const uint64_t run = packed >> (8 * from);
+                    memcpy(out, &run, 8);
                     out += at - from;
                     from = at;
-                    const wchar_t c = text[i + at];
-                    if (c >= 0x80)
+                    // An ASCII unit is its packed byte.
+                    if (!(ascii >> at & 1))
                         break;
+                    const unsigned c = unsigned(packed >> (8 * at)) & 0x7F;
                     if (c == L'\t' && tabSize >= 0) {
                         out = PutTab(out, i + at, length, tabSize, &tabsAdded);
                     } else {
@@ -979,7 +1130,8 @@ private:
                     from = at + 1;
                 }
                 if (!others) {
-                    memcpy(out, packed + from, 8);
+                    const uint64_t run = from < 8 ? packed >> (8 * from) : 0;
+                    memcpy(out, &run, 8);
                     out += 8 - from;
                     i += 8;
                     continue;
@@ -1006,7 +1158,7 @@ private:
         m_used = size_t(out - m_bytes.data());
     }
 
-    IVNStream* m_stream;
+    CPieceWriter m_pieces;
     IOutputEncoding* m_encoder;
     const bool m_utf8;
     std::wstring m_text;
@@ -1106,6 +1258,9 @@ public:
         for (size_t i = 0; i < items.size(); ++i) {
             if (Step(i, items.size()))
                 return S_FALSE;
+            // The items lie all over the heap: the one a few ahead is asked for now.
+            if (i + 4 < items.size())
+                __builtin_prefetch(items[i + 4].get());
             IContainerItem* item = items[i].get();
             auto* attributes = attributesOf(item);
             if (!attributes)
