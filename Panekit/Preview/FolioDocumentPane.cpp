@@ -248,10 +248,46 @@ LRESULT FolioDocumentPane::OnCreate(HWND window)
     m_cache.reset(new PageBitmapCache(std::max(kMinimumBudget, scaled)));
     m_maxZoom = m_maxZoom * s;
     m_minZoom = s * 0.5;
+    StartView(window, TRUE);
+    EnableWindow(window, TRUE);
+    return 0;
+}
+
+void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& document)
+{
+    // Everything a new pane starts from, in the window as it stands: remaking the window, its scroll bars and
+    // the parent's exposed area cost more than drawing the new first page.
+    if (m_window)
+        KillTimer(m_window, kRefreshTimer);
+    if (m_cache)
+        m_cache->Clear();
+    m_layout.clear();
+    m_visiblePages.clear();
+    m_currentPage = -1;
+    m_document = document;
+    m_documentHeight = m_documentWidth = 0;
+    m_visibleHeight = m_visibleWidth = 0;
+    m_scrollX = m_scrollY = 0;
+    m_minX = m_minY = m_maxX = m_maxY = 0;
+    const double s = m_dpiPercent / 100.0;
+    m_maxZoom = kMaxZoom * s;
+    m_minZoom = s * 0.5;
+    m_zoom = 1.0;
+    if (!m_window)
+        return;
+    // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
+    StartView(m_window, FALSE);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+}
+
+void FolioDocumentPane::StartView(HWND window, BOOL redraw)
+{
     ShowScrollBar(window, SB_BOTH, TRUE);
-    SCROLLINFO info = {sizeof info, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-    SetScrollInfo(window, SB_VERT, &info, TRUE);
-    SetScrollInfo(window, SB_HORZ, &info, TRUE);
+    if (redraw) {
+        SCROLLINFO info = {sizeof info, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+        SetScrollInfo(window, SB_VERT, &info, TRUE);
+        SetScrollInfo(window, SB_HORZ, &info, TRUE);
+    }
     LayoutPages(window);
     UpdateVisibleArea(window);
     SCROLLINFO v = {sizeof v,
@@ -261,7 +297,7 @@ LRESULT FolioDocumentPane::OnCreate(HWND window)
                     static_cast<UINT>(m_visibleHeight),
                     static_cast<int>(m_scrollY),
                     0};
-    SetScrollInfo(window, SB_VERT, &v, TRUE);
+    SetScrollInfo(window, SB_VERT, &v, redraw);
     SCROLLINFO h = {sizeof h,
                     SIF_ALL | SIF_DISABLENOSCROLL,
                     static_cast<int>(m_minX),
@@ -269,9 +305,7 @@ LRESULT FolioDocumentPane::OnCreate(HWND window)
                     static_cast<UINT>(m_visibleWidth),
                     static_cast<int>(m_scrollX),
                     0};
-    SetScrollInfo(window, SB_HORZ, &h, TRUE);
-    EnableWindow(window, TRUE);
-    return 0;
+    SetScrollInfo(window, SB_HORZ, &h, redraw);
 }
 
 double FolioDocumentPane::BoundZoom(double zoom) const

@@ -78,6 +78,8 @@ public:
     std::shared_ptr<CHighlightRect> GoToAdjacentHighlight(int kind, const std::shared_ptr<CHighlightRect>& current,
                                                           bool forward);
     void ReloadHighlights(bool primary, bool secondary);
+    // Shows document from its start, fitted to the width, as a new pane on this window would.
+    void ShowDocument(const std::shared_ptr<FolioDocument>& document);
 
     static LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Redraws the whole client area into dc.
@@ -105,7 +107,8 @@ public:
     double m_minX = 0;
     double m_maxX = 0;
     double m_minZoom = 0.5;
-    double m_maxZoom = 8.0;
+    static constexpr double kMaxZoom = 8.0; // at 96 DPI
+    double m_maxZoom = kMaxZoom;
     double m_zoom = 1.0;
     std::function<void()> m_viewChanged;
     std::function<void()> m_currentPageChanged;
@@ -114,6 +117,8 @@ public:
 private:
     void RegisterMessageHandlers();
     LRESULT OnCreate(HWND window);
+    // Lays out the document's pages and sets the zoom and both scroll bars for its start.
+    void StartView(HWND window, BOOL redraw);
     void LayoutPages(HWND window);
     void UpdateVisibleArea(HWND window);
     void UpdateScrollBars();

@@ -72,6 +72,26 @@ void CPreviewPDFView::CreateDocumentPane()
     CPreviewPDFDoc* doc = GetPDFDocument();
     if (!doc)
         return;
+    const std::shared_ptr<Folio::FolioDocument> pdf = doc->GetPdfDocument();
+    if (m_pane && m_pane->m_window && ::IsWindow(m_pane->m_window) && pdf && pdf->m_document) {
+        // The pane's window takes the next document: the last one's place is kept first, as when it goes. The
+        // scroll bars are set several times on the way to the first hit; drawn once, with the page.
+        struct CHeldRedraw {
+            HWND window;
+            explicit CHeldRedraw(HWND w) : window(w) { ::SendMessage(window, WM_SETREDRAW, FALSE, 0); }
+            ~CHeldRedraw()
+            {
+                ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            }
+        } held(m_pane->m_window);
+        SaveViewState();
+        m_item = doc->GetResultItem();
+        m_pane->ShowDocument(pdf);
+        if (!RestoreViewState())
+            static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
+        return;
+    }
     DestroyDocumentPane();
     auto* pane = new Folio::FolioDocumentPane(doc->GetPdfDocument());
     pane->SetCurrentPageHandler([this]() { UpdatePageLabel(); });

@@ -34,7 +34,8 @@ public:
     CPreviewPDFDoc* GetPDFDocument() const;
     Folio::FolioDocumentPane* GetPane() const { return m_pane; }
 
-    // Throws CCP_Exception 0x8004060D when the document has no open PDF or the window cannot be made.
+    // Shows the document's PDF from its start, in the pane's window when there is one. Throws CCP_Exception
+    // 0x8004060D when the document has no open PDF or the window cannot be made.
     void CreateDocumentPane();
     void DestroyDocumentPane();
     bool SaveViewState();

@@ -473,6 +473,67 @@ TEST_F(PdfPreviewTest, AnItemShownAgainGetsBackItsZoomAndPlaceAndTheWindowsAreRe
     EXPECT_NEAR(y, Pane()->m_scrollY, 1.0);
 }
 
+TEST_F(PdfPreviewTest, ANextPdfInTheSameWindowStartsAndDrawsAsInANewPane)
+{
+    Search(L"Apple");
+    Show(L"pages.pdf");
+    ASSERT_NE(nullptr, Pane());
+    const POINT origin = {0, 0};
+    Pane()->SetZoom(2.0, origin);
+    Pane()->ScrollTo(40, 900);
+    const HWND window = Pane()->m_window;
+    Show(L"second.pdf");
+    ASSERT_NE(nullptr, Pane());
+    EXPECT_EQ(window, Pane()->m_window) << "the window takes the next document";
+    struct Shown {
+        double zoom, x, y, width, height;
+        size_t pages;
+        int current;
+        SCROLLINFO bars[2];
+        TestSupport::Image picture;
+    };
+    auto shown = [](Folio::FolioDocumentPane* pane) {
+        Shown s = {pane->m_zoom,
+                   pane->m_scrollX,
+                   pane->m_scrollY,
+                   pane->m_documentWidth,
+                   pane->m_documentHeight,
+                   pane->m_layout.size(),
+                   pane->m_currentPage,
+                   {},
+                   TestSupport::CaptureWindow(pane->m_window)};
+        for (int bar = 0; bar < 2; ++bar) {
+            s.bars[bar] = {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+            GetScrollInfo(pane->m_window, bar == 0 ? SB_HORZ : SB_VERT, &s.bars[bar]);
+        }
+        return s;
+    };
+    const Shown reused = shown(Pane());
+    TestSupport::SavePng(reused.picture, TestSupport::PngPath(L"pdfpreview_next_pdf.png"));
+    // The same document in a pane made anew (at the place the first one kept for it).
+    Controller()->GetPDFView()->DestroyDocumentPane();
+    Controller()->GetPDFView()->CreateDocumentPane();
+    ASSERT_NE(nullptr, Pane());
+    m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Shown fresh = shown(Pane());
+    EXPECT_EQ(fresh.zoom, reused.zoom);
+    EXPECT_EQ(fresh.x, reused.x);
+    EXPECT_EQ(fresh.y, reused.y);
+    EXPECT_EQ(fresh.width, reused.width);
+    EXPECT_EQ(fresh.height, reused.height);
+    EXPECT_EQ(fresh.pages, reused.pages);
+    EXPECT_EQ(fresh.current, reused.current);
+    for (int bar = 0; bar < 2; ++bar) {
+        EXPECT_EQ(fresh.bars[bar].nMin, reused.bars[bar].nMin) << "bar " << bar;
+        EXPECT_EQ(fresh.bars[bar].nMax, reused.bars[bar].nMax) << "bar " << bar;
+        EXPECT_EQ(fresh.bars[bar].nPage, reused.bars[bar].nPage) << "bar " << bar;
+        EXPECT_EQ(fresh.bars[bar].nPos, reused.bars[bar].nPos) << "bar " << bar;
+    }
+    ASSERT_EQ(fresh.picture.width, reused.picture.width);
+    ASSERT_EQ(fresh.picture.height, reused.picture.height);
+    EXPECT_TRUE(fresh.picture.pixels == reused.picture.pixels) << "the same pixels, bars and page";
+}
+
 TEST_F(PdfPreviewTest, ADamagedPdfClearsThePaneAndTheNextControllerShowsIt)
 {
     Search(L"Apple");
