@@ -220,6 +220,68 @@ TEST(ContentSearcher, GivesOneBasedLinesWithUtf16HitColumnsForEveryTerm)
     EXPECT_FALSE(lines->IsComplete());
 }
 
+// The lines are built straight from the searched text: each line's text, number and position must be the
+// text's own, whether the line is the whole text, its first, its last or one between any line breaks.
+TEST(ContentSearcher, EachLineHoldsItsOwnTextWhereverItStandsInTheText)
+{
+    boost::shared_ptr<ISearchParms> parms;
+    SEEKWELL::CreateSearchParms(nullptr, 1, &parms, false, false);
+    parms->SetSearchText(L"pin");
+    parms->SetFlags(0); // the text as it stands
+    boost::shared_ptr<IResultMgr> mgr;
+    SEEKWELL::CreateResultMgr(nullptr, &mgr);
+    ASSERT_EQ(S_OK, mgr->Initialize(parms, true, 0));
+    boost::shared_ptr<IContentSearcher> searcher;
+    ASSERT_EQ(S_OK, mgr->CreateContentSearcher(&searcher));
+
+    struct Line {
+        int number;
+        int position;
+        const wchar_t* text;
+        int column;
+    };
+    const struct {
+        const wchar_t* text;
+        std::vector<Line> lines;
+    } cases[] = {
+        {L"a pin", {{1, 0, L"a pin", 2}}},
+        {L"pin\n", {{1, 0, L"pin", 0}}},
+        {L"\r\npin", {{2, 2, L"pin", 0}}},
+        {L"pin a\r\nb\rc pin\nd\n\npin", {{1, 0, L"pin a", 0}, {3, 9, L"c pin", 2}, {6, 18, L"pin", 0}}},
+        {L"x\npin\r", {{2, 2, L"pin", 0}}},
+    };
+    for (const auto& c : cases) {
+        CString text(c.text);
+        boost::shared_ptr<ITextLineList> lines;
+        ASSERT_EQ(S_OK, searcher->SearchText(text, &lines)) << CStringA(c.text).GetString();
+        // The caller may change its text afterwards: the lines keep what was searched.
+        text.SetAt(0, L'#');
+        text += L" more";
+        ASSERT_EQ(int(c.lines.size()), lines->GetCount()) << CStringA(c.text).GetString();
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(CStringA(c.text).GetString() + std::string(" line ") + std::to_string(i));
+            ITextLineList::LinePtr line;
+            ASSERT_EQ(S_OK, lines->GetAt(&line, int(i)));
+            CString got;
+            line->GetText(&got);
+            EXPECT_EQ(CString(c.lines[i].text), got);
+            EXPECT_EQ(CString(c.lines[i].text), line->GetTextCopy());
+            EXPECT_EQ(int(wcslen(c.lines[i].text)), line->GetLength());
+            EXPECT_EQ(c.lines[i].number, line->GetLineNumber());
+            EXPECT_EQ(c.lines[i].position, line->GetFilePosition());
+            EXPECT_EQ(0, line->GetOffset());
+            boost::shared_ptr<ITextLineHitSource> source;
+            line->GetHitSource(&source);
+            ASSERT_TRUE(source);
+            CTextLineHits hits;
+            source->GetHits(&hits);
+            ASSERT_EQ(1u, hits.size());
+            EXPECT_EQ(c.lines[i].column, hits[0]->m_start);
+            EXPECT_EQ(3, hits[0]->m_length);
+        }
+    }
+}
+
 namespace {
 // The file's bytes, or "<missing>".
 std::string ReadAll(const std::wstring& path)

@@ -43,7 +43,7 @@ public:
         if (!m_expression)
             return S_OK;
         std::vector<HitLine> found;
-        bool complete = FindHitLines(*m_expression, (LPCWSTR)text, size_t(text.GetLength()), found, &m_cancel);
+        bool complete = FindHitLines(*m_expression, (LPCWSTR)text, size_t(text.GetLength()), found, &m_cancel, false);
         for (const HitLine& line : found) {
             if (m_cancel.load()) {
                 complete = false;
@@ -56,11 +56,18 @@ public:
                 hit->m_length = int(h.length);
                 hits.push_back(CTextLineHitPtr(hit));
             }
-            list->Add(LINECRAFT::CreateTextLine(int(line.line) + 1, int(line.offset),
-                                                CString(line.text.c_str(), int(line.text.size())), 0, 0, &hits));
+            list->Add(
+                LINECRAFT::CreateTextLine(int(line.line) + 1, int(line.offset), LineText(text, line), 0, 0, &hits));
         }
         list->SetComplete(complete);
         return complete ? S_OK : S_FALSE;
+    }
+    // A line that is the whole text shares the text's buffer; any other is copied once, straight from the text.
+    static CString LineText(const CString& text, const HitLine& line)
+    {
+        if (line.offset == 0 && line.length == size_t(text.GetLength()))
+            return text;
+        return CString((LPCWSTR)text + line.offset, int(line.length));
     }
     bool IsCancelled() override { return m_cancel.load(); }
     void Cancel(bool cancel) override { m_cancel.store(cancel); }

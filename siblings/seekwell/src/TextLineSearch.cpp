@@ -2,8 +2,8 @@
 
 namespace SEEKWELL {
 
-bool FindHitLines(const CSearchExpression& expression, const wchar_t* text, size_t length,
-                  std::vector<HitLine>& lines, const std::atomic<bool>* cancel)
+bool FindHitLines(const CSearchExpression& expression, const wchar_t* text, size_t length, std::vector<HitLine>& lines,
+                  const std::atomic<bool>* cancel, bool copyText)
 {
     lines.clear();
     std::vector<TextHit> hits;
@@ -36,7 +36,9 @@ bool FindHitLines(const CSearchExpression& expression, const wchar_t* text, size
             HitLine l;
             l.line = line;
             l.offset = lineStart;
-            l.text.assign(text + lineStart, lineEnd - lineStart);
+            l.length = lineEnd - lineStart;
+            if (copyText)
+                l.text.assign(text + lineStart, l.length);
             lines.push_back(std::move(l));
         }
         size_t column = hit.position - lineStart;
