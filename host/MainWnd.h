@@ -20,7 +20,7 @@ class CExpressionComboBox;
 namespace HOST {
 class CComboHistory;
 class CContentsPane;
-}
+} // namespace HOST
 
 class CMainWnd : public CWnd
 {

@@ -11,7 +11,9 @@ boost::shared_ptr<IDisplayErr> LogSink()
 }
 } // namespace
 
-CPreviewHTMLController::CPreviewHTMLController(INTERNAL_IFC::IPreviewHost* host) : m_host(host) {}
+CPreviewHTMLController::CPreviewHTMLController(INTERNAL_IFC::IPreviewHost* host) : m_host(host)
+{
+}
 
 CPreviewHTMLController::~CPreviewHTMLController()
 {
@@ -48,8 +50,7 @@ HRESULT CPreviewHTMLController::Hide()
 HRESULT CPreviewHTMLController::Resize(const RECT& rect)
 {
     if (m_view && IsLoaded())
-        m_view->SetWindowPos(nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-                             SWP_NOZORDER | SWP_NOMOVE);
+        m_view->SetWindowPos(nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOMOVE);
     return S_OK;
 }
 
@@ -59,8 +60,8 @@ HRESULT CPreviewHTMLController::Load(const boost::shared_ptr<INTERNAL_IFC::ICont
     try {
         if (!m_document)
             m_document.reset(new CPreviewHTMLDoc());
-        const boost::shared_ptr<INTERNAL_IFC::ITextLineList> hits = m_host ? m_host->GetHits()
-                                                                         : boost::shared_ptr<INTERNAL_IFC::ITextLineList>();
+        const boost::shared_ptr<INTERNAL_IFC::ITextLineList> hits =
+            m_host ? m_host->GetHits() : boost::shared_ptr<INTERNAL_IFC::ITextLineList>();
         hr = m_document->LoadDocument();
         ThrowIfFailed(hr, L"Loading HTML Doc", __LINE__);
         if (hr != S_OK)

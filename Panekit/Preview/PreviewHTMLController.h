@@ -8,8 +8,7 @@
 class CPreviewHTMLDoc;
 class CPreviewHTMLView;
 
-class CPreviewHTMLController : public INTERNAL_IFC::IPreviewController
-{
+class CPreviewHTMLController : public INTERNAL_IFC::IPreviewController {
 public:
     explicit CPreviewHTMLController(INTERNAL_IFC::IPreviewHost* host);
     ~CPreviewHTMLController() override;

@@ -46,7 +46,8 @@ std::wstring CPreviewHTMLDoc::CombinePath(const std::wstring& folder, const std:
 {
     const wchar_t* blanks = L" \t\r\n";
     const size_t first = folder.find_first_not_of(blanks);
-    std::wstring path = first == std::wstring::npos ? L"" : folder.substr(first, folder.find_last_not_of(blanks) - first + 1);
+    std::wstring path =
+        first == std::wstring::npos ? L"" : folder.substr(first, folder.find_last_not_of(blanks) - first + 1);
     if (!path.empty() && path.back() != L'\\')
         path += L'\\';
     return path + name;

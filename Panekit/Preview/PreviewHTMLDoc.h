@@ -15,16 +15,14 @@
 #include "WorkProgress.h"
 
 // One page request: its zero-based page and its hits as XML (empty when it has none).
-class CPageRequest
-{
+class CPageRequest {
 public:
     CPageRequest(int page, const CString& hits) : page(page), hits(hits) {}
     int page;
     CString hits;
 };
 
-class CPreviewHTMLDoc : public CDocument, public INTERNAL_IFC::IRunningStatus
-{
+class CPreviewHTMLDoc : public CDocument, public INTERNAL_IFC::IRunningStatus {
 public:
     // RequestPage: the page is queued for extraction.
     static constexpr HRESULT S_PAGE_QUEUED = 0x00042101;

@@ -40,9 +40,13 @@ BEGIN_MESSAGE_MAP(CPreviewHTMLView, CBaseHtmlView)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CPreviewHTMLView::CPreviewHTMLView() {}
+CPreviewHTMLView::CPreviewHTMLView()
+{
+}
 
-CPreviewHTMLView::~CPreviewHTMLView() {}
+CPreviewHTMLView::~CPreviewHTMLView()
+{
+}
 
 CPreviewHTMLDoc* CPreviewHTMLView::GetDocument() const
 {
@@ -134,7 +138,8 @@ HRESULT CPreviewHTMLView::GetVisiblePages(std::vector<int>* pages)
 {
     HRESULT hr = S_OK;
     try {
-        CComPtr<IHTMLDocument3> master3 = MasterDocument<IHTMLDocument3>(m_pBrowserApp, L"Querying for IHTMLDocument3 ifc");
+        CComPtr<IHTMLDocument3> master3 =
+            MasterDocument<IHTMLDocument3>(m_pBrowserApp, L"Querying for IHTMLDocument3 ifc");
         CComPtr<IHTMLElement2> html;
         ThrowIfFailed(GetElementByTagName(L"HTML", master3, &html), L"Getting HTML object", __LINE__);
         LONG left = 0, top = 0, width = 0, height = 0;
@@ -145,7 +150,8 @@ HRESULT CPreviewHTMLView::GetVisiblePages(std::vector<int>* pages)
         ThrowIfFailed(hr, L"Extract client rect values", __LINE__);
         const LONG visible = height - top;
         const LONG x = (width - left) / 2;
-        CComPtr<IHTMLDocument2> master2 = MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
+        CComPtr<IHTMLDocument2> master2 =
+            MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
         const LONG step = std::max<LONG>(1, std::min<LONG>(100, visible / 10));
         CPreviewHTMLDoc* document = GetDocument();
         for (LONG y = 0; y < visible; y += step) {
@@ -220,7 +226,8 @@ void CPreviewHTMLView::SetPageSource(int page)
         }
         if (!ready)
             return;
-        CComPtr<IHTMLDocument2> master = MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
+        CComPtr<IHTMLDocument2> master =
+            MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
         CComPtr<IHTMLWindow2> frame;
         ThrowIfFailed(GetPageFrame(page, master, &frame), L"Getting page frame", __LINE__);
         CComPtr<IHTMLDocument2> frameDocument;
@@ -257,7 +264,8 @@ void CPreviewHTMLView::SizePageFrame(int page)
         const CString id = document ? document->GetPageId(page) : CString();
         if (id.IsEmpty())
             ThrowIfFailed(E_NO_STRUCTURE, L"Checking page id", __LINE__);
-        CComPtr<IHTMLDocument2> master = MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
+        CComPtr<IHTMLDocument2> master =
+            MasterDocument<IHTMLDocument2>(m_pBrowserApp, L"Querying for IHTMLDocument2 ifc");
         RECT rect = {0, 0, 0, 0};
         ThrowIfFailed(GetPageScrollRect(page, master, &rect), L"Getting page size", __LINE__);
         CComPtr<IHTMLDocument3> master3;

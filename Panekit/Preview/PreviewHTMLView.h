@@ -11,8 +11,7 @@
 class CPreviewHTMLController;
 class CPreviewHTMLDoc;
 
-class CPreviewHTMLView : public CBaseHtmlView
-{
+class CPreviewHTMLView : public CBaseHtmlView {
     DECLARE_DYNCREATE(CPreviewHTMLView)
 public:
     CPreviewHTMLView();

@@ -134,7 +134,8 @@ TEST_F(ViewsTest, PrintPreviewWithoutAPrinterReturnsWithoutADialog) {
     }
     ModalDriver driver;
     CHookScrollView* pView = new CHookScrollView;
-    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, AFX_IDW_PANE_FIRST, NULL));
+    ASSERT_TRUE(
+        pView->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, AFX_IDW_PANE_FIRST, NULL));
     EXPECT_FALSE(BCGPPrintPreview((CView*)pView));
     pView->DestroyWindow();
     CCreateContext context;
