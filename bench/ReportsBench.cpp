@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,7 +94,17 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 struct Figures {
     double reportSeconds = 1e30, floorSeconds = 1e30;
     size_t bytes = 0;
+    uint64_t hash = 0;
 };
+
+// FNV-1a of the report's bytes: a change of the generator must leave it as it was.
+uint64_t Hash(const std::string& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
 
 Figures Measure(const std::vector<ItemPtr>& items, int format)
 {
@@ -126,6 +137,7 @@ Figures Measure(const std::vector<ItemPtr>& items, int format)
         stream->Release();
     }
     figures.bytes = bytes.size();
+    figures.hash = Hash(bytes);
     for (int run = 0; run < kRuns; ++run) {
         IStream* stream = NewTempStream();
         if (!stream)
@@ -188,6 +200,8 @@ int main(int argc, char** argv)
     std::printf("  html: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx, goal at most 2.0)\n", html.bytes / 1e6,
                 html.reportSeconds, rate(html, html.reportSeconds), rate(html, html.floorSeconds),
                 html.reportSeconds / html.floorSeconds);
+    std::printf("  hashes: text %zu bytes %016llx, html %zu bytes %016llx\n", text.bytes,
+                static_cast<unsigned long long>(text.hash), html.bytes, static_cast<unsigned long long>(html.hash));
     std::printf("  reading the items alone: %.3f s, %.2fx the HTML floor's time\n", readSeconds,
                 readSeconds / html.floorSeconds);
     std::printf("RESULT reports.text_mb_s %.1f MB/s\n", rate(text, text.reportSeconds));

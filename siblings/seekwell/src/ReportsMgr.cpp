@@ -1,10 +1,13 @@
 // The reports manager: the report list with its stored choices, and the writers of the reports in plain
 // text, CSV and HTML. Reports are written as they go, in pieces, so a large result list never sits in memory.
-#include "Seekwell.h"
+#include "ReportsMgr.h"
 #include "ResultItem.h"
 #include "TextDecoding.h"
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <emmintrin.h>
@@ -547,6 +550,16 @@ private:
     std::vector<CTextLineView> m_views;
 };
 
+// One fewer than the machine's processors (the caller's thread writes), at most four: past that the writes bound
+// the report.
+unsigned DefaultWorkers()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const unsigned processors = unsigned(info.dwNumberOfProcessors);
+    return processors > 1 ? std::min(processors - 1, 4u) : 0;
+}
+
 // ---- Escaping ----
 
 bool IsControl(wchar_t c)
@@ -755,20 +768,29 @@ HRESULT WritePiece(IVNStream* stream, const unsigned char* bytes, size_t size)
     return written == size ? S_OK : STG_E_MEDIUMFULL;
 }
 
+// Where a writer's full pieces go.
+class CPieceSink {
+public:
+    virtual ~CPieceSink() = default;
+    // Takes the first size bytes of *bytes to be written and leaves an unused buffer there; the first failure of
+    // the writes so far.
+    virtual HRESULT Hand(std::vector<unsigned char>* bytes, size_t size) = 0;
+    // The report's last piece: written, with every one before it; the first failure of the writes.
+    virtual HRESULT Last(std::vector<unsigned char>* bytes, size_t size) = 0;
+};
+
 // Writes a report's pieces on a thread of its own while the next ones are made: a write costs about as long as
 // making the piece, so the two overlap. The thread starts with the first full piece (a report shorter than one is
 // written in line); every piece handed on is written, in order, before Finish returns, also when the report stops
 // early.
-class CPieceWriter {
+class CPieceWriter : public CPieceSink {
 public:
     explicit CPieceWriter(IVNStream* stream) : m_stream(stream) {}
     CPieceWriter(const CPieceWriter&) = delete;
     CPieceWriter& operator=(const CPieceWriter&) = delete;
-    ~CPieceWriter() { Finish(); }
+    ~CPieceWriter() override { Finish(); }
 
-    // Takes the first size bytes of *bytes to be written and leaves an unused buffer there; the first failure of
-    // the writes so far.
-    HRESULT Hand(std::vector<unsigned char>* bytes, size_t size)
+    HRESULT Hand(std::vector<unsigned char>* bytes, size_t size) override
     {
         if (size == 0)
             return Failure();
@@ -795,8 +817,7 @@ public:
         return result;
     }
 
-    // The report's last piece: written, with every one before it; the first failure of the writes.
-    HRESULT Last(std::vector<unsigned char>* bytes, size_t size)
+    HRESULT Last(std::vector<unsigned char>* bytes, size_t size) override
     {
         if (!m_started) {
             m_started = true;
@@ -804,6 +825,17 @@ public:
         }
         Hand(bytes, size);
         return Finish();
+    }
+
+    // Writes bytes here, after every piece handed on (the writes go on in line from then on); the first failure
+    // of the writes. After a failure nothing more is written.
+    HRESULT Write(const unsigned char* bytes, size_t size)
+    {
+        Finish();
+        m_started = true;
+        if (m_result == S_OK)
+            m_result = WritePiece(m_stream, bytes, size);
+        return m_result;
     }
 
     // Waits until every piece handed on is written; the first failure of the writes.
@@ -902,8 +934,8 @@ template <AsciiKind kind> inline unsigned KeptUnits(__m128i units, unsigned* asc
 // bytes (the texts are never copied as UTF-16); another encoding collects the text and asks the encoder.
 class CReportWriter {
 public:
-    CReportWriter(IVNStream* stream, IOutputEncoding* encoder)
-        : m_pieces(stream),
+    CReportWriter(CPieceSink* pieces, IOutputEncoding* encoder)
+        : m_pieces(*pieces),
           m_encoder(encoder),
           m_utf8(encoder->GetCodePage() == CP_UTF8)
     {
@@ -1037,6 +1069,22 @@ public:
     }
     // Writes the rest and waits for every write.
     HRESULT Flush() { return Send(true); }
+    // Hands on what is collected, however short.
+    HRESULT HandRest() { return (m_utf8 ? m_used : m_text.size()) ? Send(false) : S_OK; }
+
+    bool IsUtf8() const { return m_utf8; }
+    // UTF-8: the bytes collected and not handed on yet, moved to the end of *bytes.
+    void TakeBytes(std::vector<unsigned char>* bytes)
+    {
+        bytes->insert(bytes->end(), m_bytes.data(), m_bytes.data() + m_used);
+        m_used = 0;
+    }
+    // UTF-8: bytes made elsewhere, collected as they are.
+    void PutBytes(const unsigned char* bytes, size_t size)
+    {
+        memcpy(Room(size), bytes, size);
+        m_used += size;
+    }
 
 private:
     HRESULT Send(bool last)
@@ -1158,7 +1206,7 @@ private:
         m_used = size_t(out - m_bytes.data());
     }
 
-    CPieceWriter m_pieces;
+    CPieceSink& m_pieces;
     IOutputEncoding* m_encoder;
     const bool m_utf8;
     std::wstring m_text;
@@ -1173,6 +1221,355 @@ private:
         if (FAILED(hr_))                                                                                               \
             return hr_;                                                                                                \
     } while (0)
+
+// The items of a files-with-lines report, each with its lines; each thread that formats has one.
+class CItemLines {
+public:
+    CItemLines(int format, int tabSize, bool context) : m_format(format), m_tabSize(tabSize), m_context(context) {}
+
+    // Item i of the report into out; its hits.
+    int64_t Put(CReportWriter& out, size_t i, IContainerItem* item)
+    {
+        auto* attributes = m_attributesOf(item);
+        if (!attributes)
+            return 0;
+        // Our own items give their path without a string made for it.
+        CString fullPath;
+        const wchar_t* path;
+        size_t pathLength;
+        if (typeid(*item) == typeid(CResultItem)) {
+            static_cast<CResultItem*>(item)->FullPath(&m_ownPath);
+            path = m_ownPath.c_str();
+            pathLength = m_ownPath.size();
+        } else {
+            fullPath = attributes->GetFullPath();
+            path = fullPath.GetString();
+            pathLength = size_t(fullPath.GetLength());
+        }
+        const int64_t hits = HitCount(m_cacheOf(item));
+        auto write = [&](const std::vector<CReportLine>& lines) {
+            if (m_format == IReportFormat::FORMAT_TEXT) {
+                if (i)
+                    out.PutAscii("\r\n");
+                out.PutPlain(path, pathLength, m_tabSize, false);
+                out.PutAscii("\r\n");
+                for (const auto& line : lines) {
+                    out.PutAscii("  ");
+                    out.PutNumber(line.number);
+                    line.hit ? out.PutAscii(": ") : out.PutAscii("- ");
+                    out.PutPlain(line.text, line.length, m_tabSize, false);
+                    out.PutAscii("\r\n");
+                }
+            } else if (m_format == IReportFormat::FORMAT_CSV) {
+                if (lines.empty()) {
+                    out.PutCsv(path, pathLength);
+                    out.PutAscii(",,,\r\n");
+                }
+                for (const auto& line : lines) {
+                    out.PutCsv(path, pathLength);
+                    out.PutAscii(",");
+                    out.PutNumber(line.number);
+                    line.hit ? out.PutAscii(",match,") : out.PutAscii(",context,");
+                    out.PutCsv(line.text, line.length);
+                    out.PutAscii("\r\n");
+                }
+            } else {
+                out.PutAscii("<h2>");
+                out.PutPlain(path, pathLength, -1, true);
+                out.PutAscii("</h2>\r\n");
+                if (!lines.empty()) {
+                    out.PutAscii("<table>\r\n");
+                    for (const auto& line : lines) {
+                        line.hit ? out.PutAscii("<tr><td class=\"n\">")
+                                 : out.PutAscii("<tr class=\"c\"><td class=\"n\">");
+                        out.PutNumber(line.number);
+                        out.PutAscii("</td><td class=\"t\">");
+                        out.PutPlain(line.text, line.length, m_tabSize, true);
+                        out.PutAscii("</td></tr>\r\n");
+                    }
+                    out.PutAscii("</table>\r\n");
+                }
+            }
+        };
+        m_source.Read(m_fileOf(item), attributes, m_context, write);
+        return hits;
+    }
+
+private:
+    int m_format, m_tabSize;
+    bool m_context;
+    CLineSource m_source;
+    CFaceOf<IContainerItem, IContainerItemAttributes> m_attributesOf;
+    CFaceOf<IContainerItem, IContainerFile> m_fileOf;
+    CFaceOf<IContainerItem, IContainerItemCache> m_cacheOf;
+    std::wstring m_ownPath;
+};
+
+// A long files-with-lines report made by several threads: each formats runs of consecutive items into pieces,
+// while the caller's thread writes the pieces in the items' order, shows the progress and asks whether to stop.
+// The runs made ahead of the one being written, and the pieces they hold, are bounded; the run being written is
+// never held back, so the writes always go on. The items and their line lists are only read (the lists under
+// their own locks); no piece is handed on under a list's lock.
+class CParallelLines {
+public:
+    CParallelLines(const std::vector<ItemPtr>& items, size_t runItems, IOutputEncoding* encoder, int format,
+                   int tabSize, bool context)
+        : m_items(items),
+          m_runItems(std::max<size_t>(runItems, 1)),
+          m_runCount((items.size() + m_runItems - 1) / m_runItems),
+          m_encoder(encoder),
+          m_format(format),
+          m_tabSize(tabSize),
+          m_context(context)
+    {
+    }
+    CParallelLines(const CParallelLines&) = delete;
+    CParallelLines& operator=(const CParallelLines&) = delete;
+    ~CParallelLines() { Stop(); }
+
+    // Starts the threads; false when none could be had.
+    bool Start(unsigned workers)
+    {
+        m_window = 2 * size_t(workers) + 2;
+        m_runs.resize(m_window);
+        m_pieceCap = 8 * size_t(workers) + 8;
+        for (unsigned w = 0; w < workers; ++w) {
+            std::unique_ptr<CWorker> worker(new CWorker(this));
+            worker->thread = CreateThread(nullptr, 0, &CParallelLines::Run, worker.get(), 0, nullptr);
+            if (!worker->thread)
+                break;
+            m_workers.push_back(std::move(worker));
+        }
+        return !m_workers.empty();
+    }
+
+    // Writes the runs' pieces in order through pieces, after what out holds, until every run is written, the
+    // user stops (S_FALSE) or a write fails; what is left over goes back into out. Position 0 was shown.
+    HRESULT Write(CReportWriter& out, CPieceWriter& pieces, IWorkProgress* progress, int64_t* hits)
+    {
+        const size_t count = m_items.size();
+        // Short pieces (a run's last) are joined to the next, so that the writes stay as long as a piece.
+        std::vector<unsigned char> carry;
+        out.TakeBytes(&carry);
+        size_t shown = 64;
+        HRESULT hr = S_OK;
+        AcquireSRWLockExclusive(&m_lock);
+        while (m_head < m_runCount) {
+            CRun& run = m_runs[m_head % m_window];
+            if (!run.pieces.empty()) {
+                CPiece piece = std::move(run.pieces.front());
+                run.pieces.pop_front();
+                --m_inFlight;
+                const bool wake = m_workersWaiting > 0;
+                ReleaseSRWLockExclusive(&m_lock);
+                if (wake)
+                    WakeAllConditionVariable(&m_workersWake);
+                hr = Put(pieces, &carry, piece);
+                bool stop = FAILED(hr);
+                if (progress && !stop) {
+                    for (; shown <= piece.itemsDone && shown < count; shown += 64)
+                        progress->SetProgress(int64_t(shown), int64_t(count), nullptr);
+                    if (progress->IsCancelled()) {
+                        hr = S_FALSE;
+                        stop = true;
+                    }
+                }
+                AcquireSRWLockExclusive(&m_lock);
+                m_spare.push_back(std::move(piece.bytes));
+                if (stop)
+                    break;
+                continue;
+            }
+            if (run.finished) {
+                *hits += run.hits;
+                run.hits = 0;
+                run.finished = false;
+                ++m_head;
+                if (m_workersWaiting > 0) {
+                    ReleaseSRWLockExclusive(&m_lock);
+                    WakeAllConditionVariable(&m_workersWake);
+                    AcquireSRWLockExclusive(&m_lock);
+                }
+                continue;
+            }
+            // An item can take long (a file read from disk): the user is asked every so often meanwhile.
+            m_writerWaiting = true;
+            const bool woken = SleepConditionVariableSRW(&m_writerWake, &m_lock, kPollMs, 0) != FALSE;
+            m_writerWaiting = false;
+            if (!woken && progress) {
+                ReleaseSRWLockExclusive(&m_lock);
+                const bool cancelled = progress->IsCancelled();
+                AcquireSRWLockExclusive(&m_lock);
+                if (cancelled) {
+                    hr = S_FALSE;
+                    break;
+                }
+            }
+        }
+        ReleaseSRWLockExclusive(&m_lock);
+        Stop();
+        if (hr == S_OK)
+            out.PutBytes(carry.data(), carry.size());
+        return hr;
+    }
+
+private:
+    static const DWORD kPollMs = 20;
+    struct CPiece {
+        std::vector<unsigned char> bytes;
+        size_t size = 0;
+        // The items before the piece's end.
+        size_t itemsDone = 0;
+    };
+    struct CRun {
+        std::deque<CPiece> pieces;
+        bool finished = false;
+        int64_t hits = 0;
+    };
+    struct CWorker : CPieceSink {
+        explicit CWorker(CParallelLines* owner)
+            : owner(*owner),
+              lines(owner->m_format, owner->m_tabSize, owner->m_context),
+              out(this, owner->m_encoder)
+        {
+        }
+        HRESULT Hand(std::vector<unsigned char>* bytes, size_t size) override
+        {
+            return owner.Take(run, itemsDone, bytes, size);
+        }
+        HRESULT Last(std::vector<unsigned char>* bytes, size_t size) override { return Hand(bytes, size); }
+
+        CParallelLines& owner;
+        CItemLines lines;
+        CReportWriter out;
+        HANDLE thread = nullptr;
+        size_t run = 0, itemsDone = 0;
+    };
+
+    static DWORD WINAPI Run(void* worker)
+    {
+        CWorker& w = *static_cast<CWorker*>(worker);
+        w.owner.Work(w);
+        return 0;
+    }
+
+    void Work(CWorker& w)
+    {
+        for (;;) {
+            AcquireSRWLockExclusive(&m_lock);
+            while (!m_stop && m_claimed < m_runCount && m_claimed >= m_head + m_window) {
+                ++m_workersWaiting;
+                SleepConditionVariableSRW(&m_workersWake, &m_lock, INFINITE, 0);
+                --m_workersWaiting;
+            }
+            if (m_stop || m_claimed >= m_runCount) {
+                ReleaseSRWLockExclusive(&m_lock);
+                return;
+            }
+            w.run = m_claimed++;
+            ReleaseSRWLockExclusive(&m_lock);
+            const size_t begin = w.run * m_runItems, end = std::min(m_items.size(), begin + m_runItems);
+            int64_t hits = 0;
+            w.itemsDone = begin;
+            for (size_t i = begin; i < end && !m_stop.load(std::memory_order_relaxed); ++i) {
+                // The items lie all over the heap: the one a few ahead is asked for now.
+                if (i + 4 < end)
+                    __builtin_prefetch(m_items[i + 4].get());
+                hits += w.lines.Put(w.out, i, m_items[i].get());
+                w.itemsDone = i + 1;
+                w.out.Done();
+            }
+            w.out.HandRest();
+            AcquireSRWLockExclusive(&m_lock);
+            CRun& run = m_runs[w.run % m_window];
+            run.hits = hits;
+            run.finished = true;
+            const bool wake = w.run == m_head && m_writerWaiting;
+            ReleaseSRWLockExclusive(&m_lock);
+            if (wake)
+                WakeConditionVariable(&m_writerWake);
+        }
+    }
+
+    // A worker's piece of the given run; a run ahead of the one being written waits while too many pieces are.
+    HRESULT Take(size_t runIndex, size_t itemsDone, std::vector<unsigned char>* bytes, size_t size)
+    {
+        if (size == 0)
+            return S_OK;
+        AcquireSRWLockExclusive(&m_lock);
+        while (!m_stop && runIndex != m_head && m_inFlight >= m_pieceCap) {
+            ++m_workersWaiting;
+            SleepConditionVariableSRW(&m_workersWake, &m_lock, INFINITE, 0);
+            --m_workersWaiting;
+        }
+        if (m_stop) {
+            ReleaseSRWLockExclusive(&m_lock);
+            return S_OK;
+        }
+        CRun& run = m_runs[runIndex % m_window];
+        run.pieces.emplace_back();
+        CPiece& piece = run.pieces.back();
+        piece.bytes.swap(*bytes);
+        piece.size = size;
+        piece.itemsDone = itemsDone;
+        ++m_inFlight;
+        if (!m_spare.empty()) {
+            bytes->swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        const bool wake = runIndex == m_head && m_writerWaiting;
+        ReleaseSRWLockExclusive(&m_lock);
+        if (wake)
+            WakeConditionVariable(&m_writerWake);
+        return S_OK;
+    }
+
+    static HRESULT Put(CPieceWriter& pieces, std::vector<unsigned char>* carry, const CPiece& piece)
+    {
+        if (carry->empty() && piece.size >= kFlushChars)
+            return pieces.Write(piece.bytes.data(), piece.size);
+        carry->insert(carry->end(), piece.bytes.data(), piece.bytes.data() + piece.size);
+        if (carry->size() < kFlushChars)
+            return S_OK;
+        const HRESULT hr = pieces.Write(carry->data(), carry->size());
+        carry->clear();
+        return hr;
+    }
+
+    // Stops the threads and waits for them.
+    void Stop()
+    {
+        AcquireSRWLockExclusive(&m_lock);
+        m_stop = true;
+        ReleaseSRWLockExclusive(&m_lock);
+        WakeAllConditionVariable(&m_workersWake);
+        for (const auto& worker : m_workers) {
+            if (!worker->thread)
+                continue;
+            WaitForSingleObject(worker->thread, INFINITE);
+            CloseHandle(worker->thread);
+            worker->thread = nullptr;
+        }
+    }
+
+    const std::vector<ItemPtr>& m_items;
+    const size_t m_runItems, m_runCount;
+    IOutputEncoding* m_encoder;
+    const int m_format, m_tabSize;
+    const bool m_context;
+    std::vector<std::unique_ptr<CWorker>> m_workers;
+
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_workersWake = CONDITION_VARIABLE_INIT, m_writerWake = CONDITION_VARIABLE_INIT;
+    std::atomic<bool> m_stop{false};
+    // Runs from m_head up to m_claimed are being made; each lies at its index modulo m_window.
+    std::vector<CRun> m_runs;
+    size_t m_window = 0, m_head = 0, m_claimed = 0;
+    size_t m_inFlight = 0, m_pieceCap = 0;
+    int m_workersWaiting = 0;
+    bool m_writerWaiting = false;
+    std::vector<std::vector<unsigned char>> m_spare;
+};
 
 class CGenerator {
 public:
@@ -1244,86 +1641,32 @@ public:
         return Totals(items.size(), hits);
     }
 
-    HRESULT Lines(const std::vector<ItemPtr>& items)
+    // A long report in UTF-8 is formatted by several threads while this one writes it.
+    HRESULT Lines(const std::vector<ItemPtr>& items, const ReportThreads& threads, CPieceWriter& pieces,
+                  IOutputEncoding* encoder)
     {
-        bool context = (m_options & IReportFormat::OPTION_CONTEXT) != 0;
+        const bool context = (m_options & IReportFormat::OPTION_CONTEXT) != 0;
         if (m_format == IReportFormat::FORMAT_CSV && Headings())
             RETURN_IF_FAILED(m_out.Add(L"File,Line,Kind,Text\r\n"));
-        CLineSource source;
-        CFaceOf<IContainerItem, IContainerItemAttributes> attributesOf;
-        CFaceOf<IContainerItem, IContainerFile> fileOf;
-        CFaceOf<IContainerItem, IContainerItemCache> cacheOf;
-        std::wstring ownPath;
         int64_t hits = 0;
+        const unsigned workers = threads.workers ? threads.workers : DefaultWorkers();
+        if (m_out.IsUtf8() && workers > 0 && !items.empty() && items.size() >= threads.minItems) {
+            if (Step(0, items.size()))
+                return S_FALSE;
+            CParallelLines parallel(items, threads.runItems, encoder, m_format, m_tabSize, context);
+            if (parallel.Start(workers)) {
+                const HRESULT hr = parallel.Write(m_out, pieces, m_progress, &hits);
+                return hr == S_OK ? Totals(items.size(), hits) : hr;
+            }
+        }
+        CItemLines lines(m_format, m_tabSize, context);
         for (size_t i = 0; i < items.size(); ++i) {
             if (Step(i, items.size()))
                 return S_FALSE;
             // The items lie all over the heap: the one a few ahead is asked for now.
             if (i + 4 < items.size())
                 __builtin_prefetch(items[i + 4].get());
-            IContainerItem* item = items[i].get();
-            auto* attributes = attributesOf(item);
-            if (!attributes)
-                continue;
-            // Our own items give their path without a string made for it.
-            CString fullPath;
-            const wchar_t* path;
-            size_t pathLength;
-            if (typeid(*item) == typeid(CResultItem)) {
-                static_cast<CResultItem*>(item)->FullPath(&ownPath);
-                path = ownPath.c_str();
-                pathLength = ownPath.size();
-            } else {
-                fullPath = attributes->GetFullPath();
-                path = fullPath.GetString();
-                pathLength = size_t(fullPath.GetLength());
-            }
-            hits += HitCount(cacheOf(item));
-            auto write = [&](const std::vector<CReportLine>& lines) {
-                if (m_format == IReportFormat::FORMAT_TEXT) {
-                    if (i)
-                        m_out.PutAscii("\r\n");
-                    m_out.PutPlain(path, pathLength, m_tabSize, false);
-                    m_out.PutAscii("\r\n");
-                    for (const auto& line : lines) {
-                        m_out.PutAscii("  ");
-                        m_out.PutNumber(line.number);
-                        line.hit ? m_out.PutAscii(": ") : m_out.PutAscii("- ");
-                        m_out.PutPlain(line.text, line.length, m_tabSize, false);
-                        m_out.PutAscii("\r\n");
-                    }
-                } else if (m_format == IReportFormat::FORMAT_CSV) {
-                    if (lines.empty()) {
-                        m_out.PutCsv(path, pathLength);
-                        m_out.PutAscii(",,,\r\n");
-                    }
-                    for (const auto& line : lines) {
-                        m_out.PutCsv(path, pathLength);
-                        m_out.PutAscii(",");
-                        m_out.PutNumber(line.number);
-                        line.hit ? m_out.PutAscii(",match,") : m_out.PutAscii(",context,");
-                        m_out.PutCsv(line.text, line.length);
-                        m_out.PutAscii("\r\n");
-                    }
-                } else {
-                    m_out.PutAscii("<h2>");
-                    m_out.PutPlain(path, pathLength, -1, true);
-                    m_out.PutAscii("</h2>\r\n");
-                    if (!lines.empty()) {
-                        m_out.PutAscii("<table>\r\n");
-                        for (const auto& line : lines) {
-                            line.hit ? m_out.PutAscii("<tr><td class=\"n\">")
-                                     : m_out.PutAscii("<tr class=\"c\"><td class=\"n\">");
-                            m_out.PutNumber(line.number);
-                            m_out.PutAscii("</td><td class=\"t\">");
-                            m_out.PutPlain(line.text, line.length, m_tabSize, true);
-                            m_out.PutAscii("</td></tr>\r\n");
-                        }
-                        m_out.PutAscii("</table>\r\n");
-                    }
-                }
-            };
-            source.Read(fileOf(item), attributes, context, write);
+            hits += lines.Put(m_out, i, items[i].get());
             RETURN_IF_FAILED(m_out.Done());
         }
         return Totals(items.size(), hits);
@@ -1433,6 +1776,8 @@ private:
 
 class CReportsMgr : public IReportsMgr {
 public:
+    explicit CReportsMgr(const ReportThreads& threads) : m_threads(threads) {}
+
     HRESULT GetReportList(const boost::shared_ptr<IConfigDataMgr>& config,
                           std::vector<boost::shared_ptr<IReport>>* reports) override
     {
@@ -1482,7 +1827,8 @@ public:
             return E_INVALIDARG;
         CStyle* style = ours->Current();
         IReportFormat* format = style->GetCurrentFormat();
-        CReportWriter out(stream, encoder);
+        CPieceWriter pieces(stream);
+        CReportWriter out(&pieces, encoder);
         CGenerator generator(out, format->GetId(), static_cast<CFormat*>(format)->GetOptions(),
                              tabSize > 0 ? tabSize : 4, progress);
         generator.m_charset = Charset(encoder->GetCodePage());
@@ -1493,7 +1839,7 @@ public:
                 hr = generator.Files(items, style);
                 break;
             case REPORT_LINES:
-                hr = generator.Lines(items);
+                hr = generator.Lines(items, m_threads, pieces, encoder);
                 break;
             default:
                 hr = generator.Summary(search, items.size());
@@ -1563,7 +1909,8 @@ public:
         std::vector<std::wstring> lines;
         SplitLines(text, &lines);
         text.clear();
-        CReportWriter out(target, encoder);
+        CPieceWriter pieces(target);
+        CReportWriter out(&pieces, encoder);
         RETURN_IF_FAILED(out.Add(L"<!DOCTYPE html>\r\n<html><head><meta charset=\"" + Charset(encoder->GetCodePage()) +
                                  L"\"><style>pre{font-family:Consolas,monospace;font-size:9pt}</style></head>"
                                  L"<body><pre>"));
@@ -1580,6 +1927,8 @@ public:
     }
 
 private:
+    ReportThreads m_threads;
+
     static void Load(const boost::shared_ptr<IConfigDataMgr>& config, CReport* report)
     {
         int id = report->GetId();
@@ -1609,7 +1958,16 @@ HRESULT CreateReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&,
 {
     if (!reportsMgr)
         return E_POINTER;
-    reportsMgr->reset(new CReportsMgr());
+    reportsMgr->reset(new CReportsMgr(ReportThreads()));
+    return S_OK;
+}
+
+HRESULT CreateReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>&, const ReportThreads& threads,
+                         boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* reportsMgr)
+{
+    if (!reportsMgr)
+        return E_POINTER;
+    reportsMgr->reset(new CReportsMgr(threads));
     return S_OK;
 }
 
