@@ -1,6 +1,7 @@
 // The files-with-matching-lines report of 100,000 results with 10 lines each, written as text and as HTML
 // into the reports document's kind of stream (a delete-on-release temporary file through CCOMStream), in
-// MB/s; beside it the floor: the same bytes written to the same kind of stream in the same pieces.
+// MB/s; beside it the floor: the same bytes written to the same kind of stream in the same pieces. The reports'
+// hashes show that a change of the generator left their bytes as they were.
 #include <afx.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Linecraft.h"
 #include "ReportStreamFunc.h"
 #include "ResultItem.h"
+#include "ReportsMgr.h"
 #include "Seekwell.h"
 #include "TempFileNames.h"
 
@@ -77,6 +79,19 @@ private:
     bool m_keep;
 };
 
+// A stream that keeps nothing: the report's making alone.
+class CDiscardingStream : public INTERNAL_IFC::IVNStream {
+public:
+    HRESULT Write(const void*, ULONG count, ULONG* written) override
+    {
+        if (written)
+            *written = count;
+        return S_OK;
+    }
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Seek(LONGLONG, DWORD, ULONGLONG*) override { return E_NOTIMPL; }
+};
+
 IStream* NewTempStream()
 {
     CString path;
@@ -92,7 +107,7 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 }
 
 struct Figures {
-    double reportSeconds = 1e30, floorSeconds = 1e30;
+    double reportSeconds = 1e30, floorSeconds = 1e30, makingSeconds = 1e30, oneThreadSeconds = 1e30;
     size_t bytes = 0;
     uint64_t hash = 0;
 };
@@ -138,6 +153,20 @@ Figures Measure(const std::vector<ItemPtr>& items, int format)
     }
     figures.bytes = bytes.size();
     figures.hash = Hash(bytes);
+    // The making alone, shared among threads as the report is and on one thread.
+    SEEKWELL::ReportThreads oneThread;
+    oneThread.minItems = size_t(-1);
+    boost::shared_ptr<INTERNAL_IFC::IReportsMgr> oneMgr;
+    SEEKWELL::CreateReportsMgr(nullptr, oneThread, &oneMgr);
+    for (int run = 0; run < kRuns; ++run) {
+        CDiscardingStream discarding;
+        auto start = std::chrono::steady_clock::now();
+        mgr->Generate(nullptr, items, nullptr, report.get(), 4, &discarding, encoder.get(), false, nullptr);
+        figures.makingSeconds = std::min(figures.makingSeconds, Seconds(start));
+        start = std::chrono::steady_clock::now();
+        oneMgr->Generate(nullptr, items, nullptr, report.get(), 4, &discarding, encoder.get(), false, nullptr);
+        figures.oneThreadSeconds = std::min(figures.oneThreadSeconds, Seconds(start));
+    }
     for (int run = 0; run < kRuns; ++run) {
         IStream* stream = NewTempStream();
         if (!stream)
@@ -200,6 +229,8 @@ int main(int argc, char** argv)
     std::printf("  html: %.1f MB in %.3f s = %.1f MB/s; floor %.1f MB/s (%.2fx, goal at most 2.0)\n", html.bytes / 1e6,
                 html.reportSeconds, rate(html, html.reportSeconds), rate(html, html.floorSeconds),
                 html.reportSeconds / html.floorSeconds);
+    std::printf("  made into a stream that keeps nothing: text %.3f s, html %.3f s; on one thread %.3f s, %.3f s\n",
+                text.makingSeconds, html.makingSeconds, text.oneThreadSeconds, html.oneThreadSeconds);
     std::printf("  hashes: text %zu bytes %016llx, html %zu bytes %016llx\n", text.bytes,
                 static_cast<unsigned long long>(text.hash), html.bytes, static_cast<unsigned long long>(html.hash));
     std::printf("  reading the items alone: %.3f s, %.2fx the HTML floor's time\n", readSeconds,

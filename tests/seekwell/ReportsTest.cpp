@@ -4,6 +4,7 @@
 #include "Linecraft.h"
 #include "ResultItem.h"
 #include <boost/make_shared.hpp>
+#include "ReportsMgr.h"
 #include "Seekwell.h"
 #include "Settler.h"
 #include "TestTree.h"
@@ -836,5 +837,149 @@ TEST_F(ReportsTest, AReportOfManyPiecesStopsAtAFullDiskWithItsStartIntact)
         full.limit = static_cast<long long>(limit);
         EXPECT_EQ(STG_E_MEDIUMFULL, mgr->Generate(session, all, nullptr, report, 4, &full, utf8.get(), false, nullptr));
         EXPECT_TRUE(full.bytes == whole.substr(0, limit));
+    }
+}
+
+namespace {
+
+// A stream that takes its time over the first writes, so that the formatting threads run ahead of the writes.
+class CSlowStream : public CMemoryStream {
+public:
+    HRESULT Write(const void* data, ULONG count, ULONG* written) override
+    {
+        if (slowWrites > 0) {
+            --slowWrites;
+            Sleep(2);
+        }
+        return CMemoryStream::Write(data, count, written);
+    }
+    int slowWrites = 0;
+};
+
+// Every position shown, in order.
+class CProgressLog : public CProgress {
+public:
+    void SetProgress(int64_t position, int64_t total, const wchar_t* text) override
+    {
+        positions.push_back(position);
+        CProgress::SetProgress(position, total, text);
+    }
+    std::vector<int64_t> positions;
+};
+
+struct CShared {
+    boost::shared_ptr<IReportsMgr> mgr;
+    std::vector<boost::shared_ptr<IReport>> reports;
+};
+
+// A manager that shares every report of at least one item among the given threads in runs of the given items
+// (one that shares none: the report as one thread makes it).
+CShared SharedMgr(unsigned workers, size_t runItems, size_t minItems = 1)
+{
+    SEEKWELL::ReportThreads threads;
+    threads.workers = workers;
+    threads.runItems = runItems;
+    threads.minItems = minItems;
+    CShared shared;
+    EXPECT_EQ(S_OK, SEEKWELL::CreateReportsMgr(nullptr, threads, &shared.mgr));
+    EXPECT_EQ(S_OK, shared.mgr->GetReportList(nullptr, &shared.reports));
+    return shared;
+}
+
+IReport* LinesReport(CShared& shared, int style, int format)
+{
+    boost::shared_ptr<IReport> report;
+    EXPECT_EQ(S_OK, shared.mgr->FindReport(&shared.reports, 2, &report));
+    EXPECT_EQ(S_OK, report->SelectStyleAndFormat(style, format));
+    return report.get();
+}
+
+} // namespace
+
+// A long report is formatted by several threads in runs of items and written in the items' order: the bytes and
+// the progress are the one thread's, for any number of items (none, one, fewer than a run, a run and one more),
+// runs of one item (items longer than a piece each a run of their own) or of a few, and threads held back by
+// slow writes.
+TEST_F(ReportsTest, ReportsSharedAmongThreadsMatchTheOneThreadsByteForByte)
+{
+    std::vector<ItemPtr> all = *items;
+    for (const auto& item : AwkwardItems(LIST_OWN))
+        all.push_back(item);
+    ASSERT_GT(all.size(), 130u);
+    boost::shared_ptr<IOutputEncoding> utf8 = LINECRAFT::CreateOutputEncoder(LINECRAFT::TEXT_UTF8);
+    CShared one = SharedMgr(1, 1, size_t(-1));
+    struct Sharing {
+        unsigned workers;
+        size_t runItems;
+        int slowWrites;
+    } sharings[] = {{1, 64, 0}, {3, 1, 0}, {3, 3, 0}, {3, 64, 0}, {4, 7, 0}, {2, 1, 40}, {3, 2, 40}};
+    const size_t counts[] = {0, 1, 2, 40, 65, all.size()};
+    for (int style : {1, 2})
+        for (int format : {IReportFormat::FORMAT_TEXT, IReportFormat::FORMAT_CSV, IReportFormat::FORMAT_HTML})
+            for (size_t count : counts) {
+                const std::vector<ItemPtr> some(all.begin(), all.begin() + count);
+                CMemoryStream single;
+                CProgressLog singleProgress;
+                ASSERT_EQ(S_OK, one.mgr->Generate(session, some, nullptr, LinesReport(one, style, format), 4, &single,
+                                                  utf8.get(), false, &singleProgress));
+                for (const Sharing& s : sharings) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "style " << style << " format " << format << " items " << count << " threads "
+                                 << s.workers << " runs of " << s.runItems << " slow writes " << s.slowWrites);
+                    CShared shared = SharedMgr(s.workers, s.runItems);
+                    CSlowStream stream;
+                    stream.slowWrites = s.slowWrites;
+                    CProgressLog progress;
+                    ASSERT_EQ(S_OK, shared.mgr->Generate(session, some, nullptr, LinesReport(shared, style, format), 4,
+                                                         &stream, utf8.get(), false, &progress));
+                    EXPECT_TRUE(stream.bytes == single.bytes) << "first difference at byte "
+                                                              << std::mismatch(stream.bytes.begin(), stream.bytes.end(),
+                                                                               single.bytes.begin(), single.bytes.end())
+                                                                         .first -
+                                                                     stream.bytes.begin()
+                                                              << " of " << single.bytes.size();
+                    EXPECT_EQ(singleProgress.positions, progress.positions);
+                }
+            }
+}
+
+// Stopped in the middle, or at a full disk in the middle, a shared report has written its start and nothing
+// else; the progress never goes back.
+TEST_F(ReportsTest, ASharedReportStopsWithItsStartIntact)
+{
+    std::vector<ItemPtr> all;
+    for (int copy = 0; copy < 8; ++copy)
+        for (const auto& item : AwkwardItems(LIST_OWN))
+            all.push_back(item);
+    boost::shared_ptr<IOutputEncoding> utf8 = LINECRAFT::CreateOutputEncoder(LINECRAFT::TEXT_UTF8);
+    CShared one = SharedMgr(1, 1, size_t(-1));
+    CMemoryStream whole;
+    ASSERT_EQ(S_OK, one.mgr->Generate(session, all, nullptr, LinesReport(one, 1, IReportFormat::FORMAT_HTML), 4, &whole,
+                                      utf8.get(), false, nullptr));
+    ASSERT_GT(whole.bytes.size(), 1000000u);
+    for (size_t runItems : {size_t(1), size_t(5), size_t(128)}) {
+        CShared shared = SharedMgr(3, runItems);
+        IReport* report = LinesReport(shared, 1, IReportFormat::FORMAT_HTML);
+        for (int cancelAfter : {0, 1, 3, 10}) {
+            SCOPED_TRACE(testing::Message() << "runs of " << runItems << ", cancelled at question " << cancelAfter);
+            CSlowStream stream;
+            stream.slowWrites = cancelAfter;
+            CProgressLog progress;
+            progress.cancelAfter = cancelAfter;
+            EXPECT_EQ(S_FALSE,
+                      shared.mgr->Generate(session, all, nullptr, report, 4, &stream, utf8.get(), false, &progress));
+            EXPECT_LT(stream.bytes.size(), whole.bytes.size());
+            EXPECT_TRUE(whole.bytes.compare(0, stream.bytes.size(), stream.bytes) == 0) << "the report's start";
+            EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+        }
+        for (size_t limit : {size_t(0), size_t(1), size_t(70000), whole.bytes.size() / 2, whole.bytes.size() - 1}) {
+            SCOPED_TRACE(testing::Message() << "runs of " << runItems << ", the disk full at " << limit);
+            CSlowStream full;
+            full.slowWrites = 5;
+            full.limit = static_cast<long long>(limit);
+            EXPECT_EQ(STG_E_MEDIUMFULL,
+                      shared.mgr->Generate(session, all, nullptr, report, 4, &full, utf8.get(), false, nullptr));
+            EXPECT_TRUE(full.bytes == whole.bytes.substr(0, limit));
+        }
     }
 }

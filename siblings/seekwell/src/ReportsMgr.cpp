@@ -1357,25 +1357,33 @@ public:
         while (m_head < m_runCount) {
             CRun& run = m_runs[m_head % m_window];
             if (!run.pieces.empty()) {
-                CPiece piece = std::move(run.pieces.front());
-                run.pieces.pop_front();
-                --m_inFlight;
-                const bool wake = m_workersWaiting > 0;
+                // All the run's pieces at hand are taken at once; the threads held back by the cap go on once
+                // half of it is free, not at every piece.
+                m_batch.swap(run.pieces);
+                m_inFlight -= m_batch.size();
+                const bool wake = m_workersWaiting > 0 && m_inFlight <= m_pieceCap / 2;
                 ReleaseSRWLockExclusive(&m_lock);
                 if (wake)
                     WakeAllConditionVariable(&m_workersWake);
-                hr = Put(pieces, &carry, piece);
-                bool stop = FAILED(hr);
-                if (progress && !stop) {
-                    for (; shown <= piece.itemsDone && shown < count; shown += 64)
-                        progress->SetProgress(int64_t(shown), int64_t(count), nullptr);
-                    if (progress->IsCancelled()) {
-                        hr = S_FALSE;
-                        stop = true;
+                bool stop = false;
+                for (const CPiece& piece : m_batch) {
+                    hr = Put(pieces, &carry, piece);
+                    stop = FAILED(hr);
+                    if (progress && !stop) {
+                        for (; shown <= piece.itemsDone && shown < count; shown += 64)
+                            progress->SetProgress(int64_t(shown), int64_t(count), nullptr);
+                        if (progress->IsCancelled()) {
+                            hr = S_FALSE;
+                            stop = true;
+                        }
                     }
+                    if (stop)
+                        break;
                 }
                 AcquireSRWLockExclusive(&m_lock);
-                m_spare.push_back(std::move(piece.bytes));
+                for (CPiece& piece : m_batch)
+                    m_spare.push_back(std::move(piece.bytes));
+                m_batch.clear();
                 if (stop)
                     break;
                 continue;
@@ -1569,6 +1577,8 @@ private:
     int m_workersWaiting = 0;
     bool m_writerWaiting = false;
     std::vector<std::vector<unsigned char>> m_spare;
+    // The writer's pieces being written.
+    std::deque<CPiece> m_batch;
 };
 
 class CGenerator {
