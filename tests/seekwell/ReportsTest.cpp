@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 namespace {
 using namespace INTERNAL_IFC;
@@ -981,5 +982,41 @@ TEST_F(ReportsTest, ASharedReportStopsWithItsStartIntact)
                       shared.mgr->Generate(session, all, nullptr, report, 4, &full, utf8.get(), false, nullptr));
             EXPECT_TRUE(full.bytes == whole.bytes.substr(0, limit));
         }
+    }
+}
+
+namespace {
+
+// A list of another library that fails by throwing.
+class CThrowingLineList : public CPlainLineList {
+public:
+    using CPlainLineList::CPlainLineList;
+    int GetCount() override { throw std::runtime_error("the list failed"); }
+};
+
+} // namespace
+
+// What an item's lines throw on a formatting thread is thrown by Generate on the caller's, as on one thread: the
+// other threads stop, nothing is left running.
+TEST_F(ReportsTest, AFailureOnAFormattingThreadIsThrownOnTheCallers)
+{
+    std::vector<ItemPtr> all;
+    for (int copy = 0; copy < 4; ++copy)
+        for (const auto& item : AwkwardItems(LIST_OWN))
+            all.push_back(item);
+    SEEKWELL::FoundItem found;
+    found.path = L"C:\\x\\failing.zip";
+    found.entry = L"entry.txt";
+    auto failing = boost::make_shared<SEEKWELL::CResultItem>(
+        found, boost::make_shared<SEEKWELL::CResultContainer>(found.path, true, nullptr), nullptr, true);
+    failing->SetHitSource(boost::make_shared<CThrowingLineList>(LINECRAFT::CreateTextLineList()));
+    all.insert(all.begin() + all.size() / 2, failing);
+    boost::shared_ptr<IOutputEncoding> utf8 = LINECRAFT::CreateOutputEncoder(LINECRAFT::TEXT_UTF8);
+    for (unsigned workers : {1u, 3u}) {
+        CShared shared = SharedMgr(workers, workers == 1 ? size_t(-1) : size_t(3), workers == 1 ? size_t(-1) : 1);
+        CMemoryStream stream;
+        EXPECT_THROW(shared.mgr->Generate(session, all, nullptr, LinesReport(shared, 1, IReportFormat::FORMAT_HTML), 4,
+                                          &stream, utf8.get(), false, nullptr),
+                     std::runtime_error);
     }
 }

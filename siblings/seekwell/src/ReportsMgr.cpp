@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -1305,11 +1306,44 @@ private:
     std::wstring m_ownPath;
 };
 
+// An exclusive hold of an SRW lock for a scope, given up around waits and calls out, and by an exception.
+class CHold {
+public:
+    explicit CHold(SRWLOCK* lock) : m_lock(lock) { Acquire(); }
+    CHold(const CHold&) = delete;
+    CHold& operator=(const CHold&) = delete;
+    ~CHold()
+    {
+        if (m_held)
+            ReleaseSRWLockExclusive(m_lock);
+    }
+    void Acquire()
+    {
+        AcquireSRWLockExclusive(m_lock);
+        m_held = true;
+    }
+    void Release()
+    {
+        m_held = false;
+        ReleaseSRWLockExclusive(m_lock);
+    }
+    // False when the time ran out.
+    bool Wait(CONDITION_VARIABLE* changed, DWORD milliseconds)
+    {
+        return SleepConditionVariableSRW(changed, m_lock, milliseconds, 0) != FALSE;
+    }
+
+private:
+    SRWLOCK* m_lock;
+    bool m_held = false;
+};
+
 // A long files-with-lines report made by several threads: each formats runs of consecutive items into pieces,
 // while the caller's thread writes the pieces in the items' order, shows the progress and asks whether to stop.
 // The runs made ahead of the one being written, and the pieces they hold, are bounded; the run being written is
 // never held back, so the writes always go on. The items and their line lists are only read (the lists under
-// their own locks); no piece is handed on under a list's lock.
+// their own locks); no piece is handed on under a list's lock. What a thread throws stops the others and is
+// thrown again on the caller's thread, as a report made on one thread would throw it.
 class CParallelLines {
 public:
     CParallelLines(const std::vector<ItemPtr>& items, size_t runItems, IOutputEncoding* encoder, int format,
@@ -1333,6 +1367,7 @@ public:
         m_window = 2 * size_t(workers) + 2;
         m_runs.resize(m_window);
         m_pieceCap = 8 * size_t(workers) + 8;
+        m_workers.reserve(workers);
         for (unsigned w = 0; w < workers; ++w) {
             std::unique_ptr<CWorker> worker(new CWorker(this));
             worker->thread = CreateThread(nullptr, 0, &CParallelLines::Run, worker.get(), 0, nullptr);
@@ -1353,8 +1388,8 @@ public:
         out.TakeBytes(&carry);
         size_t shown = 64;
         HRESULT hr = S_OK;
-        AcquireSRWLockExclusive(&m_lock);
-        while (m_head < m_runCount) {
+        CHold hold(&m_lock);
+        while (m_head < m_runCount && !m_error) {
             CRun& run = m_runs[m_head % m_window];
             if (!run.pieces.empty()) {
                 // All the run's pieces at hand are taken at once; the threads held back by the cap go on once
@@ -1362,7 +1397,7 @@ public:
                 m_batch.swap(run.pieces);
                 m_inFlight -= m_batch.size();
                 const bool wake = m_workersWaiting > 0 && m_inFlight <= m_pieceCap / 2;
-                ReleaseSRWLockExclusive(&m_lock);
+                hold.Release();
                 if (wake)
                     WakeAllConditionVariable(&m_workersWake);
                 bool stop = false;
@@ -1380,7 +1415,7 @@ public:
                     if (stop)
                         break;
                 }
-                AcquireSRWLockExclusive(&m_lock);
+                hold.Acquire();
                 for (CPiece& piece : m_batch)
                     m_spare.push_back(std::move(piece.bytes));
                 m_batch.clear();
@@ -1394,28 +1429,30 @@ public:
                 run.finished = false;
                 ++m_head;
                 if (m_workersWaiting > 0) {
-                    ReleaseSRWLockExclusive(&m_lock);
+                    hold.Release();
                     WakeAllConditionVariable(&m_workersWake);
-                    AcquireSRWLockExclusive(&m_lock);
+                    hold.Acquire();
                 }
                 continue;
             }
             // An item can take long (a file read from disk): the user is asked every so often meanwhile.
             m_writerWaiting = true;
-            const bool woken = SleepConditionVariableSRW(&m_writerWake, &m_lock, kPollMs, 0) != FALSE;
+            const bool woken = hold.Wait(&m_writerWake, kPollMs);
             m_writerWaiting = false;
             if (!woken && progress) {
-                ReleaseSRWLockExclusive(&m_lock);
+                hold.Release();
                 const bool cancelled = progress->IsCancelled();
-                AcquireSRWLockExclusive(&m_lock);
+                hold.Acquire();
                 if (cancelled) {
                     hr = S_FALSE;
                     break;
                 }
             }
         }
-        ReleaseSRWLockExclusive(&m_lock);
+        hold.Release();
         Stop();
+        if (m_error)
+            std::rethrow_exception(m_error);
         if (hr == S_OK)
             out.PutBytes(carry.data(), carry.size());
         return hr;
@@ -1457,25 +1494,38 @@ private:
     static DWORD WINAPI Run(void* worker)
     {
         CWorker& w = *static_cast<CWorker*>(worker);
-        w.owner.Work(w);
+        try {
+            w.owner.Work(w);
+        } catch (...) {
+            w.owner.Fail(std::current_exception());
+        }
         return 0;
+    }
+
+    void Fail(const std::exception_ptr& error)
+    {
+        CHold hold(&m_lock);
+        if (!m_error)
+            m_error = error;
+        m_stop = true;
+        hold.Release();
+        WakeAllConditionVariable(&m_workersWake);
+        WakeConditionVariable(&m_writerWake);
     }
 
     void Work(CWorker& w)
     {
         for (;;) {
-            AcquireSRWLockExclusive(&m_lock);
+            CHold hold(&m_lock);
             while (!m_stop && m_claimed < m_runCount && m_claimed >= m_head + m_window) {
                 ++m_workersWaiting;
-                SleepConditionVariableSRW(&m_workersWake, &m_lock, INFINITE, 0);
+                hold.Wait(&m_workersWake, INFINITE);
                 --m_workersWaiting;
             }
-            if (m_stop || m_claimed >= m_runCount) {
-                ReleaseSRWLockExclusive(&m_lock);
+            if (m_stop || m_claimed >= m_runCount)
                 return;
-            }
             w.run = m_claimed++;
-            ReleaseSRWLockExclusive(&m_lock);
+            hold.Release();
             const size_t begin = w.run * m_runItems, end = std::min(m_items.size(), begin + m_runItems);
             int64_t hits = 0;
             w.itemsDone = begin;
@@ -1488,12 +1538,12 @@ private:
                 w.out.Done();
             }
             w.out.HandRest();
-            AcquireSRWLockExclusive(&m_lock);
+            hold.Acquire();
             CRun& run = m_runs[w.run % m_window];
             run.hits = hits;
             run.finished = true;
             const bool wake = w.run == m_head && m_writerWaiting;
-            ReleaseSRWLockExclusive(&m_lock);
+            hold.Release();
             if (wake)
                 WakeConditionVariable(&m_writerWake);
         }
@@ -1504,16 +1554,14 @@ private:
     {
         if (size == 0)
             return S_OK;
-        AcquireSRWLockExclusive(&m_lock);
+        CHold hold(&m_lock);
         while (!m_stop && runIndex != m_head && m_inFlight >= m_pieceCap) {
             ++m_workersWaiting;
-            SleepConditionVariableSRW(&m_workersWake, &m_lock, INFINITE, 0);
+            hold.Wait(&m_workersWake, INFINITE);
             --m_workersWaiting;
         }
-        if (m_stop) {
-            ReleaseSRWLockExclusive(&m_lock);
+        if (m_stop)
             return S_OK;
-        }
         CRun& run = m_runs[runIndex % m_window];
         run.pieces.emplace_back();
         CPiece& piece = run.pieces.back();
@@ -1526,7 +1574,7 @@ private:
             m_spare.pop_back();
         }
         const bool wake = runIndex == m_head && m_writerWaiting;
-        ReleaseSRWLockExclusive(&m_lock);
+        hold.Release();
         if (wake)
             WakeConditionVariable(&m_writerWake);
         return S_OK;
@@ -1547,9 +1595,9 @@ private:
     // Stops the threads and waits for them.
     void Stop()
     {
-        AcquireSRWLockExclusive(&m_lock);
+        CHold hold(&m_lock);
         m_stop = true;
-        ReleaseSRWLockExclusive(&m_lock);
+        hold.Release();
         WakeAllConditionVariable(&m_workersWake);
         for (const auto& worker : m_workers) {
             if (!worker->thread)
@@ -1570,6 +1618,7 @@ private:
     SRWLOCK m_lock = SRWLOCK_INIT;
     CONDITION_VARIABLE m_workersWake = CONDITION_VARIABLE_INIT, m_writerWake = CONDITION_VARIABLE_INIT;
     std::atomic<bool> m_stop{false};
+    std::exception_ptr m_error;
     // Runs from m_head up to m_claimed are being made; each lies at its index modulo m_window.
     std::vector<CRun> m_runs;
     size_t m_window = 0, m_head = 0, m_claimed = 0;
