@@ -1453,7 +1453,7 @@ public:
         Stop();
         if (m_error)
             std::rethrow_exception(m_error);
-        if (hr == S_OK)
+        if (hr == S_OK && !carry.empty())
             out.PutBytes(carry.data(), carry.size());
         return hr;
     }
