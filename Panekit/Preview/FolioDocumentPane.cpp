@@ -2,6 +2,8 @@
 #include <windowsx.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include "FolioDocument.h"
 #include "FolioDocumentPage.h"
 
@@ -92,26 +94,55 @@ void PageBitmapCache::Trim()
         if (!bitmap)
             break;
         total -= std::min(total, SizeOf(bitmap));
-        if (m_spare)
-            DeleteObject(m_spare);
-        m_spare = bitmap;
+        AddSpare(bitmap);
         m_bitmaps.erase(index);
         RemoveFromOrder(index);
     }
 }
 
-HBITMAP PageBitmapCache::TakeSpare()
+void PageBitmapCache::AddSpare(HBITMAP bitmap)
 {
-    HBITMAP spare = m_spare;
-    m_spare = nullptr;
-    return spare;
+    m_spares.push_back(bitmap);
+    if (m_spares.size() > kSpares) {
+        DeleteObject(m_spares.front());
+        m_spares.erase(m_spares.begin());
+    }
+}
+
+HBITMAP PageBitmapCache::TakeSpare(int width, int height)
+{
+    for (auto at = m_spares.rbegin(); at != m_spares.rend(); ++at) {
+        BITMAP info = {};
+        if (GetObjectW(*at, sizeof info, &info) && info.bmWidth == width && std::abs(info.bmHeight) == height) {
+            HBITMAP spare = *at;
+            m_spares.erase(std::next(at).base());
+            return spare;
+        }
+    }
+    return nullptr;
+}
+
+void PageBitmapCache::DropPages()
+{
+    if (m_order.empty())
+        return;
+    const int last = m_order.back();
+    auto kept = m_bitmaps.find(last);
+    if (kept != m_bitmaps.end()) {
+        AddSpare(kept->second);
+        m_bitmaps.erase(kept);
+    }
+    for (const auto& entry : m_bitmaps)
+        DeleteObject(entry.second);
+    m_bitmaps.clear();
+    m_order.clear();
 }
 
 void PageBitmapCache::Clear()
 {
-    if (m_spare)
-        DeleteObject(m_spare);
-    m_spare = nullptr;
+    for (HBITMAP spare : m_spares)
+        DeleteObject(spare);
+    m_spares.clear();
     for (const auto& entry : m_bitmaps)
         DeleteObject(entry.second);
     m_bitmaps.clear();
@@ -260,7 +291,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     if (m_window)
         KillTimer(m_window, kRefreshTimer);
     if (m_cache)
-        m_cache->Clear();
+        m_cache->DropPages();
     m_layout.clear();
     m_visiblePages.clear();
     m_currentPage = -1;
@@ -656,7 +687,9 @@ void FolioDocumentPane::Paint(HWND window, HDC dc)
             m_composed = nullptr;
         }
         if (!m_composed) {
-            m_composed = CreateCompatibleBitmap(dc, w, h);
+            // A section of the same kind as the page bitmaps, so that highlights blend on it as on those.
+            void* bits = nullptr;
+            m_composed = w > 0 && h > 0 ? CreateSection(dc, w, h, &bits) : nullptr;
             m_composedSize = SIZE{w, h};
         }
         if (m_composed) {
@@ -717,7 +750,8 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
         whole = m_cache->Get(index);
         if (!whole) {
-            HBITMAP spare = m_cache->TakeSpare();
+            const SIZE size = page->BitmapSize(m_zoom);
+            HBITMAP spare = m_cache->TakeSpare(size.cx, size.cy);
             whole = page->RenderToBitmap(dc, m_zoom, spare);
             if (spare && spare != whole)
                 DeleteObject(spare);
@@ -728,16 +762,20 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     const int w = Round(destination[2] - destination[0]);
     const int h = Round(destination[3] - destination[1]);
     const CViewRect visible = {source[0], source[1], source[2], source[3]};
-    // A cached page with no highlight in view goes straight from its bitmap into the composed area: the same
-    // pixels as through a part of its own, without making and copying one.
-    if (whole && w > 0 && h > 0 && !page->HasHighlightsIn(visible)) {
+    // A cached page goes straight from its bitmap into the composed area and its highlights are drawn there,
+    // held to the page's part: the same pixels as through a part of its own, without making and copying one.
+    if (whole && w > 0 && h > 0) {
         HDC wholeDc = CreateCompatibleDC(dc);
         if (wholeDc) {
+            const RECT area = {Round(destination[0]), Round(destination[1]), Round(destination[0]) + w,
+                               Round(destination[1]) + h};
             HGDIOBJ oldWhole = SelectObject(wholeDc, whole);
-            BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, wholeDc, Round(source[0] * m_zoom),
-                   Round(source[1] * m_zoom), SRCCOPY);
+            BitBlt(dc, area.left, area.top, w, h, wholeDc, Round(source[0] * m_zoom), Round(source[1] * m_zoom),
+                   SRCCOPY);
             SelectObject(wholeDc, oldWhole);
             DeleteDC(wholeDc);
+            if (page->HasHighlightsIn(visible))
+                page->DrawHighlights(dc, visible, m_zoom, &area);
             return;
         }
     }

@@ -28,17 +28,22 @@ public:
     void Add(int index, HBITMAP bitmap);
     void Trim();
     void Clear();
+    // Drops every page, keeping the last one drawn as the spare: the next document's first page mostly has
+    // its size, and a bitmap drawn into again costs less than a new one.
+    void DropPages();
     void RemoveFromOrder(int index);
     static uint64_t SizeOf(HBITMAP bitmap);
 
     uint64_t m_budget;
     std::map<int, HBITMAP> m_bitmaps;
     std::vector<int> m_order; // least recently used first
-    // The last bitmap trimmed, kept to draw the next page into (pages of a document mostly share a size); not
-    // counted against the budget, deleted by Clear.
-    HBITMAP m_spare = nullptr;
-    // The spare, handed over (null when there is none).
-    HBITMAP TakeSpare();
+    // The last bitmaps trimmed or dropped, most recent last, kept to draw the next pages into (pages mostly
+    // share a size, and documents shown in turn one of two); not counted against the budget, deleted by Clear.
+    static constexpr size_t kSpares = 2;
+    std::vector<HBITMAP> m_spares;
+    // A spare of width x height, handed over (null when there is none).
+    HBITMAP TakeSpare(int width, int height);
+    void AddSpare(HBITMAP bitmap);
 };
 
 // The visible area in pixels at the recorded zoom.
