@@ -167,16 +167,21 @@ HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
     }
     if (!section)
         return nullptr;
+    RenderPagePixels(m_page, pixels, w, h, zoom);
+    return section;
+}
+
+void RenderPagePixels(FPDF_PAGE page, void* pixels, int w, int h, double zoom)
+{
     FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(w, h, FPDFBitmap_BGRx, pixels, w * 4);
     if (!bitmap)
-        return section;
+        return;
     FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
     const float z = static_cast<float>(zoom);
     const FS_MATRIX matrix = {z, 0, 0, z, 0, 0};
     const FS_RECTF clip = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-    FPDF_RenderPageBitmapWithMatrix(bitmap, m_page, &matrix, &clip, FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
+    FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip, FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
     FPDFBitmap_Destroy(bitmap);
-    return section;
 }
 
 HighlightList& FolioDocumentPage::GetHighlightList(int kind)

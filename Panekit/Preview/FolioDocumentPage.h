@@ -37,6 +37,10 @@ struct CViewRect {
 // page displayed at width x height after rotation quarter turns.
 CViewRect PageRectToView(double x0, double y0, double x1, double y1, float width, float height, int rotation);
 
+// Renders page at zoom into w x h top-down 32-bit pixels, white first: the one way every whole page is drawn.
+// Does not lock; the caller holds whatever guards page's document.
+void RenderPagePixels(FPDF_PAGE page, void* pixels, int w, int h, double zoom);
+
 // Reading order: rounded top first, then rounded left.
 extern const std::function<bool(const std::shared_ptr<CHighlightRect>&, const std::shared_ptr<CHighlightRect>&)>
     CompareHighlightPosition;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include "FolioDocument.h"
 #include "FolioDocumentPage.h"
 
@@ -159,6 +161,7 @@ FolioDocumentPane::FolioDocumentPane(const std::shared_ptr<FolioDocument>& docum
 FolioDocumentPane::~FolioDocumentPane()
 {
     SetCursor(GetReaderResources().waitCursor);
+    DropPrerender();
     m_layout.clear();
     m_visiblePages.clear();
     m_cache.reset();
@@ -227,6 +230,16 @@ void FolioDocumentPane::RegisterMessageHandlers()
         return 0;
     };
     m_handlers[WM_ERASEBKGND] = nothing;
+    m_handlers[WM_SETREDRAW] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        const LRESULT result = DefWindowProcW(w, m, wp, lp);
+        // The owner holds drawing while it places the next document: its zoom and place are final now, and
+        // the page can be drawn while the owner finishes.
+        if (wp && m_prerenderArmed) {
+            m_prerenderArmed = false;
+            StartPrerender();
+        }
+        return result;
+    };
     m_handlers[WM_SETCURSOR] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (reinterpret_cast<HWND>(wp) == w && LOWORD(lp) == HTCLIENT) {
             UpdateCursor();
@@ -290,6 +303,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     // the parent's exposed area cost more than drawing the new first page.
     if (m_window)
         KillTimer(m_window, kRefreshTimer);
+    DropPrerender();
     if (m_cache)
         m_cache->DropPages();
     m_layout.clear();
@@ -308,6 +322,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
         return;
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
+    m_prerenderArmed = true;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
@@ -541,6 +556,7 @@ bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
         return false;
     if (m_cache && !m_cache->m_bitmaps.empty())
         m_cache->Clear();
+    DropPrerender();
     const double z0 = m_zoom;
     m_visibleHeight = std::min(m_clientHeight / z, m_documentHeight);
     m_visibleWidth = std::min(m_clientWidth / z, m_documentWidth);
@@ -674,6 +690,7 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
+    m_prerenderArmed = false;
     std::set<int> drawn;
     int candidate = -1;
     HDC memory = CreateCompatibleDC(dc);
@@ -749,6 +766,8 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     HBITMAP whole = nullptr;
     if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
         whole = m_cache->Get(index);
+        if (!whole && (whole = TakePrerender(index)) != nullptr)
+            m_cache->Add(index, whole);
         if (!whole) {
             const SIZE size = page->BitmapSize(m_zoom);
             HBITMAP spare = m_cache->TakeSpare(size.cx, size.cy);
@@ -819,6 +838,101 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     SelectObject(part, old);
     DeleteObject(section);
     DeleteDC(part);
+}
+
+void FolioDocumentPane::StartPrerender()
+{
+    DropPrerender();
+    if (!m_window || !m_cache || !m_document || !m_document->m_document || m_document->m_utf8Path.empty())
+        return;
+    if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
+        return;
+    int index = -1;
+    const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
+    for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
+        if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
+            index = static_cast<int>(i);
+    if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
+        return;
+    // The size RenderToBitmap gives the page.
+    const std::pair<float, float>& size = m_document->m_pageSizes[static_cast<size_t>(index)];
+    const int w = static_cast<int>(size.first * m_zoom), h = static_cast<int>(size.second * m_zoom);
+    if (w <= 0 || h <= 0)
+        return;
+    HBITMAP bitmap = m_cache->TakeSpare(w, h);
+    void* pixels = nullptr;
+    DIBSECTION held = {};
+    if (bitmap && GetObjectW(bitmap, sizeof held, &held) == sizeof held && held.dsBm.bmBits) {
+        GdiFlush();
+        pixels = held.dsBm.bmBits;
+    } else {
+        if (bitmap)
+            DeleteObject(bitmap);
+        bitmap = CreateSection(nullptr, w, h, &pixels);
+    }
+    if (!bitmap || !pixels) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        return;
+    }
+    const std::string path = m_document->m_utf8Path;
+    const double zoom = m_zoom;
+    // The page loaded now fetches its highlights and starts loading its text beside the rendering.
+    m_document->GetDocumentPage(index);
+    try {
+        m_prerender = std::async(std::launch::async, [path, index, pixels, w, h, zoom]() {
+            FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+            FPDF_PAGE page = document ? FPDF_LoadPage(document, index) : nullptr;
+            if (page)
+                RenderPagePixels(page, pixels, w, h, zoom);
+            const bool drawn = page != nullptr;
+            if (page)
+                FPDF_ClosePage(page);
+            if (document)
+                FPDF_CloseDocument(document);
+            return drawn;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the page is drawn when it is painted.
+        m_cache->AddSpare(bitmap);
+        return;
+    }
+    m_prerenderIndex = index;
+    m_prerenderZoom = zoom;
+    m_prerenderBitmap = bitmap;
+}
+
+HBITMAP FolioDocumentPane::TakePrerender(int index)
+{
+    if (!m_prerender.valid() || index != m_prerenderIndex || m_zoom != m_prerenderZoom)
+        return nullptr;
+    HBITMAP bitmap = m_prerenderBitmap;
+    m_prerenderBitmap = nullptr;
+    m_prerenderIndex = -1;
+    if (m_prerender.get())
+        return bitmap;
+    // The file could not be opened again: drawn from the shown document instead.
+    if (m_cache)
+        m_cache->AddSpare(bitmap);
+    else
+        DeleteObject(bitmap);
+    return nullptr;
+}
+
+void FolioDocumentPane::DropPrerender()
+{
+    if (!m_prerender.valid())
+        return;
+    m_prerender.wait();
+    m_prerender = std::future<bool>();
+    if (m_prerenderBitmap) {
+        if (m_cache)
+            m_cache->AddSpare(m_prerenderBitmap);
+        else
+            DeleteObject(m_prerenderBitmap);
+    }
+    m_prerenderBitmap = nullptr;
+    m_prerenderIndex = -1;
 }
 
 void FolioDocumentPane::UpdateVisiblePages(int current, const std::set<int>& pages)

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -131,6 +132,14 @@ private:
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
     void OnMouseHWheel(WPARAM wParam);
     void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
+    // The first page in view, rendered whole on a worker from a document of its own while the rest of the
+    // preview is made ready; started when drawing comes back on after ShowDocument.
+    void StartPrerender();
+    // The prerendered bitmap of page index at the current zoom, waited for and handed over; null when there is
+    // none for that page and zoom.
+    HBITMAP TakePrerender(int index);
+    // Waits for a prerender under way and keeps its bitmap as a spare.
+    void DropPrerender();
     void UpdateVisiblePages(int current, const std::set<int>& pages);
     void OnRefreshTimer(HWND window);
     void UpdateCursor();
@@ -139,6 +148,11 @@ private:
 
     HBITMAP m_composed = nullptr;
     SIZE m_composedSize = {0, 0};
+    bool m_prerenderArmed = false; // ShowDocument ran; not yet drawn
+    int m_prerenderIndex = -1;
+    double m_prerenderZoom = 0;
+    HBITMAP m_prerenderBitmap = nullptr;
+    std::future<bool> m_prerender;
 };
 
 // Registers the pane's window class for the state's instance; nothing while that is null.

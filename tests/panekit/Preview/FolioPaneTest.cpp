@@ -430,6 +430,44 @@ TEST_F(FolioPaneTest, ABitmapTrimmedOrLeftByTheLastDocumentIsDrawnIntoAgain)
     EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage()));
 }
 
+TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereItLands)
+{
+    provider_.enabled = false; // the engine draws no highlights
+    OpenPane(path_, 500, 400);
+    Repaint();
+    // The owner holds drawing while it places the next document; the page in view when drawing comes back is
+    // drawn ahead. Where the zoom or the place changes before or after that, the picture still follows it.
+    struct Case {
+        const char* what;
+        double zoomWhileHeld, yWhileHeld;
+        double zoomAfter;
+    };
+    const Case cases[] = {
+        {"at its start", 0, 0, 0},
+        {"moved to the second page while held", 0, 900, 0},
+        {"zoomed and moved while held", 1.0, 1200, 0},
+        {"zoomed after drawing came back", 0, 0, 0.6},
+    };
+    const POINT origin = {0, 0};
+    for (const Case& c : cases) {
+        auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+        unsigned error = 0;
+        ASSERT_TRUE(next->Open(&error)) << error;
+        SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+        pane_->ShowDocument(next);
+        document_ = next;
+        if (c.zoomWhileHeld > 0)
+            pane_->SetZoom(c.zoomWhileHeld, origin);
+        pane_->ScrollToY(c.yWhileHeld);
+        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        if (c.zoomAfter > 0)
+            pane_->SetZoom(c.zoomAfter, origin);
+        Repaint();
+        EXPECT_FALSE(pane_->m_cache->m_bitmaps.empty()) << c.what;
+        EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage())) << c.what;
+    }
+}
+
 TEST_F(FolioPaneTest, TheCurrentPageIsTheLastWhoseTopIsAboveTheMiddle)
 {
     OpenPane(path_, 500, 400);
