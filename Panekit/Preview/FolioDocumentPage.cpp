@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <system_error>
 #include "FolioDocument.h"
 #include "FolioLibrary.h"
@@ -115,10 +116,14 @@ FPDF_TEXTPAGE FolioDocumentPage::TextPage()
     if (m_textPage)
         return m_textPage;
     if (m_textLoad.valid()) {
-        m_textSource = m_textLoad.get();
+        try {
+            m_textSource = m_textLoad.get();
+        } catch (const std::bad_alloc&) {
+            m_textSource.reset();
+        }
         if (m_textSource && m_textSource->text)
             return m_textPage = m_textSource->text;
-        // The file could not be opened again: the shown document's own text.
+        // The file could not be opened again (or the worker ran out of memory): the shown document's own text.
         m_textSource.reset();
     }
     m_textPage = m_page ? FPDFText_LoadPage(m_page) : nullptr;
