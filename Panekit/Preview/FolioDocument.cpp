@@ -44,6 +44,7 @@ bool FolioDocument::Open(unsigned* error)
         return false;
     }
     m_document = document;
+    m_utf8Path = utf8.c_str();
     m_pageCount = FPDF_GetPageCount(document);
     if (m_pageCount < 0)
         m_pageCount = 0;
@@ -81,6 +82,15 @@ std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index)
     }
     LoadPageHighlights(kHighlightPrimary, page);
     LoadPageHighlights(kHighlightSecondary, page);
+    // The page's text is wanted as soon as it is drawn with highlights; a worker loads it while the page
+    // renders. Two at most run, so that scrolling through many pages does not open the file many times over.
+    if ((!page->m_rawPrimary.empty() || !page->m_rawSecondary.empty()) && !page->IsTextLoading()) {
+        int loading = 0;
+        for (const auto& entry : m_pages)
+            loading += entry.second->IsTextLoading() ? 1 : 0;
+        if (loading < 2)
+            page->StartTextLoad(m_utf8Path);
+    }
     return page;
 }
 

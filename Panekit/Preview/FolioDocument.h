@@ -29,6 +29,7 @@ public:
     void LoadPageHighlights(int kind, const std::shared_ptr<FolioDocumentPage>& page);
 
     std::wstring m_path;
+    std::string m_utf8Path; // as the engine opened it
     std::unordered_map<int, std::shared_ptr<FolioDocumentPage>> m_pages;
     FPDF_DOCUMENT m_document = nullptr;
     std::vector<std::pair<float, float>> m_pageSizes;

@@ -2,6 +2,9 @@
 #include <gdiplus.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#include <system_error>
 #include "FolioDocument.h"
 #include "FolioLibrary.h"
 
@@ -72,17 +75,80 @@ FolioDocumentPage::FolioDocumentPage(int index, FolioDocument* document)
 
 FolioDocumentPage::~FolioDocumentPage()
 {
-    if (m_textPage)
-        FPDFText_ClosePage(m_textPage);
+    // A load still running is waited for: its document is closed with it.
+    if (m_textLoad.valid())
+        m_textLoad.wait();
+    CloseTextPage();
     if (m_page)
         FPDF_ClosePage(m_page);
+}
+
+CPageTextSource::~CPageTextSource()
+{
+    if (text)
+        FPDFText_ClosePage(text);
+    if (page)
+        FPDF_ClosePage(page);
+    if (document)
+        FPDF_CloseDocument(document);
+}
+
+void FolioDocumentPage::StartTextLoad(const std::string& utf8Path)
+{
+    if (m_textPage || m_textLoad.valid() || !m_page || utf8Path.empty())
+        return;
+    const int index = m_index;
+    try {
+        m_textLoad = std::async(std::launch::async, [utf8Path, index]() {
+            auto source = std::make_unique<CPageTextSource>();
+            source->document = FPDF_LoadDocument(utf8Path.c_str(), "");
+            source->page = source->document ? FPDF_LoadPage(source->document, index) : nullptr;
+            source->text = source->page ? FPDFText_LoadPage(source->page) : nullptr;
+            return source;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the text is loaded here when it is needed.
+    }
+}
+
+FPDF_TEXTPAGE FolioDocumentPage::TextPage()
+{
+    if (m_textPage)
+        return m_textPage;
+    if (m_textLoad.valid()) {
+        try {
+            m_textSource = m_textLoad.get();
+        } catch (const std::bad_alloc&) {
+            m_textSource.reset();
+        }
+        if (m_textSource && m_textSource->text)
+            return m_textPage = m_textSource->text;
+        // The file could not be opened again (or the worker ran out of memory): the shown document's own text.
+        m_textSource.reset();
+    }
+    m_textPage = m_page ? FPDFText_LoadPage(m_page) : nullptr;
+    return m_textPage;
+}
+
+void FolioDocumentPage::CloseTextPage()
+{
+    if (m_textSource)
+        m_textSource.reset();
+    else if (m_textPage)
+        FPDFText_ClosePage(m_textPage);
+    m_textPage = nullptr;
+}
+
+SIZE FolioDocumentPage::BitmapSize(double zoom) const
+{
+    return SIZE{static_cast<int>(m_width * zoom), static_cast<int>(m_height * zoom)};
 }
 
 HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
 {
     std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
-    const int w = static_cast<int>(m_width * zoom);
-    const int h = static_cast<int>(m_height * zoom);
+    const SIZE size = BitmapSize(zoom);
+    const int w = size.cx, h = size.cy;
     if (!m_page || w <= 0 || h <= 0)
         return nullptr;
     BITMAPINFO info = {};
@@ -97,7 +163,7 @@ HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
     HBITMAP section = nullptr;
     DIBSECTION held = {};
     if (spare && GetObjectW(spare, sizeof held, &held) == sizeof held && held.dsBm.bmBits && held.dsBm.bmWidth == w &&
-        held.dsBmih.biHeight == -h && held.dsBm.bmBitsPixel == 32) {
+        std::abs(held.dsBmih.biHeight) == h && held.dsBm.bmBitsPixel == 32) {
         GdiFlush();
         section = spare;
         pixels = held.dsBm.bmBits;
@@ -106,26 +172,34 @@ HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
     }
     if (!section)
         return nullptr;
+    RenderPagePixels(m_page, pixels, w, h, zoom);
+    return section;
+}
+
+void RenderPagePixels(FPDF_PAGE page, void* pixels, int w, int h, double zoom)
+{
     FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(w, h, FPDFBitmap_BGRx, pixels, w * 4);
     if (!bitmap)
-        return section;
+        return;
     FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
     const float z = static_cast<float>(zoom);
     const FS_MATRIX matrix = {z, 0, 0, z, 0, 0};
     const FS_RECTF clip = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-    FPDF_RenderPageBitmapWithMatrix(bitmap, m_page, &matrix, &clip, FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
+    FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip, FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
     FPDFBitmap_Destroy(bitmap);
-    return section;
 }
 
 HighlightList& FolioDocumentPage::GetHighlightList(int kind)
 {
+    // One text page serves every raw highlight of the call: loading it is most of a highlight's cost.
+    bool resolved = false;
     if ((kind == kHighlightBoth || kind == kHighlightPrimary) && !m_rawPrimary.empty()) {
         m_primary.clear();
         for (const auto& raw : m_rawPrimary)
             ResolveHighlight(raw, m_primary);
         m_rawPrimary.clear();
         m_merged.clear();
+        resolved = true;
     }
     if ((kind == kHighlightBoth || kind == kHighlightSecondary) && !m_rawSecondary.empty()) {
         m_secondary.clear();
@@ -133,7 +207,10 @@ HighlightList& FolioDocumentPage::GetHighlightList(int kind)
             ResolveHighlight(raw, m_secondary);
         m_rawSecondary.clear();
         m_merged.clear();
+        resolved = true;
     }
+    if (resolved)
+        CloseTextPage();
     if (kind == kHighlightPrimary)
         return m_primary;
     if (kind == kHighlightSecondary)
@@ -151,11 +228,8 @@ void FolioDocumentPage::ResolveHighlight(const std::shared_ptr<CHighlightRect>& 
 {
     if (!raw || !m_page)
         return;
-    if (!m_textPage) {
-        m_textPage = FPDFText_LoadPage(m_page);
-        if (!m_textPage)
-            return;
-    }
+    if (!TextPage())
+        return;
     FS_RECTF box = {0, 0, 0, 0};
     FPDF_GetPageBoundingBox(m_page, &box);
     static_assert(sizeof(wchar_t) == sizeof(unsigned short), "UTF-16 wide strings");
@@ -199,8 +273,6 @@ void FolioDocumentPage::ResolveHighlight(const std::shared_ptr<CHighlightRect>& 
         }
         FPDFText_FindClose(search);
     }
-    FPDFText_ClosePage(m_textPage);
-    m_textPage = nullptr;
 }
 
 bool FolioDocumentPage::HasHighlightsIn(const CViewRect& visible)
@@ -213,7 +285,7 @@ bool FolioDocumentPage::HasHighlightsIn(const CViewRect& visible)
     return false;
 }
 
-void FolioDocumentPage::DrawHighlights(HDC dc, const CViewRect& visible, double zoom)
+void FolioDocumentPage::DrawHighlights(HDC dc, const CViewRect& visible, double zoom, const RECT* area)
 {
     using namespace Gdiplus;
     using namespace Gdiplus::DllExports;
@@ -225,13 +297,17 @@ void FolioDocumentPage::DrawHighlights(HDC dc, const CViewRect& visible, double 
     if (GdipCreateFromHDC(dc, &graphics) != Ok || !graphics)
         return;
     GdipSetPageUnit(graphics, UnitPixel);
+    const double originX = area ? area->left : 0, originY = area ? area->top : 0;
+    if (area)
+        GdipSetClipRectI(graphics, area->left, area->top, area->right - area->left, area->bottom - area->top,
+                         CombineModeReplace);
     const std::shared_ptr<CHighlightRect> current = m_document ? m_document->m_currentHighlight : nullptr;
     for (const auto& r : list) {
         if (!(r->top <= visible.bottom && r->bottom >= visible.top && r->left <= visible.right &&
               r->right >= visible.left))
             continue;
-        const REAL x = static_cast<REAL>((r->left - visible.left) * zoom);
-        const REAL y = static_cast<REAL>((r->top - visible.top) * zoom);
+        const REAL x = static_cast<REAL>((r->left - visible.left) * zoom + originX);
+        const REAL y = static_cast<REAL>((r->top - visible.top) * zoom + originY);
         const REAL w = static_cast<REAL>((r->right - r->left) * zoom);
         const REAL h = static_cast<REAL>((r->bottom - r->top) * zoom);
         const bool isCurrent = current && current == r;

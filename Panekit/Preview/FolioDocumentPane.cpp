@@ -2,6 +2,10 @@
 #include <windowsx.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <system_error>
 #include "FolioDocument.h"
 #include "FolioDocumentPage.h"
 
@@ -92,26 +96,55 @@ void PageBitmapCache::Trim()
         if (!bitmap)
             break;
         total -= std::min(total, SizeOf(bitmap));
-        if (m_spare)
-            DeleteObject(m_spare);
-        m_spare = bitmap;
+        AddSpare(bitmap);
         m_bitmaps.erase(index);
         RemoveFromOrder(index);
     }
 }
 
-HBITMAP PageBitmapCache::TakeSpare()
+void PageBitmapCache::AddSpare(HBITMAP bitmap)
 {
-    HBITMAP spare = m_spare;
-    m_spare = nullptr;
-    return spare;
+    m_spares.push_back(bitmap);
+    if (m_spares.size() > kSpares) {
+        DeleteObject(m_spares.front());
+        m_spares.erase(m_spares.begin());
+    }
+}
+
+HBITMAP PageBitmapCache::TakeSpare(int width, int height)
+{
+    for (auto at = m_spares.rbegin(); at != m_spares.rend(); ++at) {
+        BITMAP info = {};
+        if (GetObjectW(*at, sizeof info, &info) && info.bmWidth == width && std::abs(info.bmHeight) == height) {
+            HBITMAP spare = *at;
+            m_spares.erase(std::next(at).base());
+            return spare;
+        }
+    }
+    return nullptr;
+}
+
+void PageBitmapCache::DropPages()
+{
+    if (m_order.empty())
+        return;
+    const int last = m_order.back();
+    auto kept = m_bitmaps.find(last);
+    if (kept != m_bitmaps.end()) {
+        AddSpare(kept->second);
+        m_bitmaps.erase(kept);
+    }
+    for (const auto& entry : m_bitmaps)
+        DeleteObject(entry.second);
+    m_bitmaps.clear();
+    m_order.clear();
 }
 
 void PageBitmapCache::Clear()
 {
-    if (m_spare)
-        DeleteObject(m_spare);
-    m_spare = nullptr;
+    for (HBITMAP spare : m_spares)
+        DeleteObject(spare);
+    m_spares.clear();
     for (const auto& entry : m_bitmaps)
         DeleteObject(entry.second);
     m_bitmaps.clear();
@@ -128,6 +161,7 @@ FolioDocumentPane::FolioDocumentPane(const std::shared_ptr<FolioDocument>& docum
 FolioDocumentPane::~FolioDocumentPane()
 {
     SetCursor(GetReaderResources().waitCursor);
+    DropPrerender();
     m_layout.clear();
     m_visiblePages.clear();
     m_cache.reset();
@@ -196,6 +230,16 @@ void FolioDocumentPane::RegisterMessageHandlers()
         return 0;
     };
     m_handlers[WM_ERASEBKGND] = nothing;
+    m_handlers[WM_SETREDRAW] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        const LRESULT result = DefWindowProcW(w, m, wp, lp);
+        // The owner holds drawing while it places the next document: its zoom and place are final now, and
+        // the page can be drawn while the owner finishes.
+        if (wp && m_prerenderArmed) {
+            m_prerenderArmed = false;
+            StartPrerender();
+        }
+        return result;
+    };
     m_handlers[WM_SETCURSOR] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (reinterpret_cast<HWND>(wp) == w && LOWORD(lp) == HTCLIENT) {
             UpdateCursor();
@@ -259,8 +303,9 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     // the parent's exposed area cost more than drawing the new first page.
     if (m_window)
         KillTimer(m_window, kRefreshTimer);
+    DropPrerender();
     if (m_cache)
-        m_cache->Clear();
+        m_cache->DropPages();
     m_layout.clear();
     m_visiblePages.clear();
     m_currentPage = -1;
@@ -277,6 +322,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
         return;
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
+    m_prerenderArmed = true;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
@@ -510,6 +556,7 @@ bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
         return false;
     if (m_cache && !m_cache->m_bitmaps.empty())
         m_cache->Clear();
+    DropPrerender();
     const double z0 = m_zoom;
     m_visibleHeight = std::min(m_clientHeight / z, m_documentHeight);
     m_visibleWidth = std::min(m_clientWidth / z, m_documentWidth);
@@ -643,6 +690,7 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
+    m_prerenderArmed = false;
     std::set<int> drawn;
     int candidate = -1;
     HDC memory = CreateCompatibleDC(dc);
@@ -656,7 +704,9 @@ void FolioDocumentPane::Paint(HWND window, HDC dc)
             m_composed = nullptr;
         }
         if (!m_composed) {
-            m_composed = CreateCompatibleBitmap(dc, w, h);
+            // A section of the same kind as the page bitmaps, so that highlights blend on it as on those.
+            void* bits = nullptr;
+            m_composed = w > 0 && h > 0 ? CreateSection(dc, w, h, &bits) : nullptr;
             m_composedSize = SIZE{w, h};
         }
         if (m_composed) {
@@ -716,8 +766,11 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     HBITMAP whole = nullptr;
     if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
         whole = m_cache->Get(index);
+        if (!whole && (whole = TakePrerender(index)) != nullptr)
+            m_cache->Add(index, whole);
         if (!whole) {
-            HBITMAP spare = m_cache->TakeSpare();
+            const SIZE size = page->BitmapSize(m_zoom);
+            HBITMAP spare = m_cache->TakeSpare(size.cx, size.cy);
             whole = page->RenderToBitmap(dc, m_zoom, spare);
             if (spare && spare != whole)
                 DeleteObject(spare);
@@ -728,16 +781,20 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     const int w = Round(destination[2] - destination[0]);
     const int h = Round(destination[3] - destination[1]);
     const CViewRect visible = {source[0], source[1], source[2], source[3]};
-    // A cached page with no highlight in view goes straight from its bitmap into the composed area: the same
-    // pixels as through a part of its own, without making and copying one.
-    if (whole && w > 0 && h > 0 && !page->HasHighlightsIn(visible)) {
+    // A cached page goes straight from its bitmap into the composed area and its highlights are drawn there,
+    // held to the page's part: the same pixels as through a part of its own, without making and copying one.
+    if (whole && w > 0 && h > 0) {
         HDC wholeDc = CreateCompatibleDC(dc);
         if (wholeDc) {
+            const RECT area = {Round(destination[0]), Round(destination[1]), Round(destination[0]) + w,
+                               Round(destination[1]) + h};
             HGDIOBJ oldWhole = SelectObject(wholeDc, whole);
-            BitBlt(dc, Round(destination[0]), Round(destination[1]), w, h, wholeDc, Round(source[0] * m_zoom),
-                   Round(source[1] * m_zoom), SRCCOPY);
+            BitBlt(dc, area.left, area.top, w, h, wholeDc, Round(source[0] * m_zoom), Round(source[1] * m_zoom),
+                   SRCCOPY);
             SelectObject(wholeDc, oldWhole);
             DeleteDC(wholeDc);
+            if (page->HasHighlightsIn(visible))
+                page->DrawHighlights(dc, visible, m_zoom, &area);
             return;
         }
     }
@@ -781,6 +838,101 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     SelectObject(part, old);
     DeleteObject(section);
     DeleteDC(part);
+}
+
+void FolioDocumentPane::StartPrerender()
+{
+    DropPrerender();
+    if (!m_window || !m_cache || !m_document || !m_document->m_document || m_document->m_utf8Path.empty())
+        return;
+    if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
+        return;
+    int index = -1;
+    const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
+    for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
+        if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
+            index = static_cast<int>(i);
+    if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
+        return;
+    // The size RenderToBitmap gives the page.
+    const std::pair<float, float>& size = m_document->m_pageSizes[static_cast<size_t>(index)];
+    const int w = static_cast<int>(size.first * m_zoom), h = static_cast<int>(size.second * m_zoom);
+    if (w <= 0 || h <= 0)
+        return;
+    HBITMAP bitmap = m_cache->TakeSpare(w, h);
+    void* pixels = nullptr;
+    DIBSECTION held = {};
+    if (bitmap && GetObjectW(bitmap, sizeof held, &held) == sizeof held && held.dsBm.bmBits) {
+        GdiFlush();
+        pixels = held.dsBm.bmBits;
+    } else {
+        if (bitmap)
+            DeleteObject(bitmap);
+        bitmap = CreateSection(nullptr, w, h, &pixels);
+    }
+    if (!bitmap || !pixels) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        return;
+    }
+    const std::string path = m_document->m_utf8Path;
+    const double zoom = m_zoom;
+    // The page loaded now fetches its highlights and starts loading its text beside the rendering.
+    m_document->GetDocumentPage(index);
+    try {
+        m_prerender = std::async(std::launch::async, [path, index, pixels, w, h, zoom]() {
+            FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+            FPDF_PAGE page = document ? FPDF_LoadPage(document, index) : nullptr;
+            if (page)
+                RenderPagePixels(page, pixels, w, h, zoom);
+            const bool drawn = page != nullptr;
+            if (page)
+                FPDF_ClosePage(page);
+            if (document)
+                FPDF_CloseDocument(document);
+            return drawn;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the page is drawn when it is painted.
+        m_cache->AddSpare(bitmap);
+        return;
+    }
+    m_prerenderIndex = index;
+    m_prerenderZoom = zoom;
+    m_prerenderBitmap = bitmap;
+}
+
+HBITMAP FolioDocumentPane::TakePrerender(int index)
+{
+    if (!m_prerender.valid() || index != m_prerenderIndex || m_zoom != m_prerenderZoom)
+        return nullptr;
+    HBITMAP bitmap = m_prerenderBitmap;
+    m_prerenderBitmap = nullptr;
+    m_prerenderIndex = -1;
+    if (m_prerender.get())
+        return bitmap;
+    // The file could not be opened again: drawn from the shown document instead.
+    if (m_cache)
+        m_cache->AddSpare(bitmap);
+    else
+        DeleteObject(bitmap);
+    return nullptr;
+}
+
+void FolioDocumentPane::DropPrerender()
+{
+    if (!m_prerender.valid())
+        return;
+    m_prerender.wait();
+    m_prerender = std::future<bool>();
+    if (m_prerenderBitmap) {
+        if (m_cache)
+            m_cache->AddSpare(m_prerenderBitmap);
+        else
+            DeleteObject(m_prerenderBitmap);
+    }
+    m_prerenderBitmap = nullptr;
+    m_prerenderIndex = -1;
 }
 
 void FolioDocumentPane::UpdateVisiblePages(int current, const std::set<int>& pages)

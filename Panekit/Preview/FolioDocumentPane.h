@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,17 +29,22 @@ public:
     void Add(int index, HBITMAP bitmap);
     void Trim();
     void Clear();
+    // Drops every page, keeping the last one drawn as the spare: the next document's first page mostly has
+    // its size, and a bitmap drawn into again costs less than a new one.
+    void DropPages();
     void RemoveFromOrder(int index);
     static uint64_t SizeOf(HBITMAP bitmap);
 
     uint64_t m_budget;
     std::map<int, HBITMAP> m_bitmaps;
     std::vector<int> m_order; // least recently used first
-    // The last bitmap trimmed, kept to draw the next page into (pages of a document mostly share a size); not
-    // counted against the budget, deleted by Clear.
-    HBITMAP m_spare = nullptr;
-    // The spare, handed over (null when there is none).
-    HBITMAP TakeSpare();
+    // The last bitmaps trimmed or dropped, most recent last, kept to draw the next pages into (pages mostly
+    // share a size, and documents shown in turn one of two); not counted against the budget, deleted by Clear.
+    static constexpr size_t kSpares = 2;
+    std::vector<HBITMAP> m_spares;
+    // A spare of width x height, handed over (null when there is none).
+    HBITMAP TakeSpare(int width, int height);
+    void AddSpare(HBITMAP bitmap);
 };
 
 // The visible area in pixels at the recorded zoom.
@@ -126,6 +132,14 @@ private:
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
     void OnMouseHWheel(WPARAM wParam);
     void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
+    // The first page in view, rendered whole on a worker from a document of its own while the rest of the
+    // preview is made ready; started when drawing comes back on after ShowDocument.
+    void StartPrerender();
+    // The prerendered bitmap of page index at the current zoom, waited for and handed over; null when there is
+    // none for that page and zoom.
+    HBITMAP TakePrerender(int index);
+    // Waits for a prerender under way and keeps its bitmap as a spare.
+    void DropPrerender();
     void UpdateVisiblePages(int current, const std::set<int>& pages);
     void OnRefreshTimer(HWND window);
     void UpdateCursor();
@@ -134,6 +148,11 @@ private:
 
     HBITMAP m_composed = nullptr;
     SIZE m_composedSize = {0, 0};
+    bool m_prerenderArmed = false; // ShowDocument ran; not yet drawn
+    int m_prerenderIndex = -1;
+    double m_prerenderZoom = 0;
+    HBITMAP m_prerenderBitmap = nullptr;
+    std::future<bool> m_prerender;
 };
 
 // Registers the pane's window class for the state's instance; nothing while that is null.

@@ -398,6 +398,76 @@ TEST_F(FolioPaneTest, WholePageBitmapsAreReusedOnRepaintAndDroppedOnZoom)
     EXPECT_EQ(static_cast<int>(612 * pane_->m_zoom), info.bmWidth) << "made anew at the new zoom";
 }
 
+TEST_F(FolioPaneTest, ABitmapTrimmedOrLeftByTheLastDocumentIsDrawnIntoAgain)
+{
+    provider_.enabled = false; // the engine draws no highlights
+    OpenPane(path_, 500, 400);
+    Repaint();
+    ASSERT_EQ(1u, pane_->m_cache->m_bitmaps.size());
+    const HBITMAP first = pane_->m_cache->m_bitmaps.at(0);
+    // A budget of one page: the second page trims the first, whose bitmap then takes the first page again
+    // (the two share a size). The pictures prove it holds the page drawn last, not what it held before.
+    pane_->m_cache->m_budget = Folio::PageBitmapCache::SizeOf(first);
+    pane_->ScrollToY(pane_->m_layout[1].top);
+    Repaint();
+    ASSERT_EQ(0u, pane_->m_cache->m_bitmaps.count(0));
+    pane_->ScrollToY(0);
+    Repaint();
+    ASSERT_EQ(1u, pane_->m_cache->m_bitmaps.count(0));
+    EXPECT_EQ(first, pane_->m_cache->m_bitmaps.at(0)) << "drawn into the trimmed bitmap";
+    EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage()));
+
+    // The next document's first page goes into the last one's bitmap.
+    auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+    unsigned error = 0;
+    ASSERT_TRUE(next->Open(&error)) << error;
+    pane_->ShowDocument(next);
+    document_ = next;
+    EXPECT_TRUE(pane_->m_cache->m_bitmaps.empty());
+    Repaint();
+    ASSERT_EQ(1u, pane_->m_cache->m_bitmaps.count(0));
+    EXPECT_EQ(first, pane_->m_cache->m_bitmaps.at(0)) << "the last document's bitmap";
+    EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage()));
+}
+
+TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereItLands)
+{
+    provider_.enabled = false; // the engine draws no highlights
+    OpenPane(path_, 500, 400);
+    Repaint();
+    // The owner holds drawing while it places the next document; the page in view when drawing comes back is
+    // drawn ahead. Where the zoom or the place changes before or after that, the picture still follows it.
+    struct Case {
+        const char* what;
+        double zoomWhileHeld, yWhileHeld;
+        double zoomAfter;
+    };
+    const Case cases[] = {
+        {"at its start", 0, 0, 0},
+        {"moved to the second page while held", 0, 900, 0},
+        {"zoomed and moved while held", 1.0, 1200, 0},
+        {"zoomed after drawing came back", 0, 0, 0.6},
+    };
+    const POINT origin = {0, 0};
+    for (const Case& c : cases) {
+        auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+        unsigned error = 0;
+        ASSERT_TRUE(next->Open(&error)) << error;
+        SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+        pane_->ShowDocument(next);
+        document_ = next;
+        if (c.zoomWhileHeld > 0)
+            pane_->SetZoom(c.zoomWhileHeld, origin);
+        pane_->ScrollToY(c.yWhileHeld);
+        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        if (c.zoomAfter > 0)
+            pane_->SetZoom(c.zoomAfter, origin);
+        Repaint();
+        EXPECT_FALSE(pane_->m_cache->m_bitmaps.empty()) << c.what;
+        EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage())) << c.what;
+    }
+}
+
 TEST_F(FolioPaneTest, TheCurrentPageIsTheLastWhoseTopIsAboveTheMiddle)
 {
     OpenPane(path_, 500, 400);
