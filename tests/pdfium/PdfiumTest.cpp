@@ -446,6 +446,46 @@ TEST_F(Pdfium, DamagedCrossReferenceTableIsRepairedAndNonAsciiPathsOpen)
     }
 }
 
+// A file small enough is read whole when it opens and the document holds nothing of the file; a larger one is
+// read from the file as it is used. Both must show the same pages and text.
+TEST_F(Pdfium, DocumentsReadWholeOrFromTheirFileShowTheSame)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R "
+        ">>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        Stream("", "BT /F1 12 Tf 20 300 Td (Either way) Tj ET")};
+    struct Case {
+        const wchar_t* name;
+        size_t padding; // an unused stream object of this size, before the cross-reference table
+        bool readWhole;
+    };
+    for (const Case& c : {Case{L"small.pdf", 0, true}, Case{L"just over the limit.pdf", (16u << 20) + 1, false},
+                          Case{L"large.pdf", 17u << 20, false}}) {
+        SCOPED_TRACE(Utf8(c.name));
+        std::vector<std::string> all = objects;
+        if (c.padding)
+            all.push_back(Stream("", std::string(c.padding, ' ')));
+        const std::string path = folder_->Write(c.name, MakePdf(all));
+        const std::wstring widePath = Widen(path);
+        Doc doc(FPDF_LoadDocument(path.c_str(), ""));
+        ASSERT_TRUE(doc) << FPDF_GetLastError();
+        EXPECT_EQ(FPDF_GetPageCount(doc.get()), 1);
+        // The file is changed under the open document: a document read whole still shows what it read.
+        const bool deleted = DeleteFileW(widePath.c_str()) != FALSE;
+        EXPECT_EQ(deleted, c.readWhole);
+        PagePtr page(FPDF_LoadPage(doc.get(), 0));
+        ASSERT_TRUE(page);
+        FS_SIZEF size = {};
+        ASSERT_TRUE(FPDF_GetPageSizeByIndexF(doc.get(), 0, &size));
+        EXPECT_FLOAT_EQ(size.height, 400);
+        TextPtr text(FPDFText_LoadPage(page.get()));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(FindAll(text.get(), "Either way", FPDF_MATCHCASE).size(), 1u);
+    }
+}
+
 // ---- text ----
 
 class PdfiumText : public Pdfium {

@@ -10,8 +10,10 @@
 #include <poppler/Page.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/SplashOutputDev.h>
+#include <poppler/Stream.h>
 #include <poppler/XRef.h>
 #include <goo/GooString.h>
+#include <goo/gmem.h>
 
 #include <cmath>
 #include <string>
@@ -68,6 +70,33 @@ unsigned long LoadError(PDFDoc& doc) {
     }
 }
 
+// Files up to this size are read whole and parsed from memory: poppler reads a file 256 bytes at a time, so
+// opening a document and walking its page tree cost hundreds of reads. The document then holds no handle of
+// the file.
+const LONGLONG kReadWholeLimit = 16LL << 20;
+
+// The whole file in memory, as a stream the document owns; null when it is larger than the limit or cannot
+// be read (the document then reads the file itself, and reports its own error).
+BaseStream* ReadWhole(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    LARGE_INTEGER size;
+    char* bytes = nullptr;
+    DWORD read = 0;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= kReadWholeLimit) {
+        bytes = static_cast<char*>(gmalloc_checkoverflow(static_cast<size_t>(size.QuadPart)));
+        if (bytes && (!ReadFile(file, bytes, static_cast<DWORD>(size.QuadPart), &read, nullptr) ||
+                      read != static_cast<DWORD>(size.QuadPart))) {
+            gfree(bytes);
+            bytes = nullptr;
+        }
+    }
+    CloseHandle(file);
+    if (!bytes) return nullptr;
+    return new AutoFreeMemStream(bytes, 0, static_cast<Goffset>(read), Object(objNull));
+}
+
 // Displayed size of a page: its visible box, sides swapped by a quarter or three-quarter turn.
 void DisplayedSize(Page* page, double* width, double* height) {
     double w = page->getCropWidth(), h = page->getCropHeight();
@@ -119,7 +148,9 @@ FPDF_EXPORT FPDF_DOCUMENT FPDF_CALLCONV FPDF_LoadDocument(FPDF_STRING file_path,
     std::optional<GooString> secret;
     if (password && *password) secret = GooString(password);
     // The one password opens the document as its owner or as a user.
-    auto doc = std::make_unique<PDFDoc>(&path[0], static_cast<int>(path.size()), secret, secret);
+    BaseStream* whole = ReadWhole(path);
+    auto doc = whole ? std::make_unique<PDFDoc>(whole, secret, secret)
+                     : std::make_unique<PDFDoc>(&path[0], static_cast<int>(path.size()), secret, secret);
     if (!doc->isOk()) {
         SetLoadError(LoadError(*doc));
         return nullptr;
