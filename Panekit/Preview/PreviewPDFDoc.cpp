@@ -1,7 +1,6 @@
 #include "PreviewPDFDoc.h"
 #include <BCGCBProInc.h>
 #include <algorithm>
-#include <thread>
 #include <boost/make_shared.hpp>
 #include "ErrorReport.h"
 #include "FileViewerSearchMgr.h"
@@ -122,9 +121,6 @@ Folio::FolioDocumentPane* CPreviewPDFDoc::GetPane() const
 
 void CPreviewPDFDoc::DropHitLines()
 {
-    m_placedPrimary.clear();
-    m_placedPages = -1;
-    m_placedSource.reset();
     m_primaryHitLines.reset();
     m_secondaryHitLines.reset();
     m_mergedHitLines.reset();
@@ -140,48 +136,14 @@ HRESULT CPreviewPDFDoc::OpenPdfDocument(const boost::shared_ptr<INTERNAL_IFC::IC
         m_searchHits.reset();
         delete m_hitPositions;
         m_hitPositions = nullptr;
-        // The item's hits are placed on a worker while the engine opens the file: until the worker is joined
-        // only it touches the hit positions and the hit source.
-        SetResultItem(hitSource);
-        struct CPlacing {
-            std::thread worker;
-            std::vector<PreviewPDFHitRows> rows;
-            int pages = 0;
-            bool placed = false;
-            ~CPlacing()
-            {
-                if (worker.joinable())
-                    worker.join();
-            }
-        } placing;
-        if (m_hitPositions && hitSource) {
-            placing.pages = m_hitPositions->GetTablePageCount();
-            if (placing.pages > 0) {
-                const COLORREF color = m_originalLineColor;
-                placing.worker = std::thread([this, &placing, hitSource, color]() {
-                    try {
-                        placing.rows = PlaceHitRows(hitSource, placing.pages, color);
-                        placing.placed = true;
-                    } catch (...) {
-                        // Placed again on the UI thread, where the failure is reported.
-                        placing.rows.clear();
-                    }
-                });
-            }
-        }
         auto pdf = std::make_shared<Folio::FolioDocument>(static_cast<LPCWSTR>(path), this);
         unsigned error = 0;
-        const bool opened = pdf->Open(&error);
-        if (placing.worker.joinable())
-            placing.worker.join();
-        if (!opened) {
+        if (!pdf->Open(&error)) {
             // Nothing of the previous file stays: the views drop its pages and the host shows this item
             // through another controller.
             m_pdf.reset();
             m_resultItem.reset();
             m_hitSource.reset();
-            delete m_hitPositions;
-            m_hitPositions = nullptr;
             m_searchItem.reset();
             m_path.Empty();
             if (CPreviewPDFView* view = GetPDFView())
@@ -195,11 +157,7 @@ HRESULT CPreviewPDFDoc::OpenPdfDocument(const boost::shared_ptr<INTERNAL_IFC::IC
         m_resultItem = item;
         m_path = path;
         m_searchItem.reset();
-        if (placing.placed) {
-            m_placedPrimary.swap(placing.rows);
-            m_placedPages = placing.pages;
-            m_placedSource = hitSource;
-        }
+        SetResultItem(hitSource);
         RerunLastSearch();
         NotifyViews(0);
     }
@@ -303,45 +261,26 @@ boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::BuildHitLines(int kind, boos
     if (m_pdf && m_hitPositions && list) {
         const int pages = m_pdf->m_pageCount;
         const COLORREF color = kind == Folio::kHighlightSecondary ? m_secondaryLineColor : m_originalLineColor;
-        std::vector<PreviewPDFHitRows> rows;
-        if (kind == Folio::kHighlightPrimary && m_placedPages == pages && list == m_placedSource)
-            rows.swap(m_placedPrimary);
-        else
-            rows = PlaceHitRows(list, pages, color);
-        if (kind == Folio::kHighlightPrimary) {
-            m_placedPrimary.clear();
-            m_placedPages = -1;
-            m_placedSource.reset();
-        }
-        for (size_t p = 0; p < rows.size(); ++p) {
-            const double height = p < m_pdf->m_pageSizes.size() ? m_pdf->m_pageSizes[p].second : 0;
-            for (const auto& row : rows[p])
-                result->push_back(PreviewPDFHitLine(static_cast<int>(p), height, row.first, row.second));
+        CProgressHelper progress;
+        // Each page is placed with the lines that begin on it: walking every line for every page made the hit
+        // lines of a long PDF cost pages x lines.
+        std::vector<boost::shared_ptr<ITextLineList>> perPage = LinesByPage(list, pages);
+        for (int p = 0; p < pages; ++p) {
+            const boost::shared_ptr<ITextLineList>& lines = perPage.empty() ? list : perPage[static_cast<size_t>(p)];
+            if (!lines)
+                continue;
+            PreviewPDFHitPositions parts;
+            if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
+                continue;
+            const double height = static_cast<size_t>(p) < m_pdf->m_pageSizes.size()
+                                      ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second
+                                      : 0;
+            AppendPreviewPDFHitLines(p, height, parts, *result);
         }
         std::sort(result->begin(), result->end());
     }
     cache = result;
     return cache;
-}
-
-std::vector<PreviewPDFHitRows> CPreviewPDFDoc::PlaceHitRows(const boost::shared_ptr<ITextLineList>& list, int pages,
-                                                            COLORREF color)
-{
-    std::vector<PreviewPDFHitRows> rows(static_cast<size_t>(std::max(pages, 0)));
-    CProgressHelper progress;
-    // Each page is placed with the lines that begin on it: walking every line for every page made the hit
-    // lines of a long PDF cost pages x lines.
-    std::vector<boost::shared_ptr<ITextLineList>> perPage = LinesByPage(list, pages);
-    for (int p = 0; p < pages; ++p) {
-        const boost::shared_ptr<ITextLineList>& lines = perPage.empty() ? list : perPage[static_cast<size_t>(p)];
-        if (!lines)
-            continue;
-        PreviewPDFHitPositions parts;
-        if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
-            continue;
-        AppendPreviewPDFHitRows(parts, rows[static_cast<size_t>(p)]);
-    }
-    return rows;
 }
 
 std::vector<boost::shared_ptr<ITextLineList>> CPreviewPDFDoc::LinesByPage(const boost::shared_ptr<ITextLineList>& list,

@@ -11,11 +11,11 @@
 #include "FileViewerDocIfc.h"
 #include "FolioHighlight.h"
 #include "PreviewController.h"
-#include "PreviewPDFHits.h"
 #include "VNCriticalSection.h"
 
 class CFileViewerSearchMgr;
 class CPreviewPDFController;
+class CPreviewPDFHits;
 class CPreviewPDFView;
 
 namespace Folio {
@@ -137,10 +137,6 @@ private:
     // The list's lines grouped by the page their text begins on; empty when the page table cannot tell.
     std::vector<boost::shared_ptr<ITextLineList>> LinesByPage(const boost::shared_ptr<ITextLineList>& list, int pages);
     void DropHitLines();
-    // Each page's hits of list (pages pages) placed over its fragments, as rows; uses only the hit positions and
-    // the list, so it may run on a worker while nothing else touches them.
-    std::vector<PreviewPDFHitRows> PlaceHitRows(const boost::shared_ptr<ITextLineList>& list, int pages,
-                                                COLORREF color);
 
     CPreviewPDFHits* m_hitPositions = nullptr;
     COLORREF m_originalLineColor = 0;
@@ -151,11 +147,6 @@ private:
     boost::shared_ptr<std::vector<int>> m_primaryHitLines;
     boost::shared_ptr<std::vector<int>> m_secondaryHitLines;
     boost::shared_ptr<std::vector<int>> m_mergedHitLines;
-    // The item's own hits placed while the PDF opened, for the page count the meta data's table gives; taken by
-    // the first build of the primary hit lines when the PDF has as many pages.
-    std::vector<PreviewPDFHitRows> m_placedPrimary;
-    int m_placedPages = -1;
-    boost::shared_ptr<ITextLineList> m_placedSource;
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_resultItem;
     boost::shared_ptr<ITextLineList> m_hitSource;
     boost::shared_ptr<CFileViewerSearchMgr> m_searchMgr;

@@ -116,23 +116,6 @@ HRESULT CPreviewPDFHits::GetPageOffsets(boost::shared_ptr<INTERNAL_IFC::IConvers
     return hr;
 }
 
-int CPreviewPDFHits::GetTablePageCount()
-{
-    if (FindIn(m_metaText, kOffsetOpen) < 0)
-        return 0;
-    boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> table;
-    if (FAILED(GetPageOffsets(table)) || !table)
-        return 0;
-    int pages = 0;
-    for (;;) {
-        int64_t start = -1;
-        table->GetPageStart(pages + 1, &start);
-        if (start < 0)
-            return pages;
-        ++pages;
-    }
-}
-
 HRESULT CPreviewPDFHits::GetPageSegments(int page, boost::shared_ptr<CPreviewPDFPageText>& out)
 {
     HRESULT hr = S_OK;
@@ -306,7 +289,7 @@ int PreviewPDFHitLine(int page, double pageHeight, double top, double bottom)
     return page * kPreviewPDFLinesPerPage + 1 + static_cast<int>(row);
 }
 
-void AppendPreviewPDFHitRows(const PreviewPDFHitPositions& hits, PreviewPDFHitRows& rows)
+void AppendPreviewPDFHitLines(int page, double pageHeight, const PreviewPDFHitPositions& hits, std::vector<int>& lines)
 {
     for (const auto& hit : hits) {
         for (const auto& part : hit->m_parts) {
@@ -317,17 +300,9 @@ void AppendPreviewPDFHitRows(const PreviewPDFHitPositions& hits, PreviewPDFHitRo
             } catch (const std::exception&) {
                 continue;
             }
-            rows.emplace_back(rect[1], rect[3]);
+            lines.push_back(PreviewPDFHitLine(page, pageHeight, rect[1], rect[3]));
         }
     }
-}
-
-void AppendPreviewPDFHitLines(int page, double pageHeight, const PreviewPDFHitPositions& hits, std::vector<int>& lines)
-{
-    PreviewPDFHitRows rows;
-    AppendPreviewPDFHitRows(hits, rows);
-    for (const auto& row : rows)
-        lines.push_back(PreviewPDFHitLine(page, pageHeight, row.first, row.second));
 }
 
 bool PreviewPDFLinePlace(int line, int pageCount, int* page, int* row)

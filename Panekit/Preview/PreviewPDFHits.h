@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 #include <boost/shared_ptr.hpp>
 #include "FileStream.h"
@@ -53,8 +52,6 @@ public:
     HRESULT GetPageSegments(int page, boost::shared_ptr<CPreviewPDFPageText>& out);
     HRESULT LoadPageSegments(int page, int searchStart, boost::shared_ptr<CPreviewPDFPageText>& out);
     HRESULT GetPageOffsets(boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset>& out);
-    // The pages the page-offset table holds, from the first on; 0 without a table.
-    int GetTablePageCount();
 
     const CStringA& GetMetaText() const { return m_metaText; }
 
@@ -92,10 +89,6 @@ int PreviewPDFHitLine(int page, double pageHeight, double top, double bottom);
 // Appends the hit line of every part of the page's hit positions whose rectangle reads; a part whose
 // rectangle does not split into four pieces, or holds a piece that is no number, is left out.
 void AppendPreviewPDFHitLines(int page, double pageHeight, const PreviewPDFHitPositions& hits, std::vector<int>& lines);
-
-// The top and bottom of every part whose rectangle reads, in the order AppendPreviewPDFHitLines takes them.
-typedef std::vector<std::pair<double, double>> PreviewPDFHitRows;
-void AppendPreviewPDFHitRows(const PreviewPDFHitPositions& hits, PreviewPDFHitRows& rows);
 
 // The page and row of a zero-based virtual line; false for a negative line or one behind the last of
 // pageCount pages, which no page holds.
