@@ -76,7 +76,7 @@ HBITMAP CAppImageList::GetBitmap(int index)
         return nullptr;
     CVNCritSecLock lock(&m_lock);
     if (!m_bitmaps[index]) {
-        bool dark = m_darkStrip && (index == 1 || index == 2);
+        bool dark = m_darkStrip && IsDarkGlyph(index);
         m_bitmaps[index] = (dark ? m_darkStrip : m_strip)->ExtractBitmap(index);
     }
     return m_bitmaps[index];
@@ -98,10 +98,19 @@ void CAppImageList::SetButtonImage(CBCGPButton* button, int index)
     if (!button)
         return;
     button->SetWindowText(L"");
-    HBITMAP bitmap;
+    HBITMAP bitmap = nullptr;
+    // The theme of the moment, not the one the strip was loaded in: the theme may have changed since.
+    const bool dark = IsValidIndex(index) && IsDarkGlyph(index) && IsDarkTheme();
     {
         CVNCritSecLock lock(&m_lock);
-        bitmap = IsValidIndex(index) ? m_strip->ExtractBitmap(index) : nullptr;
+        if (dark && !m_darkStrip) {
+            CBCGPToolBarImages adapted;
+            m_strip->CopyTo(adapted);
+            adapted.AdaptColors(RGB(0, 0, 0), kDarkTone, TRUE);
+            bitmap = adapted.ExtractBitmap(index);
+        } else if (IsValidIndex(index)) {
+            bitmap = (dark ? m_darkStrip : m_strip)->ExtractBitmap(index);
+        }
     }
     button->SetImage(bitmap, FALSE, nullptr, TRUE, nullptr);
     // The button draws from its own copy; the fresh bitmap is not cached, so it goes now.

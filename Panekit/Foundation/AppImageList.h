@@ -16,7 +16,8 @@ class IAppImageList
 {
 public:
     virtual ~IAppImageList() {}
-    // The button shows one image of the strip and no text.
+    // The button shows one image of the strip and no text; a dark glyph in the dark theme of the moment shows
+    // its dark-adapted copy.
     virtual void SetButtonImage(CBCGPButton* button, int index) = 0;
     // The button becomes an auto check box showing index, and checkedIndex while checked.
     virtual void SetButtonImages(CBCGPButton* button, int index, int checkedIndex) = 0;
@@ -45,8 +46,10 @@ public:
     // Loads the strip from a PNG resource of the library, cut into size x size images; a dark theme gets a
     // dark-adapted copy for the dark glyphs. 0x8004060D when the strip cannot be loaded.
     [[nodiscard]] HRESULT Load(UINT resourceId, int size);
-    // A cached bitmap of one image (from the dark copy for the dark glyphs 1 and 2), owned by the image list.
+    // A cached bitmap of one image (from the dark copy for the dark glyphs), owned by the image list.
     HBITMAP GetBitmap(int index);
+    // The glyphs drawn in black lines, which the dark theme shows lightened: 1 and 2, the zoom lenses 34 and 35.
+    static bool IsDarkGlyph(int index) { return index == 1 || index == 2 || index == 34 || index == 35; }
 
     void SetButtonImage(CBCGPButton* button, int index) override;
     void SetButtonImages(CBCGPButton* button, int index, int checkedIndex) override;

@@ -38,6 +38,9 @@ CPreviewPDFController::~CPreviewPDFController()
     // The windows go first: the find bar and the strip keep a plain pointer to the document until they end.
     if (m_mainSplitter && m_mainSplitter->GetSafeHwnd())
         m_mainSplitter->DestroyWindow();
+    m_findBar = nullptr;
+    m_locationView = nullptr;
+    m_pdfView = nullptr;
     m_lowerSplitter.reset();
     m_mainSplitter.reset();
     delete m_document;
@@ -50,10 +53,20 @@ bool CPreviewPDFController::HasSplitters() const
     return m_mainSplitter && m_mainSplitter->GetSafeHwnd() && m_lowerSplitter && m_lowerSplitter->GetSafeHwnd();
 }
 
+CWnd* CPreviewPDFController::KnownPane(CWnd* pane, HWND window) const
+{
+    // A pane whose window has gone is no longer in the permanent map (its object may be gone too).
+    if (!pane || !window || CWnd::FromHandlePermanent(window) != pane || pane->m_hWnd != window)
+        return nullptr;
+    return pane;
+}
+
 CFileViewerFindPDF* CPreviewPDFController::GetFindBar() const
 {
     if (!m_mainSplitter || !m_mainSplitter->GetSafeHwnd())
         return nullptr;
+    if (KnownPane(m_findBar, m_findBarWindow))
+        return m_findBar;
     return dynamic_cast<CFileViewerFindPDF*>(m_mainSplitter->GetPane(0, 0));
 }
 
@@ -61,6 +74,8 @@ CWnd* CPreviewPDFController::GetLocationView() const
 {
     if (!HasSplitters())
         return nullptr;
+    if (KnownPane(m_locationView, m_locationWindow))
+        return m_locationView;
     return m_lowerSplitter->GetPane(0, 0);
 }
 
@@ -68,6 +83,8 @@ CPreviewPDFView* CPreviewPDFController::GetPDFView() const
 {
     if (!HasSplitters())
         return nullptr;
+    if (KnownPane(m_pdfView, m_pdfViewWindow))
+        return m_pdfView;
     return dynamic_cast<CPreviewPDFView*>(m_lowerSplitter->GetPane(0, 1));
 }
 
@@ -124,6 +141,12 @@ HRESULT CPreviewPDFController::CreatePreviewViews()
         if (!m_lowerSplitter->CreateView(0, 1, RUNTIME_CLASS(CPreviewPDFView), CSize(kPaneSize, kPaneSize), &context))
             ThrowIfFailed(E_FAIL, L"Creating file viewer", __LINE__);
         m_lowerSplitter->SetColumnInfo(0, 100, 50);
+        m_findBar = dynamic_cast<CFileViewerFindPDF*>(m_mainSplitter->GetPane(0, 0));
+        m_findBarWindow = m_findBar ? m_findBar->GetSafeHwnd() : nullptr;
+        m_locationView = m_lowerSplitter->GetPane(0, 0);
+        m_locationWindow = m_locationView ? m_locationView->GetSafeHwnd() : nullptr;
+        m_pdfView = dynamic_cast<CPreviewPDFView*>(m_lowerSplitter->GetPane(0, 1));
+        m_pdfViewWindow = m_pdfView ? m_pdfView->GetSafeHwnd() : nullptr;
         if (CFileViewerFindPDF* bar = GetFindBar()) {
             const int height = bar->GetTotalSize().cy;
             m_mainSplitter->SetRowInfo(0, height, height);
@@ -142,8 +165,10 @@ HRESULT CPreviewPDFController::CreatePreviewViews()
 
 HRESULT CPreviewPDFController::Unload(bool save)
 {
-    if (save && m_mainSplitter && m_mainSplitter->GetSafeHwnd())
-        m_mainSplitter->SendMessageToDescendants(WM_APP_SAVE_PDF_VIEW_STATE, 0, 0, TRUE, TRUE);
+    // Only the PDF view keeps a state: asking it alone spares a message to every control of the find bar.
+    if (save)
+        if (CPreviewPDFView* view = GetPDFView())
+            view->SendMessage(WM_APP_SAVE_PDF_VIEW_STATE, 0, 0);
     return S_OK;
 }
 
@@ -164,8 +189,15 @@ HRESULT CPreviewPDFController::SetFocus()
 
 HRESULT CPreviewPDFController::Resize(const RECT& client)
 {
-    if (m_mainSplitter && m_mainSplitter->GetSafeHwnd())
-        m_mainSplitter->SetWindowPos(nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
-                                     SWP_NOMOVE | SWP_NOZORDER);
+    if (!m_mainSplitter || !m_mainSplitter->GetSafeHwnd())
+        return S_OK;
+    const int cx = client.right - client.left, cy = client.bottom - client.top;
+    CRect current;
+    m_mainSplitter->GetWindowRect(&current);
+    // The host view asks again after every load: at the same size there is nothing to lay out, and moving the
+    // window anyway costs a pass over the windows still waiting to paint.
+    if (current.Width() == cx && current.Height() == cy)
+        return S_OK;
+    m_mainSplitter->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
     return S_OK;
 }

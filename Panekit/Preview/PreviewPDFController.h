@@ -41,8 +41,19 @@ public:
     bool HasSplitters() const;
 
 private:
+    // A pane the views were made with, while it is still that window; null otherwise.
+    CWnd* KnownPane(CWnd* pane, HWND window) const;
+
     boost::shared_ptr<CStaticSplitter> m_mainSplitter;
     boost::shared_ptr<CStaticSplitter> m_lowerSplitter;
     INTERNAL_IFC::IPreviewHost* m_host;
     CPreviewPDFDoc* m_document = nullptr;
+    // The three panes as made: the strip asks for the view once per hit line, and finding a pane by its id
+    // is a round trip to the window manager each time.
+    CFileViewerFindPDF* m_findBar = nullptr;
+    CWnd* m_locationView = nullptr;
+    CPreviewPDFView* m_pdfView = nullptr;
+    HWND m_findBarWindow = nullptr;
+    HWND m_locationWindow = nullptr;
+    HWND m_pdfViewWindow = nullptr;
 };

@@ -269,12 +269,20 @@ boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::BuildHitLines(int kind, boos
             const boost::shared_ptr<ITextLineList>& lines = perPage.empty() ? list : perPage[static_cast<size_t>(p)];
             if (!lines)
                 continue;
-            PreviewPDFHitPositions parts;
-            if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
-                continue;
             const double height = static_cast<size_t>(p) < m_pdf->m_pageSizes.size()
                                       ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second
                                       : 0;
+            // Read straight from the page's block where it has the search's own form: parsing every page with
+            // hits as XML was most of the cost.
+            std::vector<std::pair<double, double>> rows;
+            if (m_hitPositions->GetHitRows(p, lines, rows)) {
+                for (const auto& row : rows)
+                    result->push_back(PreviewPDFHitLine(p, height, row.first, row.second));
+                continue;
+            }
+            PreviewPDFHitPositions parts;
+            if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
+                continue;
             AppendPreviewPDFHitLines(p, height, parts, *result);
         }
         std::sort(result->begin(), result->end());

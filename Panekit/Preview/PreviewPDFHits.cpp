@@ -1,6 +1,8 @@
 #include "PreviewPDFHits.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -114,6 +116,178 @@ HRESULT CPreviewPDFHits::GetPageOffsets(boost::shared_ptr<INTERNAL_IFC::IConvers
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
     return hr;
+}
+
+namespace {
+// One fragment of a page block as GetHitRows reads it: its place in the whole text and where its rectangle's
+// text lies in the meta text.
+struct CRowFragment {
+    int64_t offset;
+    int32_t length;
+    int rect;
+    int rectLength;
+};
+
+// Reads "name='digits'" at at; false unless it is there.
+bool ReadNumber(const char* text, int end, int& at, const char* name, int64_t& value)
+{
+    const int n = static_cast<int>(std::strlen(name));
+    if (at + n > end || std::strncmp(text + at, name, static_cast<size_t>(n)) != 0)
+        return false;
+    at += n;
+    const int first = at;
+    while (at < end && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    if (at == first || at - first > 18 || at >= end || text[at] != '\'')
+        return false;
+    value = std::strtoll(text + first, nullptr, 10);
+    ++at;
+    return true;
+}
+
+// The fragments of a block in the one form the search writes: "<pg n='N'>", then "<f o='D' l='D' r='R'/>"
+// with R plain ASCII without quotes, markup or entities, then "</pg>". False for anything else, which the
+// XML reader may read otherwise.
+bool ReadRowFragments(const CStringA& meta, int blockStart, int blockEnd, const CStringA& head, int64_t pageStart,
+                      std::vector<CRowFragment>& out)
+{
+    const char* text = meta.GetString();
+    int at = blockStart;
+    if (std::strncmp(text + at, head.GetString(), static_cast<size_t>(head.GetLength())) != 0 ||
+        text[at + head.GetLength()] != '>')
+        return false;
+    at += head.GetLength() + 1;
+    while (at < blockEnd) {
+        CRowFragment fragment = {};
+        int64_t offset = 0, length = 0;
+        if (!ReadNumber(text, blockEnd, at, "<f o='", offset) || !ReadNumber(text, blockEnd, at, " l='", length))
+            return false;
+        if (at + 4 > blockEnd || std::strncmp(text + at, " r='", 4) != 0)
+            return false;
+        at += 4;
+        fragment.rect = at;
+        while (at < blockEnd && text[at] != '\'') {
+            const unsigned char c = static_cast<unsigned char>(text[at]);
+            if (c <= 0x20 || c > 0x7E || c == '<' || c == '>' || c == '&' || c == '"')
+                return false;
+            ++at;
+        }
+        fragment.rectLength = at - fragment.rect;
+        if (at + 3 > blockEnd || std::strncmp(text + at, "'/>", 3) != 0)
+            return false;
+        at += 3;
+        fragment.offset = offset + pageStart;
+        fragment.length = static_cast<int32_t>(std::min<int64_t>(INT_MAX, length));
+        out.push_back(fragment);
+    }
+    return at == blockEnd;
+}
+} // namespace
+
+bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList>& hitList,
+                                 std::vector<std::pair<double, double>>& rows)
+{
+    try {
+        if (!hitList || hitList->GetCount() == 0)
+            return true;
+        if (m_pages.count(page))
+            return false;
+        if (m_markerPosition == -1)
+            m_markerPosition = FindIn(m_metaText, kMarker);
+        // Behind the nearest lower block already found, as GetPageSegments searches.
+        int searchStart = m_markerPosition;
+        auto lower = m_rowBlockEnds.lower_bound(page);
+        if (lower != m_rowBlockEnds.begin())
+            searchStart = std::max(searchStart, std::prev(lower)->second);
+        auto parsed = m_pages.lower_bound(page);
+        if (parsed != m_pages.begin() && std::prev(parsed)->second)
+            searchStart = std::max(searchStart, std::prev(parsed)->second->m_blockEnd);
+        const int begin = (searchStart >= 0 && searchStart < m_metaText.GetLength()) ? searchStart : 0;
+        CStringA head;
+        head.Format("<pg n='%d'", page + 1);
+        const int blockStart = FindIn(m_metaText, head.GetString(), begin);
+        const int blockEnd = blockStart >= 0 ? FindIn(m_metaText, "</pg>", blockStart) : -1;
+        if (blockStart < 0 || blockEnd < 0)
+            return false;
+        // Without a whole page-offset block the full way fails and says why.
+        if (FindIn(m_metaText, kOffsetOpen) < 0 || FindIn(m_metaText, kOffsetClose) < 0)
+            return false;
+        boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> table;
+        if (FAILED(GetPageOffsets(table)) || !table)
+            return false;
+        int64_t pageStart = 0;
+        table->GetPageStart(page + 1, &pageStart);
+        std::vector<CRowFragment> fragments;
+        if (!ReadRowFragments(m_metaText, blockStart, blockEnd, head, pageStart, fragments))
+            return false;
+        m_rowBlockEnds[page] = blockEnd + 5;
+
+        // The walk of GetHitPositions over the lines' hits, and the split of each over the fragments.
+        std::vector<std::pair<double, double>> found;
+        if (!fragments.empty()) {
+            const int64_t pageFirst = fragments.front().offset;
+            const int64_t pageEnd = fragments.back().offset + fragments.back().length;
+            auto fragmentAt = [&fragments](int64_t offset) -> const CRowFragment* {
+                auto after = std::upper_bound(fragments.begin(), fragments.end(), offset,
+                                              [](int64_t at, const CRowFragment& f) { return at < f.offset; });
+                if (after == fragments.begin())
+                    return nullptr;
+                const CRowFragment& f = *(after - 1);
+                return f.offset + f.length > offset ? &f : nullptr;
+            };
+            CTextLineHits hits;
+            bool goingOn = true;
+            for (int i = 0; i < hitList->GetCount() && goingOn; ++i) {
+                boost::shared_ptr<INTERNAL_IFC::ITextLine> line;
+                hitList->GetAt(&line, i);
+                if (!line)
+                    continue;
+                hits.clear();
+                std::fill(hits.m_counters.begin(), hits.m_counters.end(), 0);
+                boost::shared_ptr<INTERNAL_IFC::ITextLineHitSource> source;
+                line->GetHitSource(&source);
+                if (!source)
+                    continue;
+                source->GetHits(&hits);
+                CString lineText;
+                line->GetText(&lineText);
+                const int64_t lineStart = std::max<int64_t>(0, line->GetFilePosition());
+                for (size_t h = 0; h < hits.size() && goingOn; ++h) {
+                    const CTextLineHitPtr& hit = hits[h];
+                    if (!hit)
+                        continue;
+                    const int64_t start = lineStart + hit->m_start;
+                    const int32_t length = hit->m_length;
+                    goingOn = start < pageEnd;
+                    if (!goingOn || length <= 0 || start < pageFirst)
+                        continue;
+                    if (lineText.Mid(hit->m_start, length).IsEmpty())
+                        continue;
+                    int64_t position = start;
+                    const int64_t hitEnd = start + length;
+                    while (const CRowFragment* f = fragmentAt(position)) {
+                        const CString rectText(m_metaText.Mid(f->rect, f->rectLength));
+                        const CPreviewPDFTextSegment segment(f->offset, f->length, rectText);
+                        double rect[4];
+                        try {
+                            if (ParseFragmentRect(segment, rect))
+                                found.emplace_back(rect[1], rect[3]);
+                        } catch (const std::exception&) {
+                        }
+                        const int64_t fragmentEnd = f->offset + f->length;
+                        if (fragmentEnd >= hitEnd)
+                            break;
+                        position = fragmentEnd;
+                    }
+                }
+            }
+        }
+        rows.insert(rows.end(), found.begin(), found.end());
+        return true;
+    } catch (...) {
+        // The full way reports what went wrong.
+        return false;
+    }
 }
 
 HRESULT CPreviewPDFHits::GetPageSegments(int page, boost::shared_ptr<CPreviewPDFPageText>& out)

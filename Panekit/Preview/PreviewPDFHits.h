@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <boost/shared_ptr.hpp>
 #include "FileStream.h"
@@ -52,6 +53,11 @@ public:
     HRESULT GetPageSegments(int page, boost::shared_ptr<CPreviewPDFPageText>& out);
     HRESULT LoadPageSegments(int page, int searchStart, boost::shared_ptr<CPreviewPDFPageText>& out);
     HRESULT GetPageOffsets(boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset>& out);
+    // The top and bottom of every part that GetHitPositions and AppendPreviewPDFHitLines would give a line for,
+    // in their order, read straight from the page's block. False, rows untouched, when the block is missing or
+    // not in the form the search writes: the caller then places the hits the full way.
+    bool GetHitRows(int page, const boost::shared_ptr<ITextLineList>& hitList,
+                    std::vector<std::pair<double, double>>& rows);
 
     const CStringA& GetMetaText() const { return m_metaText; }
 
@@ -68,6 +74,8 @@ private:
     int m_markerPosition = -1;
     boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> m_pageOffsets;
     std::map<int, boost::shared_ptr<CPreviewPDFPageText>> m_pages;
+    // Where the blocks GetHitRows read end, by page: later pages are searched for behind them.
+    std::map<int, int> m_rowBlockEnds;
     std::map<boost::shared_ptr<INTERNAL_IFC::ITextLine>, std::shared_ptr<Folio::CHighlightColor>, OwnerLess> m_colors;
 };
 

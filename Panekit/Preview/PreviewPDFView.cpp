@@ -78,11 +78,33 @@ void CPreviewPDFView::CreateDocumentPane()
         // scroll bars are set several times on the way to the first hit; drawn once, with the page.
         struct CHeldRedraw {
             HWND window;
-            explicit CHeldRedraw(HWND w) : window(w) { ::SendMessage(window, WM_SETREDRAW, FALSE, 0); }
+            SCROLLINFO bars[2];
+            LONG style;
+            explicit CHeldRedraw(HWND w) : window(w), bars(), style(0)
+            {
+                Read(bars, style);
+                ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
+            }
+            void Read(SCROLLINFO (&info)[2], LONG& bits) const
+            {
+                bits = ::GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+                for (int bar = 0; bar < 2; ++bar) {
+                    info[bar] = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+                    ::GetScrollInfo(window, bar == 0 ? SB_HORZ : SB_VERT, &info[bar]);
+                }
+            }
             ~CHeldRedraw()
             {
                 ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
-                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+                // The bars are drawn again only when they changed: drawing them is a good part of the first paint.
+                SCROLLINFO now[2];
+                LONG bits = 0;
+                Read(now, bits);
+                bool same = bits == style;
+                for (int bar = 0; bar < 2 && same; ++bar)
+                    same = now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
+                           now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos;
+                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | (same ? 0 : RDW_FRAME));
             }
         } held(m_pane->m_window);
         SaveViewState();
@@ -353,7 +375,12 @@ void CPreviewPDFView::UpdatePageLabel()
         return;
     CString numbers;
     numbers.Format(L" %d / %d", m_pane->m_currentPage + 1, doc->GetPdfDocument()->m_pageCount);
-    label->SetWindowText(CString(PANEKIT::GetLanguageText(648)) + numbers);
+    const CString text = CString(PANEKIT::GetLanguageText(648)) + numbers;
+    // The label paints itself on every new text: the same text is not set again.
+    CString shown;
+    label->GetWindowText(shown);
+    if (shown != text)
+        label->SetWindowText(text);
 }
 
 void CPreviewPDFView::RepaintLocationView()

@@ -414,8 +414,12 @@ void CFileViewerFind::UpdateColorButtons()
     INTERNAL_IFC::IFileViewerDoc* doc = Doc();
     if (!doc || !m_originalColor.GetSafeHwnd())
         return;
-    m_originalColor.SetButtonColor(doc->GetOriginalLineColor());
-    m_secondaryColor.SetButtonColor(doc->GetSecondaryLineColor());
+    // Set only on a change: setting it repaints the button.
+    const COLORREF original = doc->GetOriginalLineColor(), secondary = doc->GetSecondaryLineColor();
+    if (m_originalColor.GetColor() != original)
+        m_originalColor.SetButtonColor(original);
+    if (m_secondaryColor.GetColor() != secondary)
+        m_secondaryColor.SetButtonColor(secondary);
 }
 
 bool CFileViewerFind::SyncWithSearchTerm()

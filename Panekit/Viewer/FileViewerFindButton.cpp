@@ -35,8 +35,12 @@ void CFileViewerFindButton::Setup(int image, const CRect& comboWindowRect)
 
 void CFileViewerFindButton::EnableButton(bool enable)
 {
+    const int state = enable ? STATE_ENABLED : STATE_DISABLED;
+    // The bar asks after every change of hits: a button already in that state is not painted again.
+    if (GetSafeHwnd() && state == m_imageState && (IsWindowEnabled() != FALSE) == enable)
+        return;
     EnableWindow(enable ? TRUE : FALSE);
-    m_imageState = enable ? STATE_ENABLED : STATE_DISABLED;
+    m_imageState = state;
     if (GetSafeHwnd())
         RedrawWindow();
 }

@@ -4,6 +4,23 @@
 
 IMPLEMENT_DYNCREATE(CFileViewerFindPDF, CFileViewerFind)
 
+void CFindZoomButton::SetGlyph(int image)
+{
+    m_glyph = image;
+    m_themeGeneration = CBCGPVisualManager::GetThemeGeneration();
+    boost::shared_ptr<INTERNAL_IFC::IAppImageList> images;
+    if (SUCCEEDED(PANEKIT::GetAppImageList(&images)) && images)
+        images->SetButtonImage(this, image);
+}
+
+void CFindZoomButton::DoDrawItem(CDC* pDCPaint, CRect rectClient, UINT itemState)
+{
+    // The theme is told to top-level windows only: the button finds out when it next draws.
+    if (m_glyph >= 0 && m_themeGeneration != CBCGPVisualManager::GetThemeGeneration())
+        SetGlyph(m_glyph);
+    CSemiButton::DoDrawItem(pDCPaint, rectClient, itemState);
+}
+
 BEGIN_MESSAGE_MAP(CFileViewerFindPDF, CFileViewerFind)
     ON_BN_CLICKED(IDC_FIND_ZOOM_IN, OnZoomIn)
     ON_BN_CLICKED(IDC_FIND_ZOOM_OUT, OnZoomOut)
@@ -29,11 +46,8 @@ void CFileViewerFindPDF::OnInitialUpdate()
     for (UINT id : movers)
         AddControl(id, Geometry::MakeConstraint(L"X[0.5]"), this);
     AddControl(IDC_FIND_PAGE, Geometry::MakeConstraint(L"X[0.5]+CX[0.5]"), this);
-    boost::shared_ptr<INTERNAL_IFC::IAppImageList> images;
-    if (SUCCEEDED(PANEKIT::GetAppImageList(&images)) && images) {
-        images->SetButtonImage(&m_zoomIn, 34);
-        images->SetButtonImage(&m_zoomOut, 35);
-    }
+    m_zoomIn.SetGlyph(34);
+    m_zoomOut.SetGlyph(35);
     m_pageText.SetWindowText(L"");
 }
 

@@ -4,6 +4,18 @@
 #include "FileViewerFind.h"
 #include "SemiButton.h"
 
+// A zoom button of the bar: its lens is set again from the image list when the theme changes, so that the
+// dark theme shows the glyph lightened.
+class CFindZoomButton : public CSemiButton {
+public:
+    void SetGlyph(int image);
+    void DoDrawItem(CDC* pDCPaint, CRect rectClient, UINT itemState) override;
+
+private:
+    int m_glyph = -1;
+    UINT m_themeGeneration = 0;
+};
+
 class CFileViewerFindPDF : public CFileViewerFind {
     DECLARE_DYNCREATE(CFileViewerFindPDF)
 
@@ -22,8 +34,8 @@ protected:
     afx_msg void OnZoomOut();
     DECLARE_MESSAGE_MAP()
 
-    CSemiButton m_zoomIn;
-    CSemiButton m_zoomOut;
+    CFindZoomButton m_zoomIn;
+    CFindZoomButton m_zoomOut;
     CBCGPStatic m_pageText;
     CSeparator m_pageSeparator;
 };

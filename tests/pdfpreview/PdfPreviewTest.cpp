@@ -4,6 +4,7 @@
 // to the next controller, and PDF and text results shown in turn without leaking.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include <BCGCBProInc.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -406,6 +407,45 @@ TEST_F(PdfPreviewTest, ZoomCommandsStepByAQuarterWithinTheirBoundsAndTheirUpdate
     Controller()->GetPDFView()->DestroyDocumentPane();
     EXPECT_EQ(0, Doc()->Zoom(+1));
     EXPECT_FALSE(enabled(ID_VIEWER_ZOOM_IN));
+}
+
+// The bar was made in the light theme; after a switch to the dark one its zoom lenses are lightened, so no
+// pixel of them is darker than the bar behind them (they drew black lines on the dark bar).
+TEST_F(PdfPreviewTest, TheFindBarsZoomLensesReadInTheDarkThemeAfterASwitch)
+{
+    Search(L"Apple");
+    Show(L"pages.pdf");
+    ASSERT_NE(nullptr, Controller());
+    ASSERT_NE(nullptr, Controller()->GetFindBar());
+    struct CThemeBack {
+        ~CThemeBack() { CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager)); }
+    } back;
+    auto luminance = [](COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; };
+    for (const bool dark : {false, true}) {
+        CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                                   : RUNTIME_CLASS(CBCGPVisualManager));
+        for (const UINT id : {UINT(IDC_FIND_ZOOM_IN), UINT(IDC_FIND_ZOOM_OUT)}) {
+            CWnd* button = Controller()->GetFindBar()->GetDlgItem(id);
+            ASSERT_NE(nullptr, button);
+            const TestSupport::Image picture = TestSupport::CaptureWindow(button->GetSafeHwnd());
+            ASSERT_FALSE(picture.Empty());
+            // The bar's colour fills the corner; the lens is what differs from it.
+            const int back = luminance(picture.At(0, 0));
+            int darker = 0, lighter = 0;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const int l = luminance(picture.At(x, y));
+                    darker += l < back - 8;
+                    lighter += l > back + 24;
+                }
+            if (dark) {
+                EXPECT_EQ(0, darker) << "the lens draws dark lines on the dark bar: " << id;
+                EXPECT_GT(lighter, 10) << id;
+            } else {
+                EXPECT_GT(darker, 10) << "the lens's lines on the light bar: " << id;
+            }
+        }
+    }
 }
 
 TEST_F(PdfPreviewTest, TheFindBarFindsAWordOnPageThreeInThePdfsText)

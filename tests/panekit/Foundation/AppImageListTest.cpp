@@ -207,6 +207,46 @@ TEST(AppImageList, DarkThemeGivesDarkGlyphBitmapsButTheSameIcons)
         DeleteObject(bitmap);
 }
 
+namespace {
+// A button whose shown image can be read.
+class CImageProbeButton : public CBCGPButton {
+public:
+    std::vector<DWORD> Shown() const { return Pixels(m_Image.normal.hbm); }
+};
+} // namespace
+
+// A list loaded in the light theme, as when the user switches to the dark one later: a button set up after the
+// switch shows the dark glyphs lightened and every other image as it is.
+TEST(AppImageList, ButtonsTakeTheDarkGlyphsOfTheThemeOfTheMoment)
+{
+    boost::shared_ptr<CAppImageList> list = LoadedList(16);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CImageProbeButton button;
+    ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 40, 24), &parent, 10));
+    const struct {
+        int index;
+        bool darkGlyph;
+    } cases[] = {{1, true}, {2, true}, {34, true}, {35, true}, {8, false}, {15, false}};
+    for (const auto& c : cases) {
+        list->SetButtonImage(&button, c.index);
+        const std::vector<DWORD> light = button.Shown();
+        CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerDark));
+        list->SetButtonImage(&button, c.index);
+        const std::vector<DWORD> dark = button.Shown();
+        CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager));
+        list->SetButtonImage(&button, c.index);
+        EXPECT_EQ(light, button.Shown()) << "back in the light theme: " << c.index;
+        EXPECT_FALSE(light.empty()) << c.index;
+        if (c.darkGlyph)
+            EXPECT_NE(light, dark) << c.index;
+        else
+            EXPECT_EQ(light, dark) << c.index;
+    }
+    EXPECT_FALSE(list->HasDarkCopy()) << "the list loaded in the light theme keeps no dark copy";
+    parent.DestroyWindow();
+}
+
 TEST(AppImageList, ScreenColourDepthAndBackColour)
 {
     HDC screen = GetDC(nullptr);

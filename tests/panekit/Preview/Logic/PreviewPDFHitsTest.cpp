@@ -69,6 +69,18 @@ std::vector<int> HitLines(CPreviewPDFHits& hits, int page, double height, const 
     return lines;
 }
 
+// The lines GetHitRows gives, or nothing with false when it leaves the page to the full way.
+bool RowLines(CPreviewPDFHits& hits, int page, double height, const boost::shared_ptr<ITextLineList>& l,
+              std::vector<int>& lines)
+{
+    std::vector<std::pair<double, double>> rows;
+    if (!hits.GetHitRows(page, l, rows))
+        return false;
+    for (const auto& row : rows)
+        lines.push_back(PreviewPDFHitLine(page, height, row.first, row.second));
+    return true;
+}
+
 } // namespace
 
 TEST(PreviewPDFHits, HitsArePlacedOnTheFragmentsOfTheirPage)
@@ -218,6 +230,67 @@ TEST(PreviewPDFHits, DamagedMetaDataFailsOrIsSkippedWithoutLeavingThePage)
     EXPECT_EQ(-1, rect[0]) << "left untouched";
 }
 
+// The hit lines read straight from a page block give what placing the hits over the parsed block gives; a block
+// not in the search's own form is left to the full way.
+TEST(PreviewPDFHits, HitRowsReadFromTheBlockMatchTheFullPlacing)
+{
+    MetaFiles files;
+    const char head[] = "pdfmeta<pageoffset>0 1000</pageoffset>";
+    struct Case {
+        const char* what;
+        std::string blocks;
+        bool direct;
+    } cases[] = {
+        {"the search's form", std::string(kMeta).substr(std::string(kMeta).find("<pg")), true},
+        {"a hit over two adjacent fragments and one over a gap",
+         "<pg n='1'><f o='0' l='5' r='1+100+50+120'/><f o='5' l='5' r='1+300+50+320'/><f o='20' l='5' "
+         "r='1+500+50+520'/></pg><pg n='2'><f o='0' l='10' r='1+2+3+4'/></pg>",
+         true},
+        {"rectangles that do not read",
+         "<pg n='1'><f o='0' l='10' r='10+abc+110+40'/><f o='20' l='5' r='10+60+60'/></pg>"
+         "<pg n='2'><f o='0' l='4' r='10+900+110+950'/><f o='4' l='4' r='10+-90+110+-50'/>"
+         "<f o='8' l='4' r='10++20+30'/></pg>",
+         true},
+        {"an empty block and an empty rectangle", "<pg n='1'></pg><pg n='2'><f o='0' l='10' r=''/></pg>", true},
+        {"double quotes", "<pg n='1'><f o=\"0\" l=\"10\" r=\"1+2+3+4\"/></pg><pg n='2'></pg>", false},
+        {"another attribute", "<pg n='1' x='1'><f o='0' l='10' r='1+2+3+4'/></pg><pg n='2'></pg>", false},
+        {"a space", "<pg n='1'><f o='0' l='10' r='1+2+3+4' /></pg><pg n='2'></pg>", false},
+        {"an entity", "<pg n='1'><f o='0' l='10' r='1&amp;2+3+4'/></pg><pg n='2'></pg>", false},
+        {"a sign", "<pg n='1'><f o='-1' l='10' r='1+2+3+4'/></pg><pg n='2'></pg>", false},
+    };
+    auto lines = MakeLines({{0, L"abcdefghij", {{0, 2}, {3, 4}, {8, 4}}},
+                            {20, L"klmno", {{1, 2}, {4, 9}}},
+                            {1000, L"abcdefghijkl", {{1, 2}, {5, 2}, {9, 2}}}});
+    for (const Case& c : cases) {
+        const std::string meta = head + c.blocks;
+        for (int page = 0; page < 2; ++page) {
+            CPreviewPDFHits full, direct;
+            ASSERT_EQ(S_OK, full.LoadMetaData(files.Source(meta, lines))) << c.what;
+            ASSERT_EQ(S_OK, direct.LoadMetaData(files.Source(meta, lines))) << c.what;
+            const std::vector<int> expected = HitLines(full, page, 792, lines);
+            std::vector<int> read;
+            const bool answered = RowLines(direct, page, 792, lines, read);
+            if (page == 0) {
+                EXPECT_EQ(c.direct, answered) << c.what;
+            }
+            if (answered) {
+                EXPECT_EQ(expected, read) << c.what << " page " << page;
+            }
+        }
+    }
+
+    // A page already parsed, a page without a block and a list without lines.
+    CPreviewPDFHits hits;
+    ASSERT_EQ(S_OK, hits.LoadMetaData(files.Source(kMeta, lines)));
+    PreviewPDFHitPositions placed;
+    ASSERT_EQ(S_OK, hits.GetHitPositions(0, 0, lines, placed, nullptr));
+    std::vector<int> read;
+    EXPECT_FALSE(RowLines(hits, 0, 792, lines, read));
+    EXPECT_FALSE(RowLines(hits, 2, 792, lines, read));
+    EXPECT_TRUE(RowLines(hits, 1, 792, LINECRAFT::CreateTextLineList(), read));
+    EXPECT_TRUE(read.empty());
+}
+
 TEST(PreviewPDFHits, VirtualLinesStayOnTheirPage)
 {
     struct Case {
@@ -360,6 +433,13 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
             EXPECT_EQ(p * 50 + 1 + int(((792 - t + (t - b) / 2) / 792) * 50), line[0]);
         }
         EXPECT_FALSE(FPDFText_FindNext(find));
+        // Read straight from the search's own block, the same lines.
+        std::vector<int> full, read;
+        AppendPreviewPDFHitLines(p, 792, placed, full);
+        CPreviewPDFHits direct;
+        ASSERT_EQ(S_OK, direct.LoadMetaData(LINECRAFT::CreateMetaDataHitSource(lines, metaPath)));
+        ASSERT_TRUE(RowLines(direct, p, 792, lines, read)) << "page " << p;
+        EXPECT_EQ(full, read) << "page " << p;
         FPDFText_FindClose(find);
         FPDFText_ClosePage(textPage);
         FPDF_ClosePage(page);
