@@ -202,15 +202,26 @@ int main()
         engine.push_back(EngineFirstPage(utf8, paneWindow, zoom, offsetX));
         WindowTiming::Pump();
     }
+    // The platform's share that the floor does not pay: the pane's frame and both scroll bars drawn by the system,
+    // which a new document's bars need.
+    std::vector<double> frames;
+    for (int round = 0; round < 11; ++round) {
+        const double t0 = WindowTiming::NowMs();
+        SendMessageW(paneWindow, WM_NCPAINT, 1, 0);
+        GdiFlush();
+        frames.push_back(WindowTiming::NowMs() - t0);
+    }
     const double p = Median(preview), e = Median(engine);
     std::printf("100-page PDF, %d hit lines, pane %d x %d at zoom %.3f\n", hits, client.Width(), client.Height(),
                 pane ? pane->m_zoom : 0.0);
     std::printf("selected and first page shown with hits: median %.2f ms (of which loading %.2f ms); engine alone: "
                 "median %.2f ms\n",
                 p, Median(std::vector<double>(loads.begin() + 1, loads.end())), e);
+    std::printf("the pane's frame and scroll bars drawn by the system: median %.2f ms\n", Median(frames));
     std::printf("RESULT pdfpreview.first_page_ms %.2f ms\n", p);
     std::printf("RESULT pdfpreview.engine_first_page_ms %.2f ms\n", e);
     std::printf("RESULT pdfpreview.first_page_vs_engine %.3f x\n", p / e);
+    std::printf("RESULT pdfpreview.first_page_vs_engine_and_bars %.3f x\n", p / (e + Median(frames)));
     view.reset();
     frame.DestroyWindow();
     PANEKIT::TerminateUILib();
