@@ -1,6 +1,7 @@
 #include "FolioDocumentPane.h"
 #include <windowsx.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -322,7 +323,8 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
         return;
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
-    m_prerenderArmed = true;
+    OpenPrerender();
+    m_prerenderArmed = m_prerender.valid();
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
@@ -556,7 +558,9 @@ bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
         return false;
     if (m_cache && !m_cache->m_bitmaps.empty())
         m_cache->Clear();
-    DropPrerender();
+    // A worker still waiting for the page and zoom (the owner holds drawing while it sets them) is kept.
+    if (m_prerenderIndex >= 0)
+        DropPrerender();
     const double z0 = m_zoom;
     m_visibleHeight = std::min(m_clientHeight / z, m_documentHeight);
     m_visibleWidth = std::min(m_clientWidth / z, m_documentWidth);
@@ -690,7 +694,12 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
-    m_prerenderArmed = false;
+    if (m_prerenderArmed) {
+        // Painted without drawing held first: the page is drawn here, and the waiting worker is given up.
+        m_prerenderArmed = false;
+        if (m_prerenderIndex < 0)
+            DropPrerender();
+    }
     std::set<int> drawn;
     int candidate = -1;
     HDC memory = CreateCompatibleDC(dc);
@@ -840,25 +849,77 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     DeleteDC(part);
 }
 
-void FolioDocumentPane::StartPrerender()
+// What the owner's thread hands the worker once the page and zoom are final, and what it hands back.
+struct FolioDocumentPane::CPrerenderJob {
+    CPrerenderJob() : go(CreateEventW(nullptr, TRUE, FALSE, nullptr)), drawnResult(drawn.get_future()) {}
+    CPrerenderJob(const CPrerenderJob&) = delete;
+    CPrerenderJob& operator=(const CPrerenderJob&) = delete;
+    ~CPrerenderJob()
+    {
+        if (go)
+            CloseHandle(go);
+    }
+    // Set once the fields below are written, or to give the job up (cancelled).
+    HANDLE go;
+    std::atomic<bool> cancelled{false};
+    int index = -1;
+    void* pixels = nullptr;
+    int width = 0, height = 0;
+    double zoom = 0;
+    // Whether the page was drawn, given before the worker closes its document.
+    std::promise<bool> drawn;
+    std::future<bool> drawnResult;
+};
+
+void FolioDocumentPane::OpenPrerender()
 {
     DropPrerender();
     if (!m_window || !m_cache || !m_document || !m_document->m_document || m_document->m_utf8Path.empty())
         return;
-    if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
+    auto job = std::make_shared<CPrerenderJob>();
+    if (!job->go)
         return;
+    const std::string path = m_document->m_utf8Path;
+    try {
+        m_prerender = std::async(std::launch::async, [path, job]() {
+            FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+            WaitForSingleObject(job->go, INFINITE);
+            FPDF_PAGE page = document && !job->cancelled ? FPDF_LoadPage(document, job->index) : nullptr;
+            if (page)
+                RenderPagePixels(page, job->pixels, job->width, job->height, job->zoom);
+            job->drawn.set_value(page != nullptr);
+            if (page)
+                FPDF_ClosePage(page);
+            if (document)
+                FPDF_CloseDocument(document);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the page is drawn when it is painted.
+        return;
+    }
+    m_prerenderJob = job;
+}
+
+void FolioDocumentPane::StartPrerender()
+{
+    if (!m_prerenderJob || m_prerenderIndex >= 0)
+        return;
+    auto giveUp = [this]() { DropPrerender(); };
+    if (!m_window || !m_cache || !m_document || !m_document->m_document ||
+        static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
+        return giveUp();
     int index = -1;
     const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
     for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
         if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
             index = static_cast<int>(i);
     if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
-        return;
+        return giveUp();
     // The size RenderToBitmap gives the page.
     const std::pair<float, float>& size = m_document->m_pageSizes[static_cast<size_t>(index)];
     const int w = static_cast<int>(size.first * m_zoom), h = static_cast<int>(size.second * m_zoom);
     if (w <= 0 || h <= 0)
-        return;
+        return giveUp();
     HBITMAP bitmap = m_cache->TakeSpare(w, h);
     void* pixels = nullptr;
     DIBSECTION held = {};
@@ -873,44 +934,35 @@ void FolioDocumentPane::StartPrerender()
     if (!bitmap || !pixels) {
         if (bitmap)
             DeleteObject(bitmap);
-        return;
+        return giveUp();
     }
-    const std::string path = m_document->m_utf8Path;
-    const double zoom = m_zoom;
     // The page loaded now fetches its highlights and starts loading its text beside the rendering.
     m_document->GetDocumentPage(index);
-    try {
-        m_prerender = std::async(std::launch::async, [path, index, pixels, w, h, zoom]() {
-            FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
-            FPDF_PAGE page = document ? FPDF_LoadPage(document, index) : nullptr;
-            if (page)
-                RenderPagePixels(page, pixels, w, h, zoom);
-            const bool drawn = page != nullptr;
-            if (page)
-                FPDF_ClosePage(page);
-            if (document)
-                FPDF_CloseDocument(document);
-            return drawn;
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the page is drawn when it is painted.
-        m_cache->AddSpare(bitmap);
-        return;
-    }
+    m_prerenderJob->index = index;
+    m_prerenderJob->pixels = pixels;
+    m_prerenderJob->width = w;
+    m_prerenderJob->height = h;
+    m_prerenderJob->zoom = m_zoom;
+    SetEvent(m_prerenderJob->go);
     m_prerenderIndex = index;
-    m_prerenderZoom = zoom;
+    m_prerenderZoom = m_zoom;
     m_prerenderBitmap = bitmap;
 }
 
 HBITMAP FolioDocumentPane::TakePrerender(int index)
 {
-    if (!m_prerender.valid() || index != m_prerenderIndex || m_zoom != m_prerenderZoom)
+    if (!m_prerenderJob || index != m_prerenderIndex || m_zoom != m_prerenderZoom)
         return nullptr;
     HBITMAP bitmap = m_prerenderBitmap;
     m_prerenderBitmap = nullptr;
     m_prerenderIndex = -1;
-    if (m_prerender.get())
+    const bool drawn = m_prerenderJob->drawnResult.get();
+    // The worker only closes its document from here: that is waited for with the next document.
+    m_prerenderJob.reset();
+    if (drawn) {
+        ++m_pagesDrawnAhead;
         return bitmap;
+    }
     // The file could not be opened again: drawn from the shown document instead.
     if (m_cache)
         m_cache->AddSpare(bitmap);
@@ -921,10 +973,15 @@ HBITMAP FolioDocumentPane::TakePrerender(int index)
 
 void FolioDocumentPane::DropPrerender()
 {
-    if (!m_prerender.valid())
-        return;
-    m_prerender.wait();
-    m_prerender = std::future<bool>();
+    if (m_prerenderJob) {
+        m_prerenderJob->cancelled = true;
+        SetEvent(m_prerenderJob->go);
+        m_prerenderJob.reset();
+    }
+    if (m_prerender.valid()) {
+        m_prerender.wait();
+        m_prerender = std::future<void>();
+    }
     if (m_prerenderBitmap) {
         if (m_cache)
             m_cache->AddSpare(m_prerenderBitmap);

@@ -116,6 +116,8 @@ public:
     static constexpr double kMaxZoom = 8.0; // at 96 DPI
     double m_maxZoom = kMaxZoom;
     double m_zoom = 1.0;
+    // Pages painted from a worker's rendering rather than rendered when painted.
+    int m_pagesDrawnAhead = 0;
     std::function<void()> m_viewChanged;
     std::function<void()> m_currentPageChanged;
     std::map<UINT, std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>> m_handlers;
@@ -133,7 +135,10 @@ private:
     void OnMouseHWheel(WPARAM wParam);
     void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
     // The first page in view, rendered whole on a worker from a document of its own while the rest of the
-    // preview is made ready; started when drawing comes back on after ShowDocument.
+    // preview is made ready: the worker opens its document when ShowDocument runs and renders once drawing
+    // comes back on, when the page in view and the zoom are final.
+    struct CPrerenderJob;
+    void OpenPrerender();
     void StartPrerender();
     // The prerendered bitmap of page index at the current zoom, waited for and handed over; null when there is
     // none for that page and zoom.
@@ -152,7 +157,8 @@ private:
     int m_prerenderIndex = -1;
     double m_prerenderZoom = 0;
     HBITMAP m_prerenderBitmap = nullptr;
-    std::future<bool> m_prerender;
+    std::shared_ptr<CPrerenderJob> m_prerenderJob;
+    std::future<void> m_prerender;
 };
 
 // Registers the pane's window class for the state's instance; nothing while that is null.

@@ -439,33 +439,48 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
     // drawn ahead. Where the zoom or the place changes before or after that, the picture still follows it.
     struct Case {
         const char* what;
+        bool held;
         double zoomWhileHeld, yWhileHeld;
         double zoomAfter;
+        bool drawnAhead;
     };
     const Case cases[] = {
-        {"at its start", 0, 0, 0},
-        {"moved to the second page while held", 0, 900, 0},
-        {"zoomed and moved while held", 1.0, 1200, 0},
-        {"zoomed after drawing came back", 0, 0, 0.6},
+        {"at its start", true, 0, 0, 0, true},
+        {"moved to the second page while held", true, 0, 900, 0, true},
+        {"zoomed and moved while held", true, 1.0, 1200, 0, true},
+        {"zoomed after drawing came back", true, 0, 0, 0.6, false},
+        {"shown without drawing held", false, 0, 0, 0, false},
+        {"zoomed and moved without drawing held", false, 1.0, 1200, 0, false},
     };
     const POINT origin = {0, 0};
     for (const Case& c : cases) {
         auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
         unsigned error = 0;
         ASSERT_TRUE(next->Open(&error)) << error;
-        SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+        const int drawnAhead = pane_->m_pagesDrawnAhead;
+        if (c.held)
+            SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
         pane_->ShowDocument(next);
         document_ = next;
         if (c.zoomWhileHeld > 0)
             pane_->SetZoom(c.zoomWhileHeld, origin);
         pane_->ScrollToY(c.yWhileHeld);
-        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        if (c.held)
+            SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
         if (c.zoomAfter > 0)
             pane_->SetZoom(c.zoomAfter, origin);
         Repaint();
         EXPECT_FALSE(pane_->m_cache->m_bitmaps.empty()) << c.what;
         EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage())) << c.what;
+        EXPECT_EQ(drawnAhead + (c.drawnAhead ? 1 : 0), pane_->m_pagesDrawnAhead) << c.what;
     }
+    // A worker given up waits for nothing: the pane goes at once.
+    auto last = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+    unsigned error = 0;
+    ASSERT_TRUE(last->Open(&error)) << error;
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+    pane_->ShowDocument(last);
+    document_ = last;
 }
 
 TEST_F(FolioPaneTest, TheCurrentPageIsTheLastWhoseTopIsAboveTheMiddle)
