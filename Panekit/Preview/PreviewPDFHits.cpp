@@ -182,6 +182,45 @@ bool ReadRowFragments(const CStringA& meta, int blockStart, int blockEnd, const 
     }
     return at == blockEnd;
 }
+
+// The hits of the list's lines that begin in [pageFirst, pageEnd) of the text, in order: visit(line, hit, start,
+// length, hitText) for each with text, until the hits pass the page's end or stop() answers true before a line.
+template <class Stop, class Visit>
+void WalkPageHits(const boost::shared_ptr<ITextLineList>& hitList, int64_t pageFirst, int64_t pageEnd, Stop stop,
+                  Visit visit)
+{
+    CTextLineHits hits;
+    bool goingOn = true;
+    for (int i = 0; i < hitList->GetCount() && goingOn && !stop(); ++i) {
+        boost::shared_ptr<INTERNAL_IFC::ITextLine> line;
+        hitList->GetAt(&line, i);
+        if (!line)
+            continue;
+        hits.clear();
+        std::fill(hits.m_counters.begin(), hits.m_counters.end(), 0);
+        boost::shared_ptr<INTERNAL_IFC::ITextLineHitSource> source;
+        line->GetHitSource(&source);
+        if (!source)
+            continue;
+        source->GetHits(&hits);
+        CString lineText;
+        line->GetText(&lineText);
+        const int64_t lineStart = std::max<int64_t>(0, line->GetFilePosition());
+        for (size_t h = 0; h < hits.size() && goingOn; ++h) {
+            const CTextLineHitPtr& hit = hits[h];
+            if (!hit)
+                continue;
+            const int64_t start = lineStart + hit->m_start;
+            const int32_t length = hit->m_length;
+            goingOn = start < pageEnd;
+            if (!goingOn || length <= 0 || start < pageFirst)
+                continue;
+            const CString hitText = lineText.Mid(hit->m_start, length);
+            if (!hitText.IsEmpty())
+                visit(line, hit, start, length, hitText);
+        }
+    }
+}
 } // namespace
 
 bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList>& hitList,
@@ -235,34 +274,10 @@ bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList
                 const CRowFragment& f = *(after - 1);
                 return f.offset + f.length > offset ? &f : nullptr;
             };
-            CTextLineHits hits;
-            bool goingOn = true;
-            for (int i = 0; i < hitList->GetCount() && goingOn; ++i) {
-                boost::shared_ptr<INTERNAL_IFC::ITextLine> line;
-                hitList->GetAt(&line, i);
-                if (!line)
-                    continue;
-                hits.clear();
-                std::fill(hits.m_counters.begin(), hits.m_counters.end(), 0);
-                boost::shared_ptr<INTERNAL_IFC::ITextLineHitSource> source;
-                line->GetHitSource(&source);
-                if (!source)
-                    continue;
-                source->GetHits(&hits);
-                CString lineText;
-                line->GetText(&lineText);
-                const int64_t lineStart = std::max<int64_t>(0, line->GetFilePosition());
-                for (size_t h = 0; h < hits.size() && goingOn; ++h) {
-                    const CTextLineHitPtr& hit = hits[h];
-                    if (!hit)
-                        continue;
-                    const int64_t start = lineStart + hit->m_start;
-                    const int32_t length = hit->m_length;
-                    goingOn = start < pageEnd;
-                    if (!goingOn || length <= 0 || start < pageFirst)
-                        continue;
-                    if (lineText.Mid(hit->m_start, length).IsEmpty())
-                        continue;
+            WalkPageHits(
+                hitList, pageFirst, pageEnd, [] { return false; },
+                [&](const boost::shared_ptr<INTERNAL_IFC::ITextLine>&, const CTextLineHitPtr&, int64_t start,
+                    int32_t length, const CString&) {
                     int64_t position = start;
                     const int64_t hitEnd = start + length;
                     while (const CRowFragment* f = fragmentAt(position)) {
@@ -279,8 +294,7 @@ bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList
                             break;
                         position = fragmentEnd;
                     }
-                }
-            }
+                });
         }
         rows.insert(rows.end(), found.begin(), found.end());
         return true;
@@ -384,7 +398,6 @@ HRESULT CPreviewPDFHits::GetHitPositions(int page, uint32_t lineColor, const boo
         if (!pageText)
             return hr;
         CProgressHelper helper(progress);
-        CTextLineHits hits;
         const PreviewPDFSegmentList& segments = *pageText->m_segments;
         int64_t pageFirst = -1, pageEnd = -1;
         if (!segments.empty()) {
@@ -392,41 +405,16 @@ HRESULT CPreviewPDFHits::GetHitPositions(int page, uint32_t lineColor, const boo
             pageEnd = segments.back()->m_offset + segments.back()->m_length;
         }
         PreviewPDFHitPositions found;
-        bool goingOn = true;
-        for (int i = 0; i < hitList->GetCount() && !helper.IsCancelled() && goingOn; ++i) {
-            boost::shared_ptr<INTERNAL_IFC::ITextLine> line;
-            hitList->GetAt(&line, i);
-            if (!line)
-                continue;
-            hits.clear();
-            std::fill(hits.m_counters.begin(), hits.m_counters.end(), 0);
-            boost::shared_ptr<INTERNAL_IFC::ITextLineHitSource> source;
-            line->GetHitSource(&source);
-            if (!source)
-                continue;
-            source->GetHits(&hits);
-            CString lineText;
-            line->GetText(&lineText);
-            const int64_t lineStart = std::max<int64_t>(0, line->GetFilePosition());
-            for (size_t h = 0; h < hits.size() && goingOn; ++h) {
-                const CTextLineHitPtr& hit = hits[h];
-                if (!hit)
-                    continue;
-                const int64_t start = lineStart + hit->m_start;
-                const int32_t length = hit->m_length;
-                goingOn = start < pageEnd;
-                if (!goingOn || length <= 0 || start < pageFirst)
-                    continue;
-                const CString hitText = lineText.Mid(hit->m_start, length);
-                if (hitText.IsEmpty())
-                    continue;
+        WalkPageHits(
+            hitList, pageFirst, pageEnd, [&helper] { return helper.IsCancelled(); },
+            [&](const boost::shared_ptr<INTERNAL_IFC::ITextLine>& line, const CTextLineHitPtr& hit, int64_t start,
+                int32_t length, const CString& hitText) {
                 PreviewPDFTextHitList parts;
                 pageText->SplitHitOverSegments(start, length, hitText, parts);
                 if (!parts.empty())
                     found.push_back(boost::make_shared<CPreviewPDFTextHitSegList>(std::move(parts), hit,
                                                                                   GetHitColor(line, lineColor)));
-            }
-        }
+            });
         out.insert(out.end(), found.begin(), found.end());
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
