@@ -163,6 +163,7 @@ FolioDocumentPane::~FolioDocumentPane()
 {
     SetCursor(GetReaderResources().waitCursor);
     DropPrerender();
+    m_prerenderWorker.reset();
     m_layout.clear();
     m_visiblePages.clear();
     m_cache.reset();
@@ -324,7 +325,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
     OpenPrerender();
-    m_prerenderArmed = m_prerender.valid();
+    m_prerenderArmed = m_prerenderJob != nullptr;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
@@ -851,14 +852,22 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
 
 // What the owner's thread hands the worker once the page and zoom are final, and what it hands back.
 struct FolioDocumentPane::CPrerenderJob {
-    CPrerenderJob() : go(CreateEventW(nullptr, TRUE, FALSE, nullptr)), drawnResult(drawn.get_future()) {}
+    explicit CPrerenderJob(const std::string& file)
+        : path(file),
+          go(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          finished(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     CPrerenderJob(const CPrerenderJob&) = delete;
     CPrerenderJob& operator=(const CPrerenderJob&) = delete;
     ~CPrerenderJob()
     {
         if (go)
             CloseHandle(go);
+        if (finished)
+            CloseHandle(finished);
     }
+    const std::string path;
     // Set once the fields below are written, or to give the job up (cancelled).
     HANDLE go;
     std::atomic<bool> cancelled{false};
@@ -866,9 +875,80 @@ struct FolioDocumentPane::CPrerenderJob {
     void* pixels = nullptr;
     int width = 0, height = 0;
     double zoom = 0;
-    // Whether the page was drawn, given before the worker closes its document.
-    std::promise<bool> drawn;
-    std::future<bool> drawnResult;
+    // Set when the worker no longer touches the pixels; drawn says whether the page is in them.
+    HANDLE finished;
+    std::atomic<bool> drawn{false};
+
+    void Run()
+    {
+        FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+        WaitForSingleObject(go, INFINITE);
+        FPDF_PAGE page = document && !cancelled ? FPDF_LoadPage(document, index) : nullptr;
+        if (page)
+            RenderPagePixels(page, pixels, width, height, zoom);
+        drawn = page != nullptr;
+        SetEvent(finished);
+        // The copy is closed after the page is handed over.
+        if (page)
+            FPDF_ClosePage(page);
+        if (document)
+            FPDF_CloseDocument(document);
+    }
+};
+
+// One thread that runs the pane's jobs in turn.
+struct FolioDocumentPane::CPrerenderWorker {
+    CPrerenderWorker() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    {
+        InitializeSRWLock(&lock);
+        if (wake)
+            thread = CreateThread(nullptr, 0, &CPrerenderWorker::Main, this, 0, nullptr);
+    }
+    CPrerenderWorker(const CPrerenderWorker&) = delete;
+    CPrerenderWorker& operator=(const CPrerenderWorker&) = delete;
+    ~CPrerenderWorker()
+    {
+        if (thread) {
+            AcquireSRWLockExclusive(&lock);
+            quit = true;
+            ReleaseSRWLockExclusive(&lock);
+            SetEvent(wake);
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        if (wake)
+            CloseHandle(wake);
+    }
+    bool Running() const { return thread != nullptr; }
+    void Post(const std::shared_ptr<CPrerenderJob>& job)
+    {
+        AcquireSRWLockExclusive(&lock);
+        next = job;
+        ReleaseSRWLockExclusive(&lock);
+        SetEvent(wake);
+    }
+    static DWORD WINAPI Main(void* self)
+    {
+        auto* worker = static_cast<CPrerenderWorker*>(self);
+        for (;;) {
+            WaitForSingleObject(worker->wake, INFINITE);
+            AcquireSRWLockExclusive(&worker->lock);
+            const bool quit = worker->quit;
+            std::shared_ptr<CPrerenderJob> job = std::move(worker->next);
+            worker->next.reset();
+            ReleaseSRWLockExclusive(&worker->lock);
+            if (job)
+                job->Run();
+            if (quit)
+                return 0;
+        }
+    }
+
+    HANDLE wake;
+    HANDLE thread = nullptr;
+    SRWLOCK lock;
+    bool quit = false;
+    std::shared_ptr<CPrerenderJob> next;
 };
 
 void FolioDocumentPane::OpenPrerender()
@@ -876,27 +956,14 @@ void FolioDocumentPane::OpenPrerender()
     DropPrerender();
     if (!m_window || !m_cache || !m_document || !m_document->m_document || m_document->m_utf8Path.empty())
         return;
-    auto job = std::make_shared<CPrerenderJob>();
-    if (!job->go)
+    if (!m_prerenderWorker)
+        m_prerenderWorker = std::make_unique<CPrerenderWorker>();
+    if (!m_prerenderWorker->Running())
+        return; // no thread to be had: the page is drawn when it is painted
+    auto job = std::make_shared<CPrerenderJob>(m_document->m_utf8Path);
+    if (!job->go || !job->finished)
         return;
-    const std::string path = m_document->m_utf8Path;
-    try {
-        m_prerender = std::async(std::launch::async, [path, job]() {
-            FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
-            WaitForSingleObject(job->go, INFINITE);
-            FPDF_PAGE page = document && !job->cancelled ? FPDF_LoadPage(document, job->index) : nullptr;
-            if (page)
-                RenderPagePixels(page, job->pixels, job->width, job->height, job->zoom);
-            job->drawn.set_value(page != nullptr);
-            if (page)
-                FPDF_ClosePage(page);
-            if (document)
-                FPDF_CloseDocument(document);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the page is drawn when it is painted.
-        return;
-    }
+    m_prerenderWorker->Post(job);
     m_prerenderJob = job;
 }
 
@@ -956,8 +1023,9 @@ HBITMAP FolioDocumentPane::TakePrerender(int index)
     HBITMAP bitmap = m_prerenderBitmap;
     m_prerenderBitmap = nullptr;
     m_prerenderIndex = -1;
-    const bool drawn = m_prerenderJob->drawnResult.get();
-    // The worker only closes its document from here: that is waited for with the next document.
+    WaitForSingleObject(m_prerenderJob->finished, INFINITE);
+    const bool drawn = m_prerenderJob->drawn;
+    // The worker only closes its copy from here.
     m_prerenderJob.reset();
     if (drawn) {
         ++m_pagesDrawnAhead;
@@ -976,11 +1044,9 @@ void FolioDocumentPane::DropPrerender()
     if (m_prerenderJob) {
         m_prerenderJob->cancelled = true;
         SetEvent(m_prerenderJob->go);
+        // The bitmap is the worker's until it lets the pixels go.
+        WaitForSingleObject(m_prerenderJob->finished, INFINITE);
         m_prerenderJob.reset();
-    }
-    if (m_prerender.valid()) {
-        m_prerender.wait();
-        m_prerender = std::future<void>();
     }
     if (m_prerenderBitmap) {
         if (m_cache)

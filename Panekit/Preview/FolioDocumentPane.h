@@ -158,7 +158,9 @@ private:
     double m_prerenderZoom = 0;
     HBITMAP m_prerenderBitmap = nullptr;
     std::shared_ptr<CPrerenderJob> m_prerenderJob;
-    std::future<void> m_prerender;
+    // The worker lives as long as the pane, so no document waits for a thread to be made.
+    struct CPrerenderWorker;
+    std::unique_ptr<CPrerenderWorker> m_prerenderWorker;
 };
 
 // Registers the pane's window class for the state's instance; nothing while that is null.
