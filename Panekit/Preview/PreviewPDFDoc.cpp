@@ -515,13 +515,9 @@ INTERNAL_IFC::IFileViewerSearchMgr* CPreviewPDFDoc::GetSearchMgr()
 
 void CPreviewPDFDoc::ApplySearchResult(int searchId)
 {
-    if (m_searchMgr->GetCurrentSearchId() != searchId)
-        return;
-    boost::shared_ptr<INTERNAL_IFC::IFileViewerSearch> search;
-    m_searchMgr->FindSearch(&search, searchId);
     boost::shared_ptr<ITextLineList> hits;
-    if (search)
-        search->GetHits(&hits);
+    if (!INTERNAL_IFC::GetCurrentSearchHits(*m_searchMgr, searchId, &hits))
+        return;
     SetSearchHitList(hits);
     Folio::FolioDocumentPane* pane = GetPane();
     if (pane && pane->m_document) {

@@ -300,13 +300,9 @@ INTERNAL_IFC::IFileViewerSearchMgr* CFileViewerDoc::GetSearchMgr()
 
 void CFileViewerDoc::ApplySearchResult(int searchId)
 {
-    if (m_searchMgr->GetCurrentSearchId() != searchId)
-        return;
-    boost::shared_ptr<INTERNAL_IFC::IFileViewerSearch> search;
-    m_searchMgr->FindSearch(&search, searchId);
     boost::shared_ptr<ITextLineList> hits;
-    if (search)
-        search->GetHits(&hits);
+    if (!INTERNAL_IFC::GetCurrentSearchHits(*m_searchMgr, searchId, &hits))
+        return;
     CVNCritSecLock lock(&m_lock);
     m_secondaryHits = hits;
     m_secondaryHitLines.reset();

@@ -33,4 +33,18 @@ public:
     virtual void FindSearch(boost::shared_ptr<IFileViewerSearch>* search, int id) = 0;
 };
 
+// The lines a search found, when it is still the manager's current one: false for a search a later one overtook.
+// Empty hits when the search is no longer kept.
+inline bool GetCurrentSearchHits(IFileViewerSearchMgr& manager, int searchId, boost::shared_ptr<ITextLineList>* hits)
+{
+    if (manager.GetCurrentSearchId() != searchId)
+        return false;
+    boost::shared_ptr<IFileViewerSearch> search;
+    manager.FindSearch(&search, searchId);
+    hits->reset();
+    if (search)
+        search->GetHits(hits);
+    return true;
+}
+
 } // namespace INTERNAL_IFC
