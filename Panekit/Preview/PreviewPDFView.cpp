@@ -200,14 +200,19 @@ LRESULT CPreviewPDFView::OnSavePdfViewState(WPARAM, LPARAM)
     return 1;
 }
 
+IItemPropertyCache* CPreviewPDFView::ViewStateStore() const
+{
+    if (!m_item || !m_pane)
+        return nullptr;
+    auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
+    return cache ? cache->GetCache() : nullptr;
+}
+
 bool CPreviewPDFView::SaveViewState()
 {
     HRESULT hr = S_OK;
     try {
-        if (!m_item || !m_pane)
-            return false;
-        auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
-        IItemPropertyCache* properties = cache ? cache->GetCache() : nullptr;
+        IItemPropertyCache* properties = ViewStateStore();
         if (!properties)
             return false;
         auto state = boost::make_shared<CViewState>();
@@ -224,10 +229,7 @@ bool CPreviewPDFView::RestoreViewState()
 {
     HRESULT hr = S_OK;
     try {
-        if (!m_item || !m_pane)
-            return false;
-        auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
-        IItemPropertyCache* properties = cache ? cache->GetCache() : nullptr;
+        IItemPropertyCache* properties = ViewStateStore();
         boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> object;
         if (!properties || !properties->GetObject(kViewStateProperty, &object))
             return false;

@@ -67,6 +67,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Where the shown item keeps its view state; null without an item, a pane or a property cache.
+    IItemPropertyCache* ViewStateStore() const;
     // The top of a page in the pane's layout; 0 beyond it.
     double PageTop(int page) const;
     // A page's height in points; 0 beyond the document.
