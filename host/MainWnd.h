@@ -131,6 +131,8 @@ private:
     int SelectedType() const;
     // Lets the windows paint and their posted messages run for a while (bounded), before a picture.
     static void PumpFor(DWORD milliseconds);
+    // The row of the last result of that file name in the document's list; -1 when there is none.
+    int FindResultRow(const wchar_t* name) const;
     // Logs whether the picture at path was written; returns saved.
     static bool LogScreenshot(bool saved, const std::wstring& path);
     void TakeScreenshots();

@@ -9,6 +9,7 @@
 #include "SplitterSizeWnd.h"
 #include "TestPrinter.h"
 #include <afxpriv.h>
+#include <algorithm>
 #include <memory>
 
 void CMainWnd::CreateContentsPane()
@@ -64,13 +65,7 @@ bool CMainWnd::TakeContentsScreenshots()
         return false;
     }
     // The meeting minutes of the samples (several hit lines), else the first result.
-    INTERNAL_RESULT_LIST::IResultList* results = m_document->GetResultList();
-    int row = 0;
-    for (int i = 0; i < results->GetCount(); ++i) {
-        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(results->GetItem(i).get());
-        if (attributes && attributes->GetName() == L"meeting-minutes.txt")
-            row = i;
-    }
+    const int row = std::max(0, FindResultRow(L"meeting-minutes.txt"));
     // As View > Contents view does; the list's selection follows the click on its row.
     SendMessage(WM_COMMAND, HOST::CContentsPane::kShowCommand, 0);
     grid->SetFocus();

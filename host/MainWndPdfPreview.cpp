@@ -10,15 +10,10 @@ const UINT ID_VIEW_PREVIEW = 40024;
 bool CMainWnd::TakePdfPreviewScreenshots()
 {
     // The tour's first search found the sample PDF; its result is previewed as the user would pick it.
-    INTERNAL_RESULT_LIST::IResultList* list = m_document->GetResultList();
-    INTERNAL_RESULT_LIST::ItemPtr item;
-    for (int i = 0; list && i < list->GetCount() && !item; ++i) {
-        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetItem(i).get());
-        if (attributes && attributes->GetName() == L"invoice-summary.pdf")
-            item = list->GetItem(i);
-    }
-    if (!item)
+    const int row = FindResultRow(L"invoice-summary.pdf");
+    if (row < 0)
         return false;
+    const INTERNAL_RESULT_LIST::ItemPtr item = m_document->GetResultList()->GetItem(row);
     SendMessage(WM_COMMAND, ID_VIEW_PREVIEW, 0);
     HOST::CPreviewPane* pane = PreviewPane();
     if (!pane)

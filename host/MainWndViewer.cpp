@@ -20,6 +20,18 @@ void CMainWnd::PumpFor(DWORD milliseconds)
     HOST::PumpMessagesFor(milliseconds);
 }
 
+int CMainWnd::FindResultRow(const wchar_t* name) const
+{
+    INTERNAL_RESULT_LIST::IResultList* list = m_document ? m_document->GetResultList() : nullptr;
+    int row = -1;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetItem(i).get());
+        if (attributes && attributes->GetName() == name)
+            row = i;
+    }
+    return row;
+}
+
 bool CMainWnd::LogScreenshot(bool saved, const std::wstring& path)
 {
     LogMessage((std::wstring(saved ? L"Screenshot written: " : L"Screenshot failed: ") + path).c_str());
@@ -120,13 +132,9 @@ bool CMainWnd::TakeViewerScreenshots()
     if (!m_viewer)
         return false;
     // The meeting minutes of the samples, else the first result.
-    INTERNAL_RESULT_LIST::IResultList* list = m_document->GetResultList();
-    int row = list->GetCount() > 0 ? 0 : -1;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        auto* attributes = dynamic_cast<INTERNAL_IFC::IContainerItemAttributes*>(list->GetItem(i).get());
-        if (attributes && attributes->GetName() == L"meeting-minutes.txt")
-            row = i;
-    }
+    int row = FindResultRow(L"meeting-minutes.txt");
+    if (row < 0 && m_document->GetResultList()->GetCount() > 0)
+        row = 0;
     if (row < 0)
         return false;
     ShowResultInViewer(row);
