@@ -15,13 +15,13 @@ panekit_env() {
 # folder it serves (PANEKIT_PREFIX_OWNER), so that one whose folder has gone can be removed later.
 panekit_ensure_prefix() {
     mkdir -p "$PANEKIT_CACHE"
-    if [ -f "$WINEPREFIX/.panekit-ready-2" ]; then
+    if [ -f "$WINEPREFIX/.panekit-ready-3" ]; then
         panekit_record_owner
         return 0
     fi
     (
         flock 9
-        [ -f "$WINEPREFIX/.panekit-ready-2" ] && exit 0
+        [ -f "$WINEPREFIX/.panekit-ready-3" ] && exit 0
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         panekit_record_owner
@@ -34,13 +34,17 @@ panekit_ensure_prefix() {
         # Wine draws the window frames itself, so captures show captions without a window manager.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        # A program that crashes ends at once with its exception's code: Wine's debugger would wait for
+        # ever on its crash dialog under Xvfb, and then end the program with code 0.
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ \
+            /d 'cmd.exe /c exit' /f >/dev/null 2>&1
         # Wine's own fonts (Tahoma for "MS Shell Dlg", Marlett for the caption buttons) are not found in
         # the data folder of Debian's build: give the prefix copies.
         cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
         panekit_link_fonts
         wineserver -w
         [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
-        touch "$WINEPREFIX/.panekit-ready-2"
+        touch "$WINEPREFIX/.panekit-ready-3"
     ) 9>"$WINEPREFIX.lock"
 }
 

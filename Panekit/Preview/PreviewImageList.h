@@ -94,7 +94,8 @@ public:
     static const int kMinCells = 4;
 
     CPreviewImageList();
-    // Shuts the network down, then releases the members; on the UI thread.
+    // Shuts the network down, then releases the members; on the UI thread. A class that overrides the
+    // stages' workers calls Shutdown in its own destructor, since the agents run them until then.
     virtual ~CPreviewImageList();
     CPreviewImageList(const CPreviewImageList&) = delete;
     CPreviewImageList& operator=(const CPreviewImageList&) = delete;

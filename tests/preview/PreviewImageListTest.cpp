@@ -22,6 +22,9 @@ typedef boost::shared_ptr<INTERNAL_IFC::IContainerItem> TestItem;
 // Records which stages worked on each item, in order; the picture decoder may be slowed down.
 class CTracingList : public CPreviewImageList {
 public:
+    // The agents call the overrides below until the network is down: it must go before the trace does.
+    ~CTracingList() override { Shutdown(); }
+
     std::vector<std::wstring> Trace(const TestItem& item)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
