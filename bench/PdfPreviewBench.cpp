@@ -202,14 +202,19 @@ int main()
         engine.push_back(EngineFirstPage(utf8, paneWindow, zoom, offsetX));
         WindowTiming::Pump();
     }
-    // The platform's share that the floor does not pay: the pane's frame and both scroll bars drawn by the system,
-    // which a new document's bars need.
-    std::vector<double> frames;
+    // What the system takes to draw the bar that a next document changes (its page here), on the UI thread while
+    // the page renders on its worker.
+    std::vector<double> bars;
+    SCROLLINFO bar = {sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(paneWindow, SB_VERT, &bar);
     for (int round = 0; round < 11; ++round) {
+        SCROLLINFO next = bar;
+        next.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        next.nPage = bar.nPage + (round % 2 ? 0 : 2);
         const double t0 = WindowTiming::NowMs();
-        SendMessageW(paneWindow, WM_NCPAINT, 1, 0);
+        SetScrollInfo(paneWindow, SB_VERT, &next, TRUE);
         GdiFlush();
-        frames.push_back(WindowTiming::NowMs() - t0);
+        bars.push_back(WindowTiming::NowMs() - t0);
     }
     const double p = Median(preview), e = Median(engine);
     std::printf("100-page PDF, %d hit lines, pane %d x %d at zoom %.3f\n", hits, client.Width(), client.Height(),
@@ -217,11 +222,10 @@ int main()
     std::printf("selected and first page shown with hits: median %.2f ms (of which loading %.2f ms); engine alone: "
                 "median %.2f ms\n",
                 p, Median(std::vector<double>(loads.begin() + 1, loads.end())), e);
-    std::printf("the pane's frame and scroll bars drawn by the system: median %.2f ms\n", Median(frames));
+    std::printf("the changed scroll bar drawn by the system: median %.2f ms\n", Median(bars));
     std::printf("RESULT pdfpreview.first_page_ms %.2f ms\n", p);
     std::printf("RESULT pdfpreview.engine_first_page_ms %.2f ms\n", e);
     std::printf("RESULT pdfpreview.first_page_vs_engine %.3f x\n", p / e);
-    std::printf("RESULT pdfpreview.first_page_vs_engine_and_bars %.3f x\n", p / (e + Median(frames)));
     view.reset();
     frame.DestroyWindow();
     PANEKIT::TerminateUILib();

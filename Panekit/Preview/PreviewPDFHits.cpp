@@ -1,5 +1,6 @@
 #include "PreviewPDFHits.h"
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -136,11 +137,12 @@ bool ReadNumber(const char* text, int end, int& at, const char* name, int64_t& v
         return false;
     at += n;
     const int first = at;
+    int64_t read = 0;
     while (at < end && text[at] >= '0' && text[at] <= '9')
-        ++at;
+        read = read * 10 + (text[at++] - '0');
     if (at == first || at - first > 18 || at >= end || text[at] != '\'')
         return false;
-    value = std::strtoll(text + first, nullptr, 10);
+    value = read;
     ++at;
     return true;
 }
@@ -221,6 +223,44 @@ void WalkPageHits(const boost::shared_ptr<ITextLineList>& hitList, int64_t pageF
         }
     }
 }
+
+// A fragment's rectangle as ParseFragmentRect reads it, where a failure there (no number, one out of range)
+// is false here; without its wide copies, which were most of the cost of a page's rows.
+bool ReadRowRect(const char* text, int length, double out[4])
+{
+    double values[4];
+    int piece = 0, start = 0;
+    for (int at = 0; at <= length; ++at) {
+        if (at < length && text[at] != '+')
+            continue;
+        if (piece == 4)
+            return false;
+        char number[64];
+        const int n = at - start;
+        if (n >= static_cast<int>(sizeof number)) {
+            // Longer than any number the search writes: the reader of the full way decides.
+            const CPreviewPDFTextSegment segment(0, 0, CString(CStringA(text, length)));
+            try {
+                return ParseFragmentRect(segment, out);
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
+        std::memcpy(number, text + start, static_cast<size_t>(n));
+        number[n] = '\0';
+        char* end = nullptr;
+        errno = 0;
+        values[piece] = std::strtod(number, &end);
+        if (end == number || errno == ERANGE)
+            return false;
+        ++piece;
+        start = at + 1;
+    }
+    if (piece != 4)
+        return false;
+    std::copy(values, values + 4, out);
+    return true;
+}
 } // namespace
 
 bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList>& hitList,
@@ -248,8 +288,9 @@ bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList
         const int blockEnd = blockStart >= 0 ? FindIn(m_metaText, "</pg>", blockStart) : -1;
         if (blockStart < 0 || blockEnd < 0)
             return false;
-        // Without a whole page-offset block the full way fails and says why.
-        if (FindIn(m_metaText, kOffsetOpen) < 0 || FindIn(m_metaText, kOffsetClose) < 0)
+        // Without a whole page-offset block the full way fails and says why. Once the table is loaded the
+        // block is known to be there: looking for it again went over the meta text for every page.
+        if (!m_pageOffsets && (FindIn(m_metaText, kOffsetOpen) < 0 || FindIn(m_metaText, kOffsetClose) < 0))
             return false;
         boost::shared_ptr<INTERNAL_IFC::IConversionPageOffset> table;
         if (FAILED(GetPageOffsets(table)) || !table)
@@ -281,14 +322,9 @@ bool CPreviewPDFHits::GetHitRows(int page, const boost::shared_ptr<ITextLineList
                     int64_t position = start;
                     const int64_t hitEnd = start + length;
                     while (const CRowFragment* f = fragmentAt(position)) {
-                        const CString rectText(m_metaText.Mid(f->rect, f->rectLength));
-                        const CPreviewPDFTextSegment segment(f->offset, f->length, rectText);
                         double rect[4];
-                        try {
-                            if (ParseFragmentRect(segment, rect))
-                                found.emplace_back(rect[1], rect[3]);
-                        } catch (const std::exception&) {
-                        }
+                        if (ReadRowRect(m_metaText.GetString() + f->rect, f->rectLength, rect))
+                            found.emplace_back(rect[1], rect[3]);
                         const int64_t fragmentEnd = f->offset + f->length;
                         if (fragmentEnd >= hitEnd)
                             break;

@@ -96,15 +96,27 @@ void CPreviewPDFView::CreateDocumentPane()
             ~CHeldRedraw()
             {
                 ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
-                // The bars are drawn again only when they changed: drawing them is a good part of the first paint.
                 SCROLLINFO now[2];
                 LONG bits = 0;
                 Read(now, bits);
-                bool same = bits == style;
-                for (int bar = 0; bar < 2 && same; ++bar)
-                    same = now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
-                           now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos;
-                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | (same ? 0 : RDW_FRAME));
+                if (bits != style) {
+                    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+                    return;
+                }
+                // Drawing held and resumed leaves the whole frame to be painted, both bars at a few ms apiece: that
+                // is taken back, and only a bar that changed is drawn, by itself. It is set back and forth so that
+                // it sees its change.
+                ::RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+                for (int bar = 0; bar < 2; ++bar) {
+                    if (now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
+                        now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos)
+                        continue;
+                    const int kind = bar == 0 ? SB_HORZ : SB_VERT;
+                    bars[bar].fMask = now[bar].fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+                    ::SetScrollInfo(window, kind, &bars[bar], FALSE);
+                    ::SetScrollInfo(window, kind, &now[bar], TRUE);
+                }
             }
         } held(m_pane->m_window);
         SaveViewState();

@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <BCGCBProInc.h>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -166,7 +167,7 @@ protected:
         return ItemPtr();
     }
     // Shows the result as the preview window does and lets the windows settle.
-    void Show(const wchar_t* name)
+    void Show(const wchar_t* name, bool invalidate = true)
     {
         ItemPtr item = Result(name);
         ASSERT_TRUE(item) << "not found: " << CStringA(name).GetString();
@@ -179,6 +180,11 @@ protected:
         m_view->m_hits.reset();
         m_view->SendMessage(WM_APP_LOAD_CONTENT);
         PumpFor(50);
+        if (!invalidate) {
+            // Only what the load left to paint, as the host's next paint does.
+            m_view->RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return;
+        }
         m_view->UpdateWindow();
         m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
@@ -572,6 +578,70 @@ TEST_F(PdfPreviewTest, ANextPdfInTheSameWindowStartsAndDrawsAsInANewPane)
     ASSERT_EQ(fresh.picture.width, reused.picture.width);
     ASSERT_EQ(fresh.picture.height, reused.picture.height);
     EXPECT_TRUE(fresh.picture.pixels == reused.picture.pixels) << "the same pixels, bars and page";
+}
+
+// A next PDF in the same window draws only the scroll bars that changed: what stands on the screen is what a
+// whole redraw of the pane draws, whichever bars changed.
+TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
+{
+    Search(L"Apple");
+    auto asShown = [](HWND window) {
+        RECT area;
+        GetWindowRect(window, &area);
+        const RECT whole = {0, 0, area.right - area.left, area.bottom - area.top};
+        GdiFlush();
+        HDC dc = GetWindowDC(window);
+        TestSupport::Image image = TestSupport::CaptureDc(dc, whole);
+        ReleaseDC(window, dc);
+        return image;
+    };
+    auto bars = [](HWND window) {
+        std::vector<int> values;
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+            GetScrollInfo(window, bar, &info);
+            values.insert(values.end(), {info.nMin, info.nMax, static_cast<int>(info.nPage), info.nPos});
+        }
+        return values;
+    };
+    // The first showing is made before the pane has its final width: both files are shown once first.
+    Show(L"pages.pdf");
+    Show(L"second.pdf");
+    ASSERT_NE(nullptr, Pane());
+    const HWND window = Pane()->m_window;
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const wchar_t* next;
+        bool horizontalChanges, verticalChanges;
+    } steps[] = {
+        {"the vertical bar", [this] { Pane()->ScrollTo(0, 900); }, L"pages.pdf", false, true},
+        {"neither bar", [] {}, L"pages.pdf", false, false},
+        {"both bars",
+         [this] {
+             const POINT origin = {0, 0};
+             Pane()->SetZoom(2.0, origin);
+             Pane()->ScrollTo(40, 900);
+         },
+         L"second.pdf", true, true},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
+        const std::vector<int> last = bars(window);
+        Show(step.next, false);
+        ASSERT_NE(nullptr, Pane()) << step.what;
+        ASSERT_EQ(window, Pane()->m_window) << step.what;
+        const std::vector<int> now = bars(window);
+        EXPECT_EQ(step.horizontalChanges, !std::equal(last.begin(), last.begin() + 4, now.begin())) << step.what;
+        EXPECT_EQ(step.verticalChanges, !std::equal(last.begin() + 4, last.end(), now.begin() + 4)) << step.what;
+        const TestSupport::Image shown = asShown(window);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        const TestSupport::Image redrawn = asShown(window);
+        ASSERT_EQ(redrawn.width, shown.width) << step.what;
+        ASSERT_EQ(redrawn.height, shown.height) << step.what;
+        EXPECT_TRUE(redrawn.pixels == shown.pixels) << "what stands after " << step.what << " changed";
+    }
 }
 
 TEST_F(PdfPreviewTest, ADamagedPdfClearsThePaneAndTheNextControllerShowsIt)

@@ -252,6 +252,12 @@ TEST(PreviewPDFHits, HitRowsReadFromTheBlockMatchTheFullPlacing)
          "<f o='8' l='4' r='10++20+30'/></pg>",
          true},
         {"an empty block and an empty rectangle", "<pg n='1'></pg><pg n='2'><f o='0' l='10' r=''/></pg>", true},
+        {"numbers at the edges of reading",
+         "<pg n='1'><f o='0' l='2' r='1+1e999+3+4'/><f o='2' l='2' r='1+2e-999+3+4'/><f o='4' l='2' r='1+12ab+3+40x'/>"
+         "<f o='6' l='2' r='1+0x1p6+3+0x50'/><f o='8' l='2' r='1+2+3+4+5'/></pg><pg n='2'><f o='0' l='4' r='1+"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000300.5+3+320'/>"
+         "<f o='4' l='4' r='1+-inf+3+nan'/><f o='8' l='4' r='1+.5e2+3+1E2'/></pg>",
+         true},
         {"double quotes", "<pg n='1'><f o=\"0\" l=\"10\" r=\"1+2+3+4\"/></pg><pg n='2'></pg>", false},
         {"another attribute", "<pg n='1' x='1'><f o='0' l='10' r='1+2+3+4'/></pg><pg n='2'></pg>", false},
         {"a space", "<pg n='1'><f o='0' l='10' r='1+2+3+4' /></pg><pg n='2'></pg>", false},
