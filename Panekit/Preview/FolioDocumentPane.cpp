@@ -1003,8 +1003,6 @@ void FolioDocumentPane::StartPrerender()
             DeleteObject(bitmap);
         return giveUp();
     }
-    // The page loaded now fetches its highlights and starts loading its text beside the rendering.
-    m_document->GetDocumentPage(index);
     m_prerenderJob->index = index;
     m_prerenderJob->pixels = pixels;
     m_prerenderJob->width = w;
@@ -1014,6 +1012,8 @@ void FolioDocumentPane::StartPrerender()
     m_prerenderIndex = index;
     m_prerenderZoom = m_zoom;
     m_prerenderBitmap = bitmap;
+    // Once the worker draws: the page loaded now fetches its highlights and starts loading its text beside it.
+    m_document->GetDocumentPage(index);
 }
 
 HBITMAP FolioDocumentPane::TakePrerender(int index)
