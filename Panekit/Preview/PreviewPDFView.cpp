@@ -108,6 +108,7 @@ void CPreviewPDFView::CreateDocumentPane()
                 // it sees its change.
                 ::RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
                 ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+                bool drawn = false;
                 for (int bar = 0; bar < 2; ++bar) {
                     if (now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
                         now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos)
@@ -116,7 +117,12 @@ void CPreviewPDFView::CreateDocumentPane()
                     bars[bar].fMask = now[bar].fMask = SIF_ALL | SIF_DISABLENOSCROLL;
                     ::SetScrollInfo(window, kind, &bars[bar], FALSE);
                     ::SetScrollInfo(window, kind, &now[bar], TRUE);
+                    drawn = true;
                 }
+                // Drawing is said to be on once more: a theme that paints the bars in its own colours paints them
+                // over the system's then, and not only when the page paints.
+                if (drawn)
+                    ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
             }
         } held(m_pane->m_window);
         SaveViewState();

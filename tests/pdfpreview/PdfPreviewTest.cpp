@@ -166,8 +166,8 @@ protected:
         }
         return ItemPtr();
     }
-    // Shows the result as the preview window does and lets the windows settle.
-    void Show(const wchar_t* name, bool invalidate = true)
+    // Loads the result into the view as the preview window does, and nothing more.
+    void Load(const wchar_t* name)
     {
         ItemPtr item = Result(name);
         ASSERT_TRUE(item) << "not found: " << CStringA(name).GetString();
@@ -179,12 +179,12 @@ protected:
         m_view->m_item = item;
         m_view->m_hits.reset();
         m_view->SendMessage(WM_APP_LOAD_CONTENT);
+    }
+    // Shows the result as the preview window does and lets the windows settle.
+    void Show(const wchar_t* name)
+    {
+        Load(name);
         PumpFor(50);
-        if (!invalidate) {
-            // Only what the load left to paint, as the host's next paint does.
-            m_view->RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
-            return;
-        }
         m_view->UpdateWindow();
         m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
@@ -580,11 +580,18 @@ TEST_F(PdfPreviewTest, ANextPdfInTheSameWindowStartsAndDrawsAsInANewPane)
     EXPECT_TRUE(fresh.picture.pixels == reused.picture.pixels) << "the same pixels, bars and page";
 }
 
-// A next PDF in the same window draws only the scroll bars that changed: what stands on the screen is what a
-// whole redraw of the pane draws, whichever bars changed.
+// A next PDF in the same window draws only the scroll bars that changed: in both themes the bars stand as a
+// whole redraw of the pane draws them as soon as the load returns, and the whole pane does once it has painted.
 TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
 {
+    // Each theme has two files of its own, so that neither starts from the other's saved places.
+    const std::string pages = DataFile(L"pages.pdf");
+    m_tree->Write(L"dark-first.pdf", pages);
+    m_tree->Write(L"dark-second.pdf", pages);
     Search(L"Apple");
+    struct CThemeBack {
+        ~CThemeBack() { CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager)); }
+    } back;
     auto asShown = [](HWND window) {
         RECT area;
         GetWindowRect(window, &area);
@@ -595,6 +602,17 @@ TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
         ReleaseDC(window, dc);
         return image;
     };
+    // The pixels outside the client area: the bars and the box where they meet.
+    auto barPixels = [](HWND window, const TestSupport::Image& image) {
+        RECT client;
+        GetClientRect(window, &client);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (x >= client.right || y >= client.bottom)
+                    pixels.push_back(image.At(x, y));
+        return pixels;
+    };
     auto bars = [](HWND window) {
         std::vector<int> values;
         for (int bar : {SB_HORZ, SB_VERT}) {
@@ -604,43 +622,59 @@ TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
         }
         return values;
     };
-    // The first showing is made before the pane has its final width: both files are shown once first.
-    Show(L"pages.pdf");
-    Show(L"second.pdf");
-    ASSERT_NE(nullptr, Pane());
-    const HWND window = Pane()->m_window;
-    struct Step {
-        const char* what;
-        std::function<void()> before;
-        const wchar_t* next;
-        bool horizontalChanges, verticalChanges;
-    } steps[] = {
-        {"the vertical bar", [this] { Pane()->ScrollTo(0, 900); }, L"pages.pdf", false, true},
-        {"neither bar", [] {}, L"pages.pdf", false, false},
-        {"both bars",
-         [this] {
-             const POINT origin = {0, 0};
-             Pane()->SetZoom(2.0, origin);
-             Pane()->ScrollTo(40, 900);
-         },
-         L"second.pdf", true, true},
-    };
-    for (const Step& step : steps) {
-        step.before();
-        m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
-        const std::vector<int> last = bars(window);
-        Show(step.next, false);
-        ASSERT_NE(nullptr, Pane()) << step.what;
-        ASSERT_EQ(window, Pane()->m_window) << step.what;
-        const std::vector<int> now = bars(window);
-        EXPECT_EQ(step.horizontalChanges, !std::equal(last.begin(), last.begin() + 4, now.begin())) << step.what;
-        EXPECT_EQ(step.verticalChanges, !std::equal(last.begin() + 4, last.end(), now.begin() + 4)) << step.what;
-        const TestSupport::Image shown = asShown(window);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-        const TestSupport::Image redrawn = asShown(window);
-        ASSERT_EQ(redrawn.width, shown.width) << step.what;
-        ASSERT_EQ(redrawn.height, shown.height) << step.what;
-        EXPECT_TRUE(redrawn.pixels == shown.pixels) << "what stands after " << step.what << " changed";
+    for (const bool dark : {false, true}) {
+        const char* theme = dark ? "dark" : "light";
+        const wchar_t* first = dark ? L"dark-first.pdf" : L"pages.pdf";
+        const wchar_t* second = dark ? L"dark-second.pdf" : L"second.pdf";
+        CBCGPVisualManager::SetDefaultManager(dark ? RUNTIME_CLASS(CBCGPVisualManagerDark)
+                                                   : RUNTIME_CLASS(CBCGPVisualManager));
+        // The first showing is made before the pane has its final width: both files are shown once first.
+        Show(first);
+        Show(second);
+        ASSERT_NE(nullptr, Pane());
+        const HWND window = Pane()->m_window;
+        struct Step {
+            const char* what;
+            std::function<void()> before;
+            const wchar_t* next;
+            bool horizontalChanges, verticalChanges;
+        } steps[] = {
+            {"the vertical bar", [this] { Pane()->ScrollTo(0, 900); }, first, false, true},
+            {"neither bar", [] {}, first, false, false},
+            {"both bars",
+             [this] {
+                 const POINT origin = {0, 0};
+                 Pane()->SetZoom(2.0, origin);
+                 Pane()->ScrollTo(40, 900);
+             },
+             second, true, true},
+        };
+        for (const Step& step : steps) {
+            step.before();
+            m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
+            const std::vector<int> last = bars(window);
+            Load(step.next);
+            ASSERT_NE(nullptr, Pane()) << step.what;
+            ASSERT_EQ(window, Pane()->m_window) << step.what;
+            const TestSupport::Image loaded = asShown(window);
+            // Only what the load left to paint, as the host's next paint does.
+            PumpFor(50);
+            m_view->RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+            const std::vector<int> now = bars(window);
+            EXPECT_EQ(step.horizontalChanges, !std::equal(last.begin(), last.begin() + 4, now.begin()))
+                << theme << ", " << step.what;
+            EXPECT_EQ(step.verticalChanges, !std::equal(last.begin() + 4, last.end(), now.begin() + 4))
+                << theme << ", " << step.what;
+            const TestSupport::Image shown = asShown(window);
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+            const TestSupport::Image redrawn = asShown(window);
+            ASSERT_EQ(redrawn.width, shown.width) << step.what;
+            ASSERT_EQ(redrawn.height, shown.height) << step.what;
+            EXPECT_TRUE(barPixels(window, redrawn) == barPixels(window, loaded))
+                << theme << ": the bars as the load left them after " << step.what << " changed";
+            EXPECT_TRUE(redrawn.pixels == shown.pixels)
+                << theme << ": the pane as painted after " << step.what << " changed";
+        }
     }
 }
 
