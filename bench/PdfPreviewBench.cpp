@@ -125,6 +125,11 @@ int main()
     TESTTREE::CTempTree tree(L"pdfpreviewbench");
     const std::wstring first = tree.Write(L"manual-a.pdf", pdf);
     tree.Write(L"manual-b.pdf", pdf);
+    // Copies shown once each, as a result selected for the first time (without a saved place to go back to).
+    const wchar_t* const fresh[] = {L"manual-c.pdf", L"manual-d.pdf", L"manual-e.pdf",
+                                    L"manual-f.pdf", L"manual-g.pdf", L"manual-h.pdf", L"manual-i.pdf"};
+    for (const wchar_t* name : fresh)
+        tree.Write(name, pdf);
     auto host = boost::make_shared<HOST::CHostDocument>(config);
     {
         HOST::CSearchSession session(host);
@@ -202,6 +207,10 @@ int main()
         engine.push_back(EngineFirstPage(utf8, paneWindow, zoom, offsetX));
         WindowTiming::Pump();
     }
+    std::vector<double> firstShowings;
+    for (const wchar_t* name : fresh)
+        if (const ItemPtr item = Result(*host, name))
+            firstShowings.push_back(show(item));
     // What the system takes to draw the bar that a next document changes (its page here), on the UI thread while
     // the page renders on its worker.
     std::vector<double> bars;
@@ -222,6 +231,9 @@ int main()
     std::printf("selected and first page shown with hits: median %.2f ms (of which loading %.2f ms); engine alone: "
                 "median %.2f ms\n",
                 p, Median(std::vector<double>(loads.begin() + 1, loads.end())), e);
+    if (!firstShowings.empty())
+        std::printf("results selected for the first time: median %.2f ms, %.3f x the engine's\n",
+                    Median(firstShowings), Median(firstShowings) / e);
     std::printf("the changed scroll bar drawn by the system: median %.2f ms\n", Median(bars));
     std::printf("RESULT pdfpreview.first_page_ms %.2f ms\n", p);
     std::printf("RESULT pdfpreview.engine_first_page_ms %.2f ms\n", e);

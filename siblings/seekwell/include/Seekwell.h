@@ -37,7 +37,8 @@ HRESULT CreateReportsMgr(const boost::shared_ptr<INTERNAL_IFC::IConfigDataMgr>& 
                          boost::shared_ptr<INTERNAL_IFC::IReportsMgr>* reportsMgr);
 
 // The text a contents search reads from a PDF file: its pages' text through the PDF engine, a line break
-// between pages. ERROR_INVALID_DATA when the engine cannot open it.
+// between pages; for a PDF the search matched, the text it read then (kept beside its meta data), so that its
+// hits are found again in the text its meta data places. ERROR_INVALID_DATA when the engine cannot open it.
 HRESULT LoadPdfText(const std::wstring& path, CString* text);
 // Writes the meta data of a PDF that the search read (where its pages' text begins and where each line of
 // it stands on its page) into a new temporary file and keeps it as that PDF's; a file kept for it before is
@@ -45,7 +46,7 @@ HRESULT LoadPdfText(const std::wstring& path, CString* text);
 HRESULT WritePdfMetaData(const std::wstring& pdfPath, const std::string& meta, std::wstring* metaPath);
 // The meta-data file a search wrote for the PDF; one is written now when none was.
 HRESULT GetPdfMetaDataFile(const std::wstring& pdfPath, std::wstring* metaPath);
-// Deletes every meta-data file written so far.
+// Deletes every meta-data file written so far, and the texts kept with them.
 void DeletePdfMetaDataFiles();
 
 } // namespace SEEKWELL

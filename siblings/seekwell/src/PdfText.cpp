@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <vector>
 #include "Rivulet.h"
 #include "SearchExpression.h"
 #include "Seekwell.h"
@@ -195,24 +196,16 @@ void PdfTextToBytes(const std::wstring& text, std::vector<uint8_t>& bytes)
     }
 }
 
-bool MatchPdfFile(const CSearchExpression& expression, const std::wstring& path, ByteMatch& match,
-                  const std::atomic<bool>* cancel)
-{
-    std::wstring text;
-    std::string meta;
-    if (!ReadPdfText(path, &text, &meta))
-        return false;
-    std::vector<uint8_t> bytes;
-    PdfTextToBytes(text, bytes);
-    match = expression.MatchBytes(bytes.data(), bytes.size(), cancel);
-    if (match.matched && !(cancel && cancel->load()))
-        WritePdfMetaData(path, meta, nullptr);
-    return true;
-}
-
 namespace {
 std::mutex g_metaLock;
 std::map<std::wstring, std::wstring>& MetaFiles()
+{
+    static std::map<std::wstring, std::wstring> files;
+    return files;
+}
+// The text the search read from each PDF with meta data, as UTF-16 with its byte-order mark: a result's hits
+// are found in it again without reading every page of the PDF a second time.
+std::map<std::wstring, std::wstring>& TextFiles()
 {
     static std::map<std::wstring, std::wstring> files;
     return files;
@@ -233,45 +226,102 @@ std::wstring NewTempName()
     return folder + L"\\Vnt_" + name + L".tmp";
 }
 
-HRESULT WriteNewFile(const std::wstring& path, const std::string& bytes)
+HRESULT WriteNewFile(const std::wstring& path, const void* bytes, size_t size)
 {
+    if (size > MAXDWORD)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     HANDLE h = CreateFileW(RIVULET::MakeLongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return HRESULT_FROM_WIN32(GetLastError());
     DWORD written = 0;
-    const BOOL ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    const BOOL ok = WriteFile(h, bytes, DWORD(size), &written, nullptr);
     const DWORD error = GetLastError();
     CloseHandle(h);
-    if (!ok || written != bytes.size()) {
+    if (!ok || written != size) {
         DeleteFileW(RIVULET::MakeLongPath(path).c_str());
         return ok ? HRESULT_FROM_WIN32(ERROR_DISK_FULL) : HRESULT_FROM_WIN32(error);
     }
     return S_OK;
 }
-} // namespace
 
-HRESULT WritePdfMetaData(const std::wstring& pdfPath, const std::string& meta, std::wstring* metaPath)
+// Writes a new temporary file for the PDF and keeps it in files in place of the PDF's earlier one.
+HRESULT KeepNewFile(std::map<std::wstring, std::wstring>& files, const std::wstring& pdfPath, const void* bytes,
+                    size_t size, std::wstring* kept)
 {
     const std::wstring path = NewTempName();
     if (path.empty())
         return E_FAIL;
-    HRESULT hr = WriteNewFile(path, meta);
+    HRESULT hr = WriteNewFile(path, bytes, size);
     if (FAILED(hr))
         return hr;
     std::wstring earlier;
     {
         std::lock_guard<std::mutex> hold(g_metaLock);
-        std::wstring& held = MetaFiles()[pdfPath];
+        std::wstring& held = files[pdfPath];
         earlier.swap(held);
         held = path;
     }
     // The file of an earlier search of the same PDF is no one's any more.
     if (!earlier.empty())
         DeleteFileW(RIVULET::MakeLongPath(earlier).c_str());
-    if (metaPath)
-        *metaPath = path;
+    if (kept)
+        *kept = path;
     return S_OK;
+}
+
+// The text kept for the PDF, when its file is still whole.
+bool ReadKeptText(const std::wstring& pdfPath, std::wstring* text)
+{
+    std::wstring path;
+    {
+        std::lock_guard<std::mutex> hold(g_metaLock);
+        auto at = TextFiles().find(pdfPath);
+        if (at == TextFiles().end())
+            return false;
+        path = at->second;
+    }
+    HANDLE h = CreateFileW(RIVULET::MakeLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 2 && size.QuadPart % 2 == 0 && size.QuadPart < MAXDWORD;
+    std::vector<uint8_t> bytes;
+    if (ok) {
+        bytes.resize(size_t(size.QuadPart));
+        DWORD read = 0;
+        ok = ReadFile(h, bytes.data(), DWORD(bytes.size()), &read, nullptr) && read == bytes.size() &&
+             bytes[0] == 0xFF && bytes[1] == 0xFE;
+    }
+    CloseHandle(h);
+    if (!ok)
+        return false;
+    text->resize((bytes.size() - 2) / 2);
+    for (size_t i = 0; i < text->size(); ++i)
+        (*text)[i] = wchar_t(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    return true;
+}
+} // namespace
+
+HRESULT WritePdfMetaData(const std::wstring& pdfPath, const std::string& meta, std::wstring* metaPath)
+{
+    return KeepNewFile(MetaFiles(), pdfPath, meta.data(), meta.size(), metaPath);
+}
+
+bool MatchPdfFile(const CSearchExpression& expression, const std::wstring& path, ByteMatch& match,
+                  const std::atomic<bool>* cancel)
+{
+    std::wstring text;
+    std::string meta;
+    if (!ReadPdfText(path, &text, &meta))
+        return false;
+    std::vector<uint8_t> bytes;
+    PdfTextToBytes(text, bytes);
+    match = expression.MatchBytes(bytes.data(), bytes.size(), cancel);
+    if (match.matched && !(cancel && cancel->load()) && SUCCEEDED(WritePdfMetaData(path, meta, nullptr)))
+        KeepNewFile(TextFiles(), path, bytes.data(), bytes.size(), nullptr);
+    return true;
 }
 
 HRESULT GetPdfMetaDataFile(const std::wstring& pdfPath, std::wstring* metaPath)
@@ -295,13 +345,15 @@ HRESULT GetPdfMetaDataFile(const std::wstring& pdfPath, std::wstring* metaPath)
 
 void DeletePdfMetaDataFiles()
 {
-    std::map<std::wstring, std::wstring> files;
+    std::map<std::wstring, std::wstring> files, texts;
     {
         std::lock_guard<std::mutex> hold(g_metaLock);
         files.swap(MetaFiles());
+        texts.swap(TextFiles());
     }
-    for (const auto& f : files)
-        DeleteFileW(RIVULET::MakeLongPath(f.second).c_str());
+    for (const auto* kept : {&files, &texts})
+        for (const auto& f : *kept)
+            DeleteFileW(RIVULET::MakeLongPath(f.second).c_str());
 }
 
 HRESULT LoadPdfText(const std::wstring& path, CString* text)
@@ -309,7 +361,7 @@ HRESULT LoadPdfText(const std::wstring& path, CString* text)
     if (!text)
         return E_POINTER;
     std::wstring read;
-    if (!ReadPdfText(path, &read, nullptr))
+    if (!ReadKeptText(path, &read) && !ReadPdfText(path, &read, nullptr))
         return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     *text = CString(read.c_str(), int(read.size()));
     return S_OK;

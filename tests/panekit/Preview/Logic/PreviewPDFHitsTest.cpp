@@ -454,6 +454,59 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
     FPDF_DestroyLibrary();
 }
 
+// A result's hits are found again in the text the search read, kept with its meta data: the PDF's pages are
+// not read a second time, and the hits stay those the meta data places even when the file changed since.
+TEST(PreviewPDFHits, TheTextASearchReadIsKeptWithItsMetaDataUntilTheyAreDeleted)
+{
+    TESTTREE::CTempTree tree(L"pdfkepttext");
+    const std::string searched = TESTPDF::MakeTextPdf({"BT /F1 12 Tf 72 700 Td (Apple pie) Tj ET",
+                                                       "BT /F1 12 Tf 72 700 Td (Apple tart) Tj ET"});
+    const std::wstring pdf = tree.Write(L"kept.pdf", searched);
+    const std::wstring other = tree.Write(L"other.pdf", searched);
+    CString before;
+    ASSERT_EQ(S_OK, SEEKWELL::LoadPdfText(pdf, &before)) << "read from the PDF itself";
+
+    boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
+    ASSERT_EQ(S_OK, SEEKWELL::CreateSearchParms(nullptr, 0, &parms, false, false));
+    parms->SetSearchText(L"tart");
+    parms->SetFlags(0);
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr;
+    ASSERT_EQ(S_OK, SEEKWELL::CreateResultMgr(nullptr, &mgr));
+    ASSERT_EQ(S_OK, mgr->Initialize(parms, true, 0));
+    boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
+    ODDMENTS::CreateLocationList(&locations, false);
+    ASSERT_EQ(S_OK, locations->Parse(tree.Root().c_str()));
+    mgr->SetLocations(locations);
+    ASSERT_EQ(S_OK, mgr->Search(nullptr));
+    std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> results;
+    mgr->GetResults(&results);
+    ASSERT_EQ(2u, results.size());
+
+    // Both PDFs now change on disk; the searched text is what their hits are found in.
+    const std::string changed = TESTPDF::MakeTextPdf({"BT /F1 12 Tf 72 700 Td (Cherry) Tj ET"});
+    tree.Write(L"kept.pdf", changed);
+    tree.Write(L"other.pdf", changed);
+    for (const std::wstring& path : {pdf, other}) {
+        CString text;
+        ASSERT_EQ(S_OK, SEEKWELL::LoadPdfText(path, &text));
+        EXPECT_EQ(before, text) << "the search's text";
+    }
+    // A PDF the search did not match keeps nothing: its text is read from the file.
+    const std::wstring unmatched = tree.Write(L"unmatched.pdf", changed);
+    CString fresh;
+    ASSERT_EQ(S_OK, SEEKWELL::LoadPdfText(unmatched, &fresh));
+    EXPECT_NE(-1, fresh.Find(L"Cherry"));
+
+    // Once the kept files are deleted the text is read from the file again; the PDFs themselves stay.
+    SEEKWELL::DeletePdfMetaDataFiles();
+    CString after;
+    ASSERT_EQ(S_OK, SEEKWELL::LoadPdfText(pdf, &after));
+    EXPECT_NE(-1, after.Find(L"Cherry"));
+    EXPECT_EQ(-1, after.Find(L"tart"));
+    for (const std::wstring& path : {pdf, other, unmatched})
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+}
+
 TEST(PreviewPDFHits, MetaDataFilesAreReplacedAndDeletedWithoutTouchingOtherFiles)
 {
     TESTTREE::CTempTree tree(L"pdfmetafiles");
