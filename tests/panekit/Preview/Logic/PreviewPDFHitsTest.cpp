@@ -81,6 +81,27 @@ bool RowLines(CPreviewPDFHits& hits, int page, double height, const boost::share
     return true;
 }
 
+// A case-sensitive folder search for the word below root, run to its end; null when it could not run.
+boost::shared_ptr<INTERNAL_IFC::IResultMgr> SearchFolder(const std::wstring& root, const wchar_t* word)
+{
+    boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
+    if (FAILED(SEEKWELL::CreateSearchParms(nullptr, 0, &parms, false, false)) || !parms)
+        return nullptr;
+    parms->SetSearchText(word);
+    parms->SetFlags(0);
+    parms->SetCaseSensitive(true);
+    boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr;
+    if (FAILED(SEEKWELL::CreateResultMgr(nullptr, &mgr)) || !mgr || FAILED(mgr->Initialize(parms, true, 0)))
+        return nullptr;
+    boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
+    ODDMENTS::CreateLocationList(&locations, false);
+    if (!locations || FAILED(locations->Parse(root.c_str())))
+        return nullptr;
+    mgr->SetLocations(locations);
+    if (FAILED(mgr->Search(nullptr)))
+        return nullptr;
+    return mgr;
+}
 } // namespace
 
 TEST(PreviewPDFHits, HitsArePlacedOnTheFragmentsOfTheirPage)
@@ -368,19 +389,8 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
     tree.Write(L"notes.txt", "no fruit here\r\n");
 
     // The folder search finds the word in the PDF's text and writes its meta data.
-    boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
-    ASSERT_EQ(S_OK, SEEKWELL::CreateSearchParms(nullptr, 0, &parms, false, false));
-    parms->SetSearchText(L"Apple");
-    parms->SetFlags(0);
-    parms->SetCaseSensitive(true);
-    boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr;
-    ASSERT_EQ(S_OK, SEEKWELL::CreateResultMgr(nullptr, &mgr));
-    ASSERT_EQ(S_OK, mgr->Initialize(parms, true, 0));
-    boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
-    ODDMENTS::CreateLocationList(&locations, false);
-    ASSERT_EQ(S_OK, locations->Parse(tree.Root().c_str()));
-    mgr->SetLocations(locations);
-    ASSERT_EQ(S_OK, mgr->Search(nullptr));
+    const boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr = SearchFolder(tree.Root(), L"Apple");
+    ASSERT_TRUE(mgr);
     std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> results;
     mgr->GetResults(&results);
     ASSERT_EQ(1u, results.size());
@@ -466,18 +476,8 @@ TEST(PreviewPDFHits, TheTextASearchReadIsKeptWithItsMetaDataUntilTheyAreDeleted)
     CString before;
     ASSERT_EQ(S_OK, SEEKWELL::LoadPdfText(pdf, &before)) << "read from the PDF itself";
 
-    boost::shared_ptr<INTERNAL_IFC::ISearchParms> parms;
-    ASSERT_EQ(S_OK, SEEKWELL::CreateSearchParms(nullptr, 0, &parms, false, false));
-    parms->SetSearchText(L"tart");
-    parms->SetFlags(0);
-    boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr;
-    ASSERT_EQ(S_OK, SEEKWELL::CreateResultMgr(nullptr, &mgr));
-    ASSERT_EQ(S_OK, mgr->Initialize(parms, true, 0));
-    boost::shared_ptr<INTERNAL_IFC::ILocationList> locations;
-    ODDMENTS::CreateLocationList(&locations, false);
-    ASSERT_EQ(S_OK, locations->Parse(tree.Root().c_str()));
-    mgr->SetLocations(locations);
-    ASSERT_EQ(S_OK, mgr->Search(nullptr));
+    const boost::shared_ptr<INTERNAL_IFC::IResultMgr> mgr = SearchFolder(tree.Root(), L"tart");
+    ASSERT_TRUE(mgr);
     std::vector<boost::shared_ptr<INTERNAL_IFC::IContainerItem>> results;
     mgr->GetResults(&results);
     ASSERT_EQ(2u, results.size());
