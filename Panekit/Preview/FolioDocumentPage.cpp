@@ -139,11 +139,6 @@ void FolioDocumentPage::CloseTextPage()
     m_textPage = nullptr;
 }
 
-SIZE FolioDocumentPage::BitmapSize(double zoom) const
-{
-    return SIZE{static_cast<int>(m_width * zoom), static_cast<int>(m_height * zoom)};
-}
-
 HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
 {
     std::lock_guard<std::mutex> lock(GetReaderResources().mutex);

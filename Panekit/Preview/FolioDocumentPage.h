@@ -59,8 +59,12 @@ public:
     // deletes a spare that does not fit. Spares are the caller's own top-down sections: GDI's description of
     // one does not always say which way up it is.
     HBITMAP RenderToBitmap(HDC dc, double zoom, HBITMAP spare = nullptr);
-    // The size of RenderToBitmap's bitmap at zoom.
-    SIZE BitmapSize(double zoom) const;
+    // The size of RenderToBitmap's bitmap at zoom, for this page or for a page of width x height points.
+    SIZE BitmapSize(double zoom) const { return BitmapSize(m_width, m_height, zoom); }
+    static SIZE BitmapSize(double width, double height, double zoom)
+    {
+        return SIZE{static_cast<int>(width * zoom), static_cast<int>(height * zoom)};
+    }
     // Kind 3 the primary list, 4 the secondary list, any other the merged list; the caller holds the mutex.
     HighlightList& GetHighlightList(int kind);
     void ResolveHighlight(const std::shared_ptr<CHighlightRect>& raw, HighlightList& out);

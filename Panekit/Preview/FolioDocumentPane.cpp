@@ -971,22 +971,22 @@ void FolioDocumentPane::StartPrerender()
 {
     if (!m_prerenderJob || m_prerenderIndex >= 0)
         return;
-    auto giveUp = [this]() { DropPrerender(); };
     if (!m_window || !m_cache || !m_document || !m_document->m_document ||
         static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
-        return giveUp();
+        return DropPrerender();
     int index = -1;
     const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
     for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
         if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
             index = static_cast<int>(i);
     if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
-        return giveUp();
-    // The size RenderToBitmap gives the page.
-    const std::pair<float, float>& size = m_document->m_pageSizes[static_cast<size_t>(index)];
-    const int w = static_cast<int>(size.first * m_zoom), h = static_cast<int>(size.second * m_zoom);
+        return DropPrerender();
+    // The size RenderToBitmap gives the page, which is not loaded yet.
+    const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(index)];
+    const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
+    const int w = size.cx, h = size.cy;
     if (w <= 0 || h <= 0)
-        return giveUp();
+        return DropPrerender();
     HBITMAP bitmap = m_cache->TakeSpare(w, h);
     void* pixels = nullptr;
     DIBSECTION held = {};
@@ -1001,7 +1001,7 @@ void FolioDocumentPane::StartPrerender()
     if (!bitmap || !pixels) {
         if (bitmap)
             DeleteObject(bitmap);
-        return giveUp();
+        return DropPrerender();
     }
     m_prerenderJob->index = index;
     m_prerenderJob->pixels = pixels;
