@@ -14,14 +14,16 @@ panekit_env() {
 # Makes the prefix once; concurrent callers wait on a lock for the first one. A prefix records the build
 # folder it serves (PANEKIT_PREFIX_OWNER), so that one whose folder has gone can be removed later.
 panekit_ensure_prefix() {
+    # Made anew when what a prefix is made with changes: the number in its stamp moves on.
+    local ready="$WINEPREFIX/.panekit-ready-3"
     mkdir -p "$PANEKIT_CACHE"
-    if [ -f "$WINEPREFIX/.panekit-ready-3" ]; then
+    if [ -f "$ready" ]; then
         panekit_record_owner
         return 0
     fi
     (
         flock 9
-        [ -f "$WINEPREFIX/.panekit-ready-3" ] && exit 0
+        [ -f "$ready" ] && exit 0
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         panekit_record_owner
@@ -44,7 +46,7 @@ panekit_ensure_prefix() {
         panekit_link_fonts
         wineserver -w
         [ -n "$own_x" ] && kill "$own_x" 2>/dev/null
-        touch "$WINEPREFIX/.panekit-ready-3"
+        touch "$ready"
     ) 9>"$WINEPREFIX.lock"
 }
 
