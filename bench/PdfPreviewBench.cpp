@@ -126,8 +126,8 @@ int main()
     const std::wstring first = tree.Write(L"manual-a.pdf", pdf);
     tree.Write(L"manual-b.pdf", pdf);
     // Copies shown once each, as a result selected for the first time (without a saved place to go back to).
-    const wchar_t* const fresh[] = {L"manual-c.pdf", L"manual-d.pdf", L"manual-e.pdf",
-                                    L"manual-f.pdf", L"manual-g.pdf", L"manual-h.pdf", L"manual-i.pdf"};
+    const wchar_t* const fresh[] = {L"manual-c.pdf", L"manual-d.pdf", L"manual-e.pdf", L"manual-f.pdf",
+                                    L"manual-g.pdf", L"manual-h.pdf", L"manual-i.pdf"};
     for (const wchar_t* name : fresh)
         tree.Write(name, pdf);
     auto host = boost::make_shared<HOST::CHostDocument>(config);
@@ -232,8 +232,8 @@ int main()
                 "median %.2f ms\n",
                 p, Median(std::vector<double>(loads.begin() + 1, loads.end())), e);
     if (!firstShowings.empty())
-        std::printf("results selected for the first time: median %.2f ms, %.3f x the engine's\n",
-                    Median(firstShowings), Median(firstShowings) / e);
+        std::printf("results selected for the first time: median %.2f ms, %.3f x the engine's\n", Median(firstShowings),
+                    Median(firstShowings) / e);
     std::printf("the changed scroll bar drawn by the system: median %.2f ms\n", Median(bars));
     std::printf("RESULT pdfpreview.first_page_ms %.2f ms\n", p);
     std::printf("RESULT pdfpreview.engine_first_page_ms %.2f ms\n", e);

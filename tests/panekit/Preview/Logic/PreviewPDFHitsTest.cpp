@@ -469,8 +469,8 @@ TEST(PreviewPDFHits, ASearchOfAPdfWritesTheMetaDataItsHitsArePlacedBy)
 TEST(PreviewPDFHits, TheTextASearchReadIsKeptWithItsMetaDataUntilTheyAreDeleted)
 {
     TESTTREE::CTempTree tree(L"pdfkepttext");
-    const std::string searched = TESTPDF::MakeTextPdf({"BT /F1 12 Tf 72 700 Td (Apple pie) Tj ET",
-                                                       "BT /F1 12 Tf 72 700 Td (Apple tart) Tj ET"});
+    const std::string searched =
+        TESTPDF::MakeTextPdf({"BT /F1 12 Tf 72 700 Td (Apple pie) Tj ET", "BT /F1 12 Tf 72 700 Td (Apple tart) Tj ET"});
     const std::wstring pdf = tree.Write(L"kept.pdf", searched);
     const std::wstring other = tree.Write(L"other.pdf", searched);
     CString before;
