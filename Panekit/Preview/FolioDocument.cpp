@@ -31,12 +31,7 @@ bool FolioDocument::Open(unsigned* error)
         *error = 0;
     if (m_path.empty())
         return false;
-    std::string utf8;
-    int size = WideCharToMultiByte(CP_UTF8, 0, m_path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-        utf8.resize(static_cast<size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, m_path.c_str(), -1, &utf8[0], size, nullptr, nullptr);
-    }
+    const std::string utf8 = Utf8Path(m_path);
     FPDF_DOCUMENT document = FPDF_LoadDocument(utf8.c_str(), "");
     if (!document) {
         if (error)
@@ -44,7 +39,7 @@ bool FolioDocument::Open(unsigned* error)
         return false;
     }
     m_document = document;
-    m_utf8Path = utf8.c_str();
+    m_utf8Path = utf8;
     m_pageCount = FPDF_GetPageCount(document);
     if (m_pageCount < 0)
         m_pageCount = 0;
@@ -60,6 +55,18 @@ bool FolioDocument::Open(unsigned* error)
     m_primaryFetched.assign(static_cast<size_t>(m_pageCount), false);
     m_secondaryFetched.assign(static_cast<size_t>(m_pageCount), false);
     return true;
+}
+
+std::string FolioDocument::Utf8Path(const std::wstring& path)
+{
+    std::string utf8;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size > 1) {
+        utf8.resize(static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8[0], size, nullptr, nullptr);
+        utf8.resize(static_cast<size_t>(size - 1));
+    }
+    return utf8;
 }
 
 std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index)

@@ -23,6 +23,8 @@ public:
     // True when open; error gets 0 for an empty path, the engine's error code for a file it cannot load.
     // A second call on an open document returns true at once and leaves error untouched.
     bool Open(unsigned* error);
+    // The path as the engine is given it.
+    static std::string Utf8Path(const std::wstring& path);
     // Empty when the document is not open or the page cannot be loaded (not cached then).
     std::shared_ptr<FolioDocumentPage> GetDocumentPage(int index);
     // Fetches a page's raw highlights of kind 3 or 4 once; runs with the library mutex held.

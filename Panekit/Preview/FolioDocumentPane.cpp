@@ -233,14 +233,11 @@ void FolioDocumentPane::RegisterMessageHandlers()
     };
     m_handlers[WM_ERASEBKGND] = nothing;
     m_handlers[WM_SETREDRAW] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        const LRESULT result = DefWindowProcW(w, m, wp, lp);
         // The owner holds drawing while it places the next document: its zoom and place are final now, and
         // the page can be drawn while the owner finishes.
-        if (wp && m_prerenderArmed) {
-            m_prerenderArmed = false;
-            StartPrerender();
-        }
-        return result;
+        if (wp)
+            PlaceFinal();
+        return DefWindowProcW(w, m, wp, lp);
     };
     m_handlers[WM_SETCURSOR] = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (reinterpret_cast<HWND>(wp) == w && LOWORD(lp) == HTCLIENT) {
@@ -305,7 +302,9 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     // the parent's exposed area cost more than drawing the new first page.
     if (m_window)
         KillTimer(m_window, kRefreshTimer);
-    DropPrerender();
+    // A copy opened ahead for this very file is kept.
+    if (!document || !OpenedAheadFor(document->m_utf8Path))
+        DropPrerender();
     if (m_cache)
         m_cache->DropPages();
     m_layout.clear();
@@ -324,7 +323,10 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
         return;
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
-    OpenPrerender();
+    if (!m_prerenderJob && document)
+        OpenPrerender(document->m_utf8Path);
+    if (m_prerenderJob && (!m_cache || !document || !document->m_document))
+        DropPrerender();
     m_prerenderArmed = m_prerenderJob != nullptr;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
@@ -951,16 +953,35 @@ struct FolioDocumentPane::CPrerenderWorker {
     std::shared_ptr<CPrerenderJob> next;
 };
 
-void FolioDocumentPane::OpenPrerender()
+bool FolioDocumentPane::OpenedAheadFor(const std::string& utf8Path) const
+{
+    return m_prerenderJob && m_prerenderIndex < 0 && m_prerenderJob->path == utf8Path;
+}
+
+void FolioDocumentPane::OpenAhead(const std::string& utf8Path)
+{
+    m_prerenderArmed = false;
+    OpenPrerender(utf8Path);
+}
+
+void FolioDocumentPane::PlaceFinal()
+{
+    if (!m_prerenderArmed)
+        return;
+    m_prerenderArmed = false;
+    StartPrerender();
+}
+
+void FolioDocumentPane::OpenPrerender(const std::string& utf8Path)
 {
     DropPrerender();
-    if (!m_window || !m_cache || !m_document || !m_document->m_document || m_document->m_utf8Path.empty())
+    if (!m_window || !m_cache || utf8Path.empty())
         return;
     if (!m_prerenderWorker)
         m_prerenderWorker = std::make_unique<CPrerenderWorker>();
     if (!m_prerenderWorker->Running())
         return; // no thread to be had: the page is drawn when it is painted
-    auto job = std::make_shared<CPrerenderJob>(m_document->m_utf8Path);
+    auto job = std::make_shared<CPrerenderJob>(utf8Path);
     if (!job->go || !job->finished)
         return;
     m_prerenderWorker->Post(job);

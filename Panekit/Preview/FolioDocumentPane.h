@@ -85,6 +85,12 @@ public:
     void ReloadHighlights(bool primary, bool secondary);
     // Shows document from its start, fitted to the width, as a new pane on this window would.
     void ShowDocument(const std::shared_ptr<FolioDocument>& document);
+    // The file the owner is about to show (its path as FolioDocument::Utf8Path gives it): the worker opens a
+    // copy of its own meanwhile. ShowDocument of another file gives the copy up.
+    void OpenAhead(const std::string& utf8Path);
+    // The owner's place for the document ShowDocument took is final (drawing still held): the page in view is
+    // drawn ahead from now on, not only once drawing resumes.
+    void PlaceFinal();
 
     static LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Redraws the whole client area into dc.
@@ -137,7 +143,9 @@ private:
     // preview is made ready: the worker opens its document when ShowDocument runs and renders once drawing
     // comes back on, when the page in view and the zoom are final.
     struct CPrerenderJob;
-    void OpenPrerender();
+    void OpenPrerender(const std::string& utf8Path);
+    // A job waits with its copy of this file, not yet given a page.
+    bool OpenedAheadFor(const std::string& utf8Path) const;
     void StartPrerender();
     // The prerendered bitmap of page index at the current zoom, waited for and handed over; null when there is
     // none for that page and zoom.

@@ -137,6 +137,9 @@ HRESULT CPreviewPDFDoc::OpenPdfDocument(const boost::shared_ptr<INTERNAL_IFC::IC
         delete m_hitPositions;
         m_hitPositions = nullptr;
         auto pdf = std::make_shared<Folio::FolioDocument>(static_cast<LPCWSTR>(path), this);
+        // The pane's worker opens its own copy of the file for the first page while this one opens.
+        if (Folio::FolioDocumentPane* pane = GetPane())
+            pane->OpenAhead(Folio::FolioDocument::Utf8Path(pdf->m_path));
         unsigned error = 0;
         if (!pdf->Open(&error)) {
             // Nothing of the previous file stays: the views drop its pages and the host shows this item
@@ -370,10 +373,16 @@ void CPreviewPDFDoc::RefreshHighlights(bool primary, bool secondary)
 
 void CPreviewPDFDoc::NotifyViews(WPARAM flags)
 {
+    // The PDF view first: it sends the page in view off to be drawn, which the other views need not wait for.
     std::vector<CView*> views;
     POSITION pos = GetFirstViewPosition();
-    while (pos)
-        views.push_back(GetNextView(pos));
+    while (pos) {
+        CView* view = GetNextView(pos);
+        if (dynamic_cast<CPreviewPDFView*>(view))
+            views.insert(views.begin(), view);
+        else
+            views.push_back(view);
+    }
     for (CView* view : views) {
         if (!view || !view->GetSafeHwnd())
             continue;

@@ -296,6 +296,8 @@ bool CPreviewPDFView::GoToFirstHit(int kind, bool focus)
     if (lines && !lines->empty()) {
         const int first = lines->front();
         ScrollToLine(first - 1);
+        // The page can be drawn while its highlight is found.
+        m_pane->PlaceFinal();
         found = m_pane->GoToPageHighlight(kind, (first - 1) / kPreviewPDFLinesPerPage, true) != nullptr;
     }
     if (focus)

@@ -1084,6 +1084,48 @@ TEST_F(Pdfium, SeveralDocumentsOnSeveralThreadsGiveTheSameResultsAsOne)
     }
 }
 
+// Each thread allocates from a heap of its own: what one thread made, others read, change and free.
+TEST_F(Pdfium, ADocumentMadeOnOneThreadIsUsedAndClosedOnOthers)
+{
+    if (!*CAMLIDL_PDF)
+        GTEST_SKIP() << "documentation PDFs not installed";
+    const std::vector<uint64_t> alone = Fingerprint(CAMLIDL_PDF);
+    ASSERT_FALSE(alone.empty());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        FPDF_DOCUMENT doc = nullptr;
+        std::thread([&] { doc = FPDF_LoadDocument(CAMLIDL_PDF, ""); }).join();
+        ASSERT_TRUE(doc);
+        // Pages loaded, drawn and searched on one thread, closed on another; the document closed on a third.
+        std::vector<FPDF_PAGE> pages;
+        std::vector<FPDF_TEXTPAGE> texts;
+        std::vector<uint64_t> seen;
+        std::thread([&] {
+            for (int i = 0; i < FPDF_GetPageCount(doc); i += 3) {
+                pages.push_back(FPDF_LoadPage(doc, i));
+                texts.push_back(FPDFText_LoadPage(pages.back()));
+                seen.push_back(FindAll(texts.back(), "the", FPDF_MATCHWHOLEWORD).size());
+                FS_SIZEF size;
+                FPDF_GetPageSizeByIndexF(doc, i, &size);
+                Canvas canvas(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
+                canvas.Render(pages.back(), 0.5f, 0, 0, 0xFFFFFFFF, 0x103);
+                uint64_t sum = 1469598103934665603ULL;
+                for (uint8_t byte : canvas.memory)
+                    sum = (sum ^ byte) * 1099511628211ULL;
+                seen.push_back(sum);
+            }
+        }).join();
+        EXPECT_EQ(alone, seen);
+        std::thread([&] {
+            for (FPDF_TEXTPAGE text : texts)
+                FPDFText_ClosePage(text);
+            for (FPDF_PAGE page : pages)
+                FPDF_ClosePage(page);
+        }).join();
+        std::thread([&] { FPDF_CloseDocument(doc); }).join();
+    }
+}
+
 } // namespace
 
 namespace {

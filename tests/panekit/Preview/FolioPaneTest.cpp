@@ -435,26 +435,37 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
     provider_.enabled = false; // the engine draws no highlights
     OpenPane(path_, 500, 400);
     Repaint();
-    // The owner holds drawing while it places the next document; the page in view when drawing comes back is
-    // drawn ahead. Where the zoom or the place changes before or after that, the picture still follows it.
+    // The owner holds drawing while it places the next document; the page in view when drawing comes back, or
+    // when the owner says its place is final, is drawn ahead. Where the zoom or the place changes before or after
+    // that, the picture still follows it. A copy the worker opened ahead serves only the file it was opened for.
+    enum Ahead { kNotAhead, kSameFile, kOtherFile };
     struct Case {
         const char* what;
         bool held;
         double zoomWhileHeld, yWhileHeld;
         double zoomAfter;
+        Ahead ahead;
+        bool finalBeforeMove;
         bool drawnAhead;
     };
     const Case cases[] = {
-        {"at its start", true, 0, 0, 0, true},
-        {"moved to the second page while held", true, 0, 900, 0, true},
-        {"zoomed and moved while held", true, 1.0, 1200, 0, true},
-        {"zoomed after drawing came back", true, 0, 0, 0.6, false},
-        {"shown without drawing held", false, 0, 0, 0, false},
-        {"zoomed and moved without drawing held", false, 1.0, 1200, 0, false},
+        {"at its start", true, 0, 0, 0, kNotAhead, false, true},
+        {"moved to the second page while held", true, 0, 900, 0, kNotAhead, false, true},
+        {"zoomed and moved while held", true, 1.0, 1200, 0, kNotAhead, false, true},
+        {"zoomed after drawing came back", true, 0, 0, 0.6, kNotAhead, false, false},
+        {"shown without drawing held", false, 0, 0, 0, kNotAhead, false, false},
+        {"zoomed and moved without drawing held", false, 1.0, 1200, 0, kNotAhead, false, false},
+        {"opened ahead", true, 0, 0, 0, kSameFile, false, true},
+        {"opened ahead and moved while held", true, 1.0, 1200, 0, kSameFile, false, true},
+        {"opened ahead for another file", true, 0, 0, 0, kOtherFile, false, true},
+        {"opened ahead without drawing held", false, 0, 0, 0, kSameFile, false, false},
+        {"placed final, then zoomed and moved", true, 1.0, 1200, 0, kSameFile, true, false},
     };
     const POINT origin = {0, 0};
     for (const Case& c : cases) {
         auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+        if (c.ahead != kNotAhead)
+            pane_->OpenAhead(Folio::FolioDocument::Utf8Path(c.ahead == kSameFile ? path_ : path_ + L".other.pdf"));
         unsigned error = 0;
         ASSERT_TRUE(next->Open(&error)) << error;
         const int drawnAhead = pane_->m_pagesDrawnAhead;
@@ -462,6 +473,8 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
             SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
         pane_->ShowDocument(next);
         document_ = next;
+        if (c.finalBeforeMove)
+            pane_->PlaceFinal();
         if (c.zoomWhileHeld > 0)
             pane_->SetZoom(c.zoomWhileHeld, origin);
         pane_->ScrollToY(c.yWhileHeld);
