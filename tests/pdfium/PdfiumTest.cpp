@@ -787,11 +787,17 @@ TEST_F(Pdfium, ClipAndTranslationChooseThePartOfThePageThatIsDrawn)
     EXPECT_EQ(corner.At(425, 595), kGreen);
 }
 
-// Renders page `index` with poppler's Splash renderer directly, white paper, at dpi.
-std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int* w, int* h)
+// This program's own poppler (the library has its own copy) needs its globals once.
+void StartPoppler()
 {
     static std::once_flag once;
     std::call_once(once, [] { globalParams = std::make_unique<GlobalParams>(); });
+}
+
+// Renders page `index` with poppler's Splash renderer directly, white paper, at dpi.
+std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int* w, int* h)
+{
+    StartPoppler();
     std::wstring wide = Widen(path);
     PDFDoc doc(&wide[0], static_cast<int>(wide.size()));
     SplashColor paper = {0xFF, 0xFF, 0xFF, 0xFF};
@@ -808,6 +814,115 @@ std::vector<uint32_t> PopplerRender(const char* path, int index, double dpi, int
     for (auto& p : pixels)
         p &= 0xFFFFFF;
     return pixels;
+}
+
+// The sizes poppler's own pages give: none where it cannot make the page.
+struct PageSize {
+    bool known;
+    float width, height;
+};
+std::vector<PageSize> PopplerPageSizes(const std::string& path)
+{
+    StartPoppler();
+    std::wstring wide = Widen(path);
+    PDFDoc doc(&wide[0], static_cast<int>(wide.size()));
+    std::vector<PageSize> sizes;
+    for (int i = 1; doc.isOk() && i <= doc.getNumPages(); ++i) {
+        Page* page = doc.getPage(i);
+        if (!page) {
+            sizes.push_back(PageSize{false, 0, 0});
+            continue;
+        }
+        double w = page->getCropWidth(), h = page->getCropHeight();
+        if (page->getRotate() == 90 || page->getRotate() == 270)
+            std::swap(w, h);
+        sizes.push_back(PageSize{true, static_cast<float>(w), static_cast<float>(h)});
+    }
+    return sizes;
+}
+
+TEST_F(Pdfium, PageSizesAreThoseOfPopplersPagesWhateverTheTree)
+{
+    const std::string leaf = " /Type /Page /Contents 20 0 R ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;
+        size_t pages;
+    };
+    const Case cases[] = {
+        {"boxes and turns passed down, a loop and a kid that is no dictionary",
+         {"<< /Type /Catalog /Pages 2 0 R >>",
+          "<< /Type /Pages /MediaBox [0 0 500 700] /Rotate 90 /Kids [3 0 R 4 0 R] /Count 5 >>",
+          "<< /Type /Pages /CropBox [10 10 400 600] /Rotate -90 /Kids [5 0 R 6 0 R] /Count 2 >>",
+          "<< /Type /Pages /Kids [7 0 R 2 0 R 8 0 R 11 0 R 9 0 R] /Count 3 >>",
+          "<<" + leaf + ">>",
+          "<<" + leaf + "/Rotate 450 /MediaBox [300 400 0 0] >>",
+          "<< /Contents 20 0 R /CropBox [0 0 900 900] >>",
+          "<<" + leaf + "/MediaBox [0 0 0 0] /CropBox [1 2 /X 4] /Rotate 180.5 >>",
+          "<<" + leaf + "/Rotate 45 /Annots [] >>",
+          "<< >>",
+          "42"},
+         5},
+        {"a page poppler refuses, and the pages after it",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+          "<<" + leaf + ">>", "<< /Type /Page /Contents 7 >>", "<<" + leaf + "/MediaBox [0 0 200 300] >>"},
+         3},
+        {"fewer pages counted than the tree has",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>",
+          "<<" + leaf + ">>", "<<" + leaf + "/MediaBox [0 0 200 300] >>"},
+         1},
+        {"more pages counted than the tree has",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 3 >>", "<<" + leaf + ">>"},
+         3},
+        {"a single page as the tree", {"<< /Type /Catalog /Pages 2 0 R >>", "<<" + leaf + "/MediaBox [0 0 100 150] >>"}, 1},
+        {"a kid given directly, not by reference",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R << /Type /Page >>] /Count 2 >>",
+          "<<" + leaf + ">>"},
+         2},
+        {"a node whose kids are no array",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+          "<<" + leaf + ">>", "<< /Type /Pages /Kids 5 /Count 1 >>"},
+         2},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Case& c : cases) {
+        std::vector<std::string> objects = c.objects;
+        objects.resize(19);
+        for (std::string& body : objects)
+            if (body.empty())
+                body = "null";
+        objects.push_back(Stream("", "0 0 1 rg 10 10 50 50 re f"));
+        files.emplace_back(c.what, folder_->Write(Widen(std::string("tree ") + std::to_string(files.size()) + ".pdf"),
+                                                  MakePdf(objects)));
+    }
+    files.emplace_back("the written test document", testPdf_);
+    files.emplace_back("a damaged cross-reference table",
+                       folder_->Write(L"tree damaged.pdf",
+                                      MakePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 200] >>",
+                                               "<< /Type /Page /Rotate 90 >>"},
+                                              "", true)));
+    if (*CAMLIDL_PDF) {
+        files.emplace_back("a real document", CAMLIDL_PDF);
+        files.emplace_back("a second real document", USERGUIDE_PDF);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].first);
+        const std::vector<PageSize> expected = PopplerPageSizes(files[i].second);
+        if (i < std::size(cases)) {
+            EXPECT_EQ(cases[i].pages, expected.size());
+        }
+        Doc doc(FPDF_LoadDocument(files[i].second.c_str(), ""));
+        ASSERT_TRUE(doc) << FPDF_GetLastError();
+        ASSERT_EQ(static_cast<int>(expected.size()), FPDF_GetPageCount(doc.get()));
+        for (size_t page = 0; page < expected.size(); ++page) {
+            SCOPED_TRACE(page);
+            FS_SIZEF size = {};
+            ASSERT_EQ(expected[page].known, FPDF_GetPageSizeByIndexF(doc.get(), static_cast<int>(page), &size) != 0);
+            EXPECT_EQ(expected[page].width, size.width);
+            EXPECT_EQ(expected[page].height, size.height);
+        }
+    }
 }
 
 TEST_F(Pdfium, RealPageRendersAsPopplerRendersItAtTheSameScale)

@@ -15,8 +15,11 @@
 #include <goo/GooString.h>
 #include <goo/gmem.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pdfium_layer {
 namespace {
@@ -106,6 +109,116 @@ void DisplayedSize(Page* page, double* width, double* height) {
     *height = h;
 }
 
+// The boxes and turn a page takes from its page-tree nodes and its own dictionary, as poppler's PageAttrs reads
+// them: a node's values pass to its kids, a missing media box is letter size, a missing crop box is the media box.
+struct PageBoxes {
+    PDFRectangle media{0, 0, 612, 792};
+    PDFRectangle crop{0, 0, 0, 0};
+    bool haveCrop = false;
+    int rotate = 0;
+};
+
+// Four numbers, not all zero, put in order.
+bool ReadBox(Dict* dict, const char* key, PDFRectangle* box) {
+    Object array = dict->lookup(key);
+    if (!array.isArray() || array.arrayGetLength() != 4) return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        Object number = array.arrayGet(i);
+        if (!number.isNum()) return false;
+        v[i] = number.getNum();
+    }
+    if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0) return false;
+    *box = PDFRectangle(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
+    return true;
+}
+
+PageBoxes Inherit(const PageBoxes& from, Dict* dict) {
+    PageBoxes boxes = from;
+    PDFRectangle media;
+    if (ReadBox(dict, "MediaBox", &media)) boxes.media = media;
+    if (ReadBox(dict, "CropBox", &boxes.crop)) boxes.haveCrop = true;
+    if (!boxes.haveCrop) boxes.crop = boxes.media;
+    if (dict->is("Page")) {
+        if (boxes.crop.x2 - boxes.crop.x1 > boxes.media.x2 - boxes.media.x1) {
+            boxes.crop.x1 = boxes.media.x1;
+            boxes.crop.x2 = boxes.media.x2;
+        }
+        if (boxes.crop.y2 - boxes.crop.y1 > boxes.media.y2 - boxes.media.y1) {
+            boxes.crop.y1 = boxes.media.y1;
+            boxes.crop.y2 = boxes.media.y2;
+        }
+    }
+    Object rotate = dict->lookup("Rotate");
+    if (rotate.isInt()) boxes.rotate = rotate.getInt();
+    while (boxes.rotate < 0) boxes.rotate += 360;
+    while (boxes.rotate >= 360) boxes.rotate -= 360;
+    return boxes;
+}
+
+// The displayed size of every page, read from the page tree alone. Poppler makes a Page object for each page to
+// give its size, and that reads the page's resources, metadata and more: most of opening a long document. Only
+// a tree that poppler walks to the same pages is read here; anything else (a linearized file, a broken tree, a
+// page poppler refuses, a page count that differs) answers false and the sizes come from poppler's pages.
+bool ReadPageSizes(PDFDoc& doc, std::vector<std::pair<double, double>>& sizes) {
+    sizes.clear();
+    const int count = doc.getNumPages();
+    XRef* xref = doc.getXRef();
+    if (count <= 0 || !xref || doc.isLinearized()) return false;
+    Object catalog = xref->getCatalog();
+    if (!catalog.isDict()) return false;
+    const Object& rootRef = catalog.dictLookupNF("Pages");
+    if (!rootRef.isRef()) return false;
+    Object root = catalog.dictLookup("Pages");
+    if (!root.isDict()) return false;
+    struct Node {
+        Ref ref;
+        PageBoxes boxes;
+        Object kids;
+        int next;
+    };
+    std::vector<Node> path;
+    path.push_back(Node{rootRef.getRef(), Inherit(PageBoxes(), root.getDict()), root.dictLookup("Kids"), 0});
+    sizes.reserve(static_cast<size_t>(count));
+    while (!path.empty()) {
+        Node& node = path.back();
+        if (!node.kids.isArray()) return false;
+        if (node.next >= node.kids.arrayGetLength()) {
+            path.pop_back();
+            continue;
+        }
+        const int at = node.next++;
+        const Object& kidRef = node.kids.arrayGetNF(at);
+        if (!kidRef.isRef()) return false;
+        bool loop = false;
+        for (const Node& above : path) loop = loop || above.ref.num == kidRef.getRefNum();
+        if (loop) continue;
+        Object kid = node.kids.arrayGet(at);
+        if (!kid.isDict()) continue;
+        if (kid.isDict("Page") || !kid.getDict()->hasKey("Kids")) {
+            // The kinds of annotations and contents that poppler takes a page with.
+            const Object& annots = kid.dictLookupNF("Annots");
+            const Object& contents = kid.dictLookupNF("Contents");
+            if (!(annots.isRef() || annots.isArray() || annots.isNull()) ||
+                !(contents.isRef() || contents.isArray() || contents.isNull()))
+                return false;
+            if (sizes.size() >= static_cast<size_t>(count)) return false;
+            PageBoxes boxes = Inherit(node.boxes, kid.getDict());
+            boxes.crop.clipTo(&boxes.media);
+            double w = boxes.crop.x2 - boxes.crop.x1, h = boxes.crop.y2 - boxes.crop.y1;
+            if (boxes.rotate == 90 || boxes.rotate == 270) std::swap(w, h);
+            sizes.emplace_back(w, h);
+            continue;
+        }
+        PageBoxes boxes = Inherit(node.boxes, kid.getDict());
+        Object kids = kid.dictLookup("Kids");
+        path.push_back(Node{kidRef.getRef(), boxes, std::move(kids), 0});
+    }
+    if (sizes.size() == static_cast<size_t>(count)) return true;
+    sizes.clear();
+    return false;
+}
+
 }  // namespace
 
 void SetLoadError(unsigned long code) { t_lastError = code; }
@@ -173,10 +286,19 @@ FPDF_EXPORT FPDF_BOOL FPDF_CALLCONV FPDF_GetPageSizeByIndexF(FPDF_DOCUMENT docum
     if (!document || !size) return 0;
     std::lock_guard<std::mutex> hold(document->lock);
     if (page_index < 0 || page_index >= document->doc->getNumPages()) return 0;
-    Page* page = document->doc->getPage(page_index + 1);
-    if (!page) return 0;
+    if (!document->sizesRead) {
+        document->sizesRead = true;
+        ReadPageSizes(*document->doc, document->sizes);
+    }
     double w, h;
-    DisplayedSize(page, &w, &h);
+    if (static_cast<size_t>(page_index) < document->sizes.size()) {
+        w = document->sizes[static_cast<size_t>(page_index)].first;
+        h = document->sizes[static_cast<size_t>(page_index)].second;
+    } else {
+        Page* page = document->doc->getPage(page_index + 1);
+        if (!page) return 0;
+        DisplayedSize(page, &w, &h);
+    }
     size->width = static_cast<float>(w);
     size->height = static_cast<float>(h);
     return 1;

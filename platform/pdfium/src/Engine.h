@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class PDFDoc;
@@ -33,6 +34,10 @@ struct fpdf_document_t__ {
     std::unique_ptr<SplashOutputDev> renderer;
     // Callers use a document from one thread at a time; this keeps a stray overlap from corrupting it.
     std::mutex lock;
+    // Every page's displayed size, read from the page tree at the first size asked for; empty when poppler's
+    // own pages give them.
+    bool sizesRead = false;
+    std::vector<std::pair<double, double>> sizes;
 };
 
 struct fpdf_page_t__ {

@@ -5,7 +5,8 @@
 //
 // Every malloc, calloc, realloc, free and strdup of this library (poppler, Splash, FreeType, libjpeg, OpenJPEG,
 // zlib) and, through the C++ runtime linked in, every new and delete come here. A block handed out by the C
-// runtime itself (none is expected) is told apart by its header and given back to the runtime.
+// runtime itself (none is expected) is told apart by its header and given back to the runtime. The heaps go
+// when the library is unloaded, after its own static objects have gone.
 // The runtime's headers declare its own strdup as imported; ours are defined under those names further down.
 #define _strdup runtime_strdup
 #define strdup runtime_strdup_alias
@@ -33,7 +34,6 @@ struct Pool {
     DWORD slot;  // TLS index: the calling thread's heap
     uintptr_t cookie;
     LONG next;
-    void*(__cdecl* crtMalloc)(size_t);
     void(__cdecl* crtFree)(void*);
     void*(__cdecl* crtRealloc)(void*, size_t);
 };
@@ -50,7 +50,6 @@ BOOL CALLBACK InitPool(PINIT_ONCE, PVOID, PVOID*) {
     g_pool.cookie |= 1;
     HMODULE crt = GetModuleHandleW(L"msvcrt.dll");
     if (crt) {
-        g_pool.crtMalloc = reinterpret_cast<void*(__cdecl*)(size_t)>(GetProcAddress(crt, "malloc"));
         g_pool.crtFree = reinterpret_cast<void(__cdecl*)(void*)>(GetProcAddress(crt, "free"));
         g_pool.crtRealloc = reinterpret_cast<void*(__cdecl*)(void*, size_t)>(GetProcAddress(crt, "realloc"));
     }
@@ -105,9 +104,31 @@ void* Allocate(size_t size, DWORD flags) {
     return Hand(pool, heap, HeapAlloc(heap, flags, size + sizeof(BlockHeader)));
 }
 
+// After the library's last static object has gone; not at the process's end, which frees everything anyway.
+void ReleasePool() {
+    Pool& pool = GetPool();
+    for (HANDLE& heap : pool.heaps) {
+        if (heap) HeapDestroy(heap);
+        heap = nullptr;
+    }
+    if (pool.slot != TLS_OUT_OF_INDEXES) TlsFree(pool.slot);
+    pool.slot = TLS_OUT_OF_INDEXES;
+}
+
 }  // namespace
 
 extern "C" {
+
+// The runtime's own entry point: it runs the static constructors and, when the library is unloaded, the
+// destructors, which still free blocks of ours.
+BOOL WINAPI DllMainCRTStartup(HANDLE dll, DWORD reason, LPVOID reserved);
+
+// The library's entry point (see CMakeLists.txt).
+BOOL WINAPI PdfiumEntry(HANDLE dll, DWORD reason, LPVOID reserved) {
+    const BOOL result = DllMainCRTStartup(dll, reason, reserved);
+    if (reason == DLL_PROCESS_DETACH && !reserved) ReleasePool();
+    return result;
+}
 
 void* __cdecl malloc(size_t size) { return Allocate(size, 0); }
 
