@@ -1033,8 +1033,13 @@ void FolioDocumentPane::StartPrerender()
     m_prerenderIndex = index;
     m_prerenderZoom = m_zoom;
     m_prerenderBitmap = bitmap;
-    // Once the worker draws: the page loaded now fetches its highlights and starts loading its text beside it.
-    m_document->GetDocumentPage(index);
+}
+
+void FolioDocumentPane::FetchPageDrawnAhead()
+{
+    // Loaded while the worker draws: the page fetches its highlights and starts loading its text beside it.
+    if (m_prerenderJob && m_prerenderIndex >= 0 && m_document)
+        m_document->GetDocumentPage(m_prerenderIndex);
 }
 
 HBITMAP FolioDocumentPane::TakePrerender(int index)

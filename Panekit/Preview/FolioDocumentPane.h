@@ -91,6 +91,8 @@ public:
     // The owner's place for the document ShowDocument took is final (drawing still held): the page in view is
     // drawn ahead from now on, not only once drawing resumes.
     void PlaceFinal();
+    // The owner's highlights for the document are ready: the page being drawn ahead is loaded with them now.
+    void FetchPageDrawnAhead();
 
     static LRESULT CALLBACK PaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Redraws the whole client area into dc.

@@ -160,11 +160,17 @@ HRESULT CPreviewPDFDoc::OpenPdfDocument(const boost::shared_ptr<INTERNAL_IFC::IC
         m_resultItem = item;
         m_path = path;
         m_searchItem.reset();
+        // Before the hits are read: an item shown again goes back to its place, and its page is drawn meanwhile.
+        if (CPreviewPDFView* view = GetPDFView())
+            view->PlaceNextDocument();
         SetResultItem(hitSource);
         RerunLastSearch();
         NotifyViews(0);
     }
     STANDARD_CATCH_CLAUSES(LogSink(), L"", hr)
+    // Drawing held for a placement that a failure on the way left unfinished comes back.
+    if (CPreviewPDFView* view = GetPDFView())
+        view->EndPlacement();
     return hr;
 }
 

@@ -55,6 +55,57 @@ BOOL CPreviewPDFView::PreCreateWindow(CREATESTRUCT& cs)
     return CView::PreCreateWindow(cs);
 }
 
+// The pane's drawing held while the next document is placed; when it comes back, only what changed is drawn.
+struct CPreviewPDFView::CHeldRedraw {
+    HWND window;
+    SCROLLINFO bars[2];
+    LONG style;
+    explicit CHeldRedraw(HWND w) : window(w), bars(), style(0)
+    {
+        Read(bars, style);
+        ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
+    }
+    void Read(SCROLLINFO (&info)[2], LONG& bits) const
+    {
+        bits = ::GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+        for (int bar = 0; bar < 2; ++bar) {
+            info[bar] = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+            ::GetScrollInfo(window, bar == 0 ? SB_HORZ : SB_VERT, &info[bar]);
+        }
+    }
+    ~CHeldRedraw()
+    {
+        ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
+        SCROLLINFO now[2];
+        LONG bits = 0;
+        Read(now, bits);
+        if (bits != style) {
+            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            return;
+        }
+        // Drawing held and resumed leaves the whole frame to be painted, both bars at a few ms apiece: that
+        // is taken back, and only a bar that changed is drawn, by itself. It is set back and forth so that
+        // it sees its change.
+        ::RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+        bool drawn = false;
+        for (int bar = 0; bar < 2; ++bar) {
+            if (now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
+                now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos)
+                continue;
+            const int kind = bar == 0 ? SB_HORZ : SB_VERT;
+            bars[bar].fMask = now[bar].fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+            ::SetScrollInfo(window, kind, &bars[bar], FALSE);
+            ::SetScrollInfo(window, kind, &now[bar], TRUE);
+            drawn = true;
+        }
+        // Drawing is said to be on once more: a theme that paints the bars in its own colours paints them
+        // over the system's then, and not only when the page paints.
+        if (drawn)
+            ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
+    }
+};
+
 void CPreviewPDFView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
@@ -76,60 +127,19 @@ void CPreviewPDFView::CreateDocumentPane()
     if (m_pane && m_pane->m_window && ::IsWindow(m_pane->m_window) && pdf && pdf->m_document) {
         // The pane's window takes the next document: the last one's place is kept first, as when it goes. The
         // scroll bars are set several times on the way to the first hit; drawn once, with the page.
-        struct CHeldRedraw {
-            HWND window;
-            SCROLLINFO bars[2];
-            LONG style;
-            explicit CHeldRedraw(HWND w) : window(w), bars(), style(0)
-            {
-                Read(bars, style);
-                ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
-            }
-            void Read(SCROLLINFO (&info)[2], LONG& bits) const
-            {
-                bits = ::GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
-                for (int bar = 0; bar < 2; ++bar) {
-                    info[bar] = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-                    ::GetScrollInfo(window, bar == 0 ? SB_HORZ : SB_VERT, &info[bar]);
-                }
-            }
-            ~CHeldRedraw()
-            {
-                ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
-                SCROLLINFO now[2];
-                LONG bits = 0;
-                Read(now, bits);
-                if (bits != style) {
-                    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-                    return;
-                }
-                // Drawing held and resumed leaves the whole frame to be painted, both bars at a few ms apiece: that
-                // is taken back, and only a bar that changed is drawn, by itself. It is set back and forth so that
-                // it sees its change.
-                ::RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
-                ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
-                bool drawn = false;
-                for (int bar = 0; bar < 2; ++bar) {
-                    if (now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
-                        now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos)
-                        continue;
-                    const int kind = bar == 0 ? SB_HORZ : SB_VERT;
-                    bars[bar].fMask = now[bar].fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-                    ::SetScrollInfo(window, kind, &bars[bar], FALSE);
-                    ::SetScrollInfo(window, kind, &now[bar], TRUE);
-                    drawn = true;
-                }
-                // Drawing is said to be on once more: a theme that paints the bars in its own colours paints them
-                // over the system's then, and not only when the page paints.
-                if (drawn)
-                    ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
-            }
-        } held(m_pane->m_window);
-        SaveViewState();
-        m_item = doc->GetResultItem();
-        m_pane->ShowDocument(pdf);
-        if (!RestoreViewState())
-            static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
+        if (!m_heldPlacement || m_pane->m_document != pdf) {
+            EndPlacement();
+            m_heldPlacement = std::make_unique<CHeldRedraw>(m_pane->m_window);
+            SaveViewState();
+            m_item = doc->GetResultItem();
+            m_pane->ShowDocument(pdf);
+            if (!RestoreViewState())
+                static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
+            m_pane->PlaceFinal();
+        }
+        // The hits are read by now: the page being drawn takes its highlights and starts on its text.
+        m_pane->FetchPageDrawnAhead();
+        EndPlacement();
         return;
     }
     DestroyDocumentPane();
@@ -157,8 +167,32 @@ void CPreviewPDFView::CreateDocumentPane()
         static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
 }
 
+void CPreviewPDFView::PlaceNextDocument()
+{
+    CPreviewPDFDoc* doc = GetPDFDocument();
+    const std::shared_ptr<Folio::FolioDocument> pdf = doc ? doc->GetPdfDocument() : nullptr;
+    if (!m_pane || !m_pane->m_window || !::IsWindow(m_pane->m_window) || !pdf || !pdf->m_document)
+        return;
+    // Without a place of its own the item goes to its first hit, which needs the hits: placed with the views.
+    if (!SavedViewState(doc->GetResultItem()))
+        return;
+    EndPlacement();
+    m_heldPlacement = std::make_unique<CHeldRedraw>(m_pane->m_window);
+    SaveViewState();
+    m_item = doc->GetResultItem();
+    m_pane->ShowDocument(pdf);
+    static_cast<void>(RestoreViewState());
+    m_pane->PlaceFinal();
+}
+
+void CPreviewPDFView::EndPlacement()
+{
+    m_heldPlacement.reset();
+}
+
 void CPreviewPDFView::DestroyDocumentPane()
 {
+    EndPlacement();
     if (!m_pane)
         return;
     SaveViewState();
@@ -218,11 +252,11 @@ LRESULT CPreviewPDFView::OnSavePdfViewState(WPARAM, LPARAM)
     return 1;
 }
 
-IItemPropertyCache* CPreviewPDFView::ViewStateStore() const
+IItemPropertyCache* CPreviewPDFView::ViewStateStore(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const
 {
-    if (!m_item || !m_pane)
+    if (!item || !m_pane)
         return nullptr;
-    auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(m_item.get());
+    auto* cache = dynamic_cast<INTERNAL_IFC::IContainerItemCache*>(item.get());
     return cache ? cache->GetCache() : nullptr;
 }
 
@@ -243,18 +277,25 @@ bool CPreviewPDFView::SaveViewState()
     return false;
 }
 
+std::shared_ptr<Folio::FolioViewState> CPreviewPDFView::SavedViewState(
+    const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const
+{
+    IItemPropertyCache* properties = ViewStateStore(item);
+    boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> object;
+    if (!properties || !properties->GetObject(kViewStateProperty, &object))
+        return nullptr;
+    auto* saved = dynamic_cast<CViewState*>(object.get());
+    return saved ? saved->m_state : nullptr;
+}
+
 bool CPreviewPDFView::RestoreViewState()
 {
     HRESULT hr = S_OK;
     try {
-        IItemPropertyCache* properties = ViewStateStore();
-        boost::shared_ptr<INTERNAL_IFC::IUnknownIfc> object;
-        if (!properties || !properties->GetObject(kViewStateProperty, &object))
+        const std::shared_ptr<Folio::FolioViewState> saved = SavedViewState(m_item);
+        if (!saved)
             return false;
-        auto* saved = dynamic_cast<CViewState*>(object.get());
-        if (!saved || !saved->m_state)
-            return false;
-        const Folio::FolioViewState s = *saved->m_state;
+        const Folio::FolioViewState s = *saved;
         const POINT anchor = {static_cast<LONG>(m_pane->m_visibleWidth * 0.5 + m_pane->m_scrollX),
                               static_cast<LONG>(m_pane->m_visibleHeight * 0.5 + m_pane->m_scrollY)};
         m_pane->SetZoom(s.zoom, anchor);

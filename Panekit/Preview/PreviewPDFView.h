@@ -37,6 +37,11 @@ public:
     // Shows the document's PDF from its start, in the pane's window when there is one. Throws CCP_Exception
     // 0x8004060D when the document has no open PDF or the window cannot be made.
     void CreateDocumentPane();
+    // The document's PDF just opened for an item left at a place of its own: shown in the pane's window at that
+    // place now, with drawing held, so that its page is drawn while the rest of the item loads. The next
+    // CreateDocumentPane finishes it; EndPlacement lets drawing resume when that does not come.
+    void PlaceNextDocument();
+    void EndPlacement();
     void DestroyDocumentPane();
     bool SaveViewState();
     bool RestoreViewState();
@@ -67,8 +72,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Where the shown item keeps its view state; null without an item, a pane or a property cache.
-    IItemPropertyCache* ViewStateStore() const;
+    // Where the item keeps its view state; null without an item, a pane or a property cache.
+    IItemPropertyCache* ViewStateStore(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
+    IItemPropertyCache* ViewStateStore() const { return ViewStateStore(m_item); }
+    // The place the item was left at; null when it has none.
+    std::shared_ptr<Folio::FolioViewState> SavedViewState(
+        const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
+    struct CHeldRedraw;
     // The top of a page in the pane's layout; 0 beyond it.
     double PageTop(int page) const;
     // A page's height in points; 0 beyond the document.
@@ -77,4 +87,6 @@ private:
 
     Folio::FolioDocumentPane* m_pane = nullptr;
     boost::shared_ptr<INTERNAL_IFC::IContainerItem> m_item;
+    // Drawing held by PlaceNextDocument until CreateDocumentPane finishes the placement.
+    std::unique_ptr<CHeldRedraw> m_heldPlacement;
 };

@@ -580,6 +580,34 @@ TEST_F(PdfPreviewTest, ANextPdfInTheSameWindowStartsAndDrawsAsInANewPane)
     EXPECT_TRUE(fresh.picture.pixels == reused.picture.pixels) << "the same pixels, bars and page";
 }
 
+// An item shown again goes back to its place before its hits are read, so that its page is drawn meanwhile: the
+// page still gets its highlights, and the pane shows what a pane made anew at that place shows.
+TEST_F(PdfPreviewTest, AnItemShownAgainIsDrawnAheadAtItsPlaceWithItsHighlights)
+{
+    Search(L"Apple");
+    Show(L"pages.pdf");
+    ASSERT_NE(nullptr, Pane());
+    const double zoom = Pane()->m_zoom, y = Pane()->m_scrollY;
+    const int page = Pane()->m_currentPage;
+    ASSERT_FALSE(Highlights(page, Folio::kHighlightPrimary).empty()) << "the first hit's page has highlights";
+    Show(L"second.pdf");
+    const int drawnAhead = Pane()->m_pagesDrawnAhead;
+    Show(L"pages.pdf");
+    EXPECT_EQ(drawnAhead + 1, Pane()->m_pagesDrawnAhead) << "its page was drawn ahead";
+    EXPECT_EQ(zoom, Pane()->m_zoom);
+    EXPECT_EQ(y, Pane()->m_scrollY);
+    EXPECT_FALSE(Highlights(page, Folio::kHighlightPrimary).empty());
+    const TestSupport::Image again = TestSupport::CaptureWindow(Pane()->m_window);
+    Controller()->GetPDFView()->DestroyDocumentPane();
+    Controller()->GetPDFView()->CreateDocumentPane();
+    ASSERT_NE(nullptr, Pane());
+    m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const TestSupport::Image fresh = TestSupport::CaptureWindow(Pane()->m_window);
+    ASSERT_EQ(fresh.width, again.width);
+    ASSERT_EQ(fresh.height, again.height);
+    EXPECT_TRUE(fresh.pixels == again.pixels) << "the same page, highlights and bars";
+}
+
 // A next PDF in the same window draws only the scroll bars that changed: in both themes the bars stand as a
 // whole redraw of the pane draws them as soon as the load returns, and the whole pane does once it has painted.
 TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
