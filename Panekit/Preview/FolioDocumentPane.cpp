@@ -310,6 +310,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     m_layout.clear();
     m_visiblePages.clear();
     m_currentPage = -1;
+    m_pendingHighlight.set = false;
     m_document = document;
     m_documentHeight = m_documentWidth = 0;
     m_visibleHeight = m_visibleWidth = 0;
@@ -611,6 +612,7 @@ void FolioDocumentPane::SelectHighlightAt(int x, int y)
     const int page = PageAtPoint(dx, dy);
     if (page == -1 || !m_document)
         return;
+    ChoosePendingHighlight();
     std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(page);
     if (!object)
         return;
@@ -629,6 +631,40 @@ void FolioDocumentPane::SelectHighlightAt(int x, int y)
 
 std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToPageHighlight(int kind, int page, bool first)
 {
+    m_pendingHighlight.set = false;
+    std::shared_ptr<CHighlightRect> result = ChoosePageHighlight(kind, page, first);
+    if (result)
+        Invalidate();
+    return result;
+}
+
+void FolioDocumentPane::GoToPageHighlightWhenWanted(int kind, int page, bool first)
+{
+    if (m_document)
+        m_document->GetDocumentPage(page);
+    m_pendingHighlight.set = true;
+    m_pendingHighlight.kind = kind;
+    m_pendingHighlight.page = page;
+    m_pendingHighlight.first = first;
+    Invalidate();
+}
+
+std::shared_ptr<CHighlightRect> FolioDocumentPane::CurrentHighlight()
+{
+    ChoosePendingHighlight();
+    return m_document ? m_document->m_currentHighlight : nullptr;
+}
+
+void FolioDocumentPane::ChoosePendingHighlight()
+{
+    if (!m_pendingHighlight.set)
+        return;
+    m_pendingHighlight.set = false;
+    ChoosePageHighlight(m_pendingHighlight.kind, m_pendingHighlight.page, m_pendingHighlight.first);
+}
+
+std::shared_ptr<CHighlightRect> FolioDocumentPane::ChoosePageHighlight(int kind, int page, bool first)
+{
     std::shared_ptr<CHighlightRect> result;
     std::shared_ptr<FolioDocumentPage> object = m_document ? m_document->GetDocumentPage(page) : nullptr;
     if (!object)
@@ -641,8 +677,6 @@ std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToPageHighlight(int kind, i
             m_document->m_currentHighlight = result;
         }
     }
-    if (result)
-        Invalidate();
     return result;
 }
 
@@ -653,6 +687,7 @@ std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToAdjacentHighlight(int kin
     std::shared_ptr<CHighlightRect> result;
     if (!current || !m_document)
         return result;
+    m_pendingHighlight.set = false;
     std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(static_cast<int>(current->page));
     if (!object)
         return result;
@@ -697,6 +732,7 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
+    ChoosePendingHighlight();
     if (m_prerenderArmed) {
         // Painted without drawing held first: the page is drawn here, and the waiting worker is given up.
         m_prerenderArmed = false;

@@ -80,6 +80,11 @@ public:
     bool SetZoom(double zoom, const POINT& anchor);
     std::shared_ptr<FolioViewState> GetViewState() const;
     std::shared_ptr<CHighlightRect> GoToPageHighlight(int kind, int page, bool first);
+    // As GoToPageHighlight, but the page only starts loading now and its highlight is chosen when it is next
+    // wanted (the first paint, or CurrentHighlight): the page's text it needs is loaded meanwhile.
+    void GoToPageHighlightWhenWanted(int kind, int page, bool first);
+    // The current highlight, one chosen for later found now.
+    std::shared_ptr<CHighlightRect> CurrentHighlight();
     std::shared_ptr<CHighlightRect> GoToAdjacentHighlight(int kind, const std::shared_ptr<CHighlightRect>& current,
                                                           bool forward);
     void ReloadHighlights(bool primary, bool secondary);
@@ -160,6 +165,15 @@ private:
     double BoundZoom(double zoom) const;
     void Invalidate();
 
+    std::shared_ptr<CHighlightRect> ChoosePageHighlight(int kind, int page, bool first);
+    void ChoosePendingHighlight();
+
+    struct CPendingHighlight {
+        bool set = false;
+        int kind = 0;
+        int page = 0;
+        bool first = true;
+    } m_pendingHighlight;
     HBITMAP m_composed = nullptr;
     SIZE m_composedSize = {0, 0};
     bool m_prerenderArmed = false; // ShowDocument ran; not yet drawn

@@ -337,9 +337,10 @@ bool CPreviewPDFView::GoToFirstHit(int kind, bool focus)
     if (lines && !lines->empty()) {
         const int first = lines->front();
         ScrollToLine(first - 1);
-        // The page can be drawn while its highlight is found.
+        // The page is drawn, and its text read for the highlight to choose, while the rest of the preview loads.
         m_pane->PlaceFinal();
-        found = m_pane->GoToPageHighlight(kind, (first - 1) / kPreviewPDFLinesPerPage, true) != nullptr;
+        m_pane->GoToPageHighlightWhenWanted(kind, (first - 1) / kPreviewPDFLinesPerPage, true);
+        found = true;
     }
     if (focus)
         SetFocus();
@@ -380,7 +381,7 @@ void CPreviewPDFView::GoToAdjacentHit(int kind, bool forward)
 {
     if (!m_pane || !m_pane->m_document)
         return;
-    std::shared_ptr<Folio::CHighlightRect> current = m_pane->m_document->m_currentHighlight;
+    std::shared_ptr<Folio::CHighlightRect> current = m_pane->CurrentHighlight();
     if (!current) {
         static_cast<void>(GoToFirstHit(kind, false));
         return;

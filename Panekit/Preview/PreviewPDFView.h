@@ -45,6 +45,7 @@ public:
     void DestroyDocumentPane();
     bool SaveViewState();
     bool RestoreViewState();
+    // True when there is a hit line to go to; its highlight is chosen when the pane next wants it.
     bool GoToFirstHit(int kind, bool focus);
     void GoToAdjacentHit(int kind, bool forward);
     // The page of the next (previous) hit line on a later (earlier) page, round the ends; -1 without hits.

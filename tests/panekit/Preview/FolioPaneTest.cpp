@@ -334,6 +334,46 @@ TEST_F(FolioPaneTest, HighlightsAreNavigatedPerPageAndPickedByClicks)
     TestSupport::SavePng(painted, TestSupport::PngPath(L"FolioPane-highlights.png"));
 }
 
+// A highlight chosen for when it is wanted is the one GoToPageHighlight chooses, found at the next paint or
+// question; choosing another in between, or the next document, drops it.
+TEST_F(FolioPaneTest, AHighlightChosenForLaterIsFoundWhenItIsWanted)
+{
+    OpenPane(path_, 500, 400);
+    Repaint();
+    const auto first = pane_->GoToPageHighlight(Folio::kHighlightPrimary, 0, true);
+    const auto last = pane_->GoToPageHighlight(Folio::kHighlightPrimary, 0, false);
+    ASSERT_TRUE(first && last && first != last);
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 0, true);
+    EXPECT_EQ(last, document_->m_currentHighlight) << "not chosen yet";
+    Repaint();
+    EXPECT_EQ(first, document_->m_currentHighlight) << "chosen by the paint";
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 0, false);
+    EXPECT_EQ(last, pane_->CurrentHighlight()) << "chosen when asked for";
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 0, false);
+    EXPECT_EQ(first, pane_->GoToAdjacentHighlight(Folio::kHighlightPrimary, last, false));
+    Repaint();
+    EXPECT_EQ(first, document_->m_currentHighlight) << "a highlight gone to since wins";
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 0, false);
+    EXPECT_EQ(first, pane_->GoToPageHighlight(Folio::kHighlightPrimary, 0, true));
+    EXPECT_EQ(first, pane_->CurrentHighlight());
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 7, true);
+    EXPECT_EQ(first, pane_->CurrentHighlight()) << "no such page: nothing chosen";
+
+    pane_->GoToPageHighlightWhenWanted(Folio::kHighlightPrimary, 0, false);
+    auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+    unsigned error = 0;
+    ASSERT_TRUE(next->Open(&error)) << error;
+    pane_->ShowDocument(next);
+    document_ = next;
+    Repaint();
+    EXPECT_EQ(nullptr, pane_->CurrentHighlight()) << "the next document starts without one";
+}
+
 TEST_F(FolioPaneTest, PaintingMatchesTheEngineWithWholePageBitmapsAndDirectRendering)
 {
     provider_.enabled = false; // the engine draws no highlights
