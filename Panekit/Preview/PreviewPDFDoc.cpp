@@ -331,6 +331,53 @@ std::vector<boost::shared_ptr<ITextLineList>> CPreviewPDFDoc::LinesByPage(const 
     return perPage;
 }
 
+int CPreviewPDFDoc::GetFirstHitLine(int kind)
+{
+    auto front = [](const boost::shared_ptr<std::vector<int>>& lines) {
+        return lines && !lines->empty() ? lines->front() : 0;
+    };
+    if (kind == 2)
+        return GetFirstHitLine(GetShownHitKind());
+    if (kind == Folio::kHighlightBoth) {
+        if (m_mergedHitLines)
+            return front(m_mergedHitLines);
+        const int primary = GetFirstHitLine(Folio::kHighlightPrimary);
+        const int secondary = GetFirstHitLine(Folio::kHighlightSecondary);
+        return primary && secondary ? std::min(primary, secondary) : std::max(primary, secondary);
+    }
+    if (kind != Folio::kHighlightPrimary && kind != Folio::kHighlightSecondary)
+        return 0;
+    boost::shared_ptr<std::vector<int>>& cache =
+        kind == Folio::kHighlightPrimary ? m_primaryHitLines : m_secondaryHitLines;
+    boost::shared_ptr<ITextLineList> list = GetHitList(kind);
+    if (cache || !m_pdf || !m_hitPositions || !list)
+        return front(BuildHitLines(kind, cache));
+    const int pages = m_pdf->m_pageCount;
+    const std::vector<boost::shared_ptr<ITextLineList>> perPage = LinesByPage(list, pages);
+    if (perPage.empty())
+        return front(BuildHitLines(kind, cache));
+    // A page's lines all lie within the page's own 50, so the first page with any has the first.
+    for (int p = 0; p < pages; ++p) {
+        const boost::shared_ptr<ITextLineList>& lines = perPage[static_cast<size_t>(p)];
+        if (!lines)
+            continue;
+        std::vector<std::pair<double, double>> rows;
+        if (!m_hitPositions->GetHitRows(p, lines, rows))
+            return front(BuildHitLines(kind, cache));
+        if (rows.empty())
+            continue;
+        const double height =
+            static_cast<size_t>(p) < m_pdf->m_pageSizes.size() ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second : 0;
+        int first = 0;
+        for (const auto& row : rows) {
+            const int line = PreviewPDFHitLine(p, height, row.first, row.second);
+            first = first ? std::min(first, line) : line;
+        }
+        return first;
+    }
+    return 0;
+}
+
 boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::GetHitLines(int kind)
 {
     switch (kind) {

@@ -64,6 +64,9 @@ public:
     // 2 whichever are shown.
     boost::shared_ptr<ITextLineList> GetHitList(int kind);
     boost::shared_ptr<std::vector<int>> GetHitLines(int kind);
+    // The front of GetHitLines(kind), 0 when there is none, without building every page's lines: the first
+    // page that has any gives it.
+    int GetFirstHitLine(int kind);
     boost::shared_ptr<std::vector<int>> BuildHitLines(int kind, boost::shared_ptr<std::vector<int>>& cache);
     int GetShownHitKind();
     void SetSearchHitList(const boost::shared_ptr<ITextLineList>& hits);

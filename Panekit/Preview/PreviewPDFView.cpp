@@ -333,9 +333,9 @@ bool CPreviewPDFView::GoToFirstHit(int kind, bool focus)
     if (!m_pane || !doc)
         return false;
     bool found = false;
-    boost::shared_ptr<std::vector<int>> lines = doc->GetHitLines(kind);
-    if (lines && !lines->empty()) {
-        const int first = lines->front();
+    // The first line alone: the others are built once the page is on its way.
+    const int first = doc->GetFirstHitLine(kind);
+    if (first > 0) {
         ScrollToLine(first - 1);
         // The page is drawn, and its text read for the highlight to choose, while the rest of the preview loads.
         m_pane->PlaceFinal();

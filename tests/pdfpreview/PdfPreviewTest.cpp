@@ -305,6 +305,34 @@ TEST_F(PdfPreviewTest, PagesHitLinesAndHighlightsLieWhereTheEngineFindsTheHitTex
     EXPECT_GT(tinted, (x1 - x0 - 6) * (y1 - y0 - 6) / 2) << "the hit is filled";
 }
 
+// A result shown for the first time goes to its first hit line, found from the first page with hits alone:
+// the same line and place as all the lines give, its highlight current once the page is painted.
+TEST_F(PdfPreviewTest, AFirstShowingGoesToTheFirstOfAllItsHitLines)
+{
+    const struct {
+        const wchar_t* word;
+        unsigned page;
+    } cases[] = {{L"Apple", 0}, {L"Banana", 0}, {L"Cherry", 1}, {L"Zebra", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CStringA(c.word).GetString());
+        Search(c.word);
+        Show(L"pages.pdf");
+        ASSERT_NE(nullptr, Pane());
+        boost::shared_ptr<std::vector<int>> lines = Doc()->GetHitLines(Folio::kHighlightPrimary);
+        ASSERT_TRUE(lines && !lines->empty());
+        EXPECT_EQ(c.page, static_cast<unsigned>((lines->front() - 1) / kPreviewPDFLinesPerPage));
+        for (int kind : {static_cast<int>(Folio::kHighlightPrimary), static_cast<int>(Folio::kHighlightBoth), 2})
+            EXPECT_EQ(lines->front(), Doc()->GetFirstHitLine(kind)) << "kind " << kind;
+        EXPECT_EQ(0, Doc()->GetFirstHitLine(Folio::kHighlightSecondary)) << "no find-bar search";
+        const double y = Pane()->m_scrollY;
+        Controller()->GetPDFView()->ScrollToLine(lines->front() - 1);
+        EXPECT_EQ(y, Pane()->m_scrollY) << "placed at the first line";
+        ASSERT_TRUE(Current());
+        EXPECT_EQ(c.page, Current()->page);
+        EXPECT_EQ(c.word, Current()->text);
+    }
+}
+
 TEST_F(PdfPreviewTest, NextAndPreviousHitStepAcrossPagesAndWrapRound)
 {
     Search(L"Apple");
