@@ -1155,7 +1155,21 @@ TEST_F(Pdfium, PhotographInARealDocumentIsDecoded)
 
 // ---- threads ----
 
-// Per page: the number of "the" hits and a checksum of the page rendered at half size.
+// A page's number of "the" hits and a checksum of the page rendered at half size.
+void FingerprintPage(FPDF_DOCUMENT doc, int index, FPDF_PAGE page, FPDF_TEXTPAGE text, std::vector<uint64_t>& out)
+{
+    out.push_back(FindAll(text, "the", FPDF_MATCHWHOLEWORD).size());
+    FS_SIZEF size;
+    FPDF_GetPageSizeByIndexF(doc, index, &size);
+    Canvas canvas(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
+    canvas.Render(page, 0.5f, 0, 0, 0xFFFFFFFF, 0x103);
+    uint64_t sum = 1469598103934665603ULL;
+    for (uint8_t byte : canvas.memory)
+        sum = (sum ^ byte) * 1099511628211ULL;
+    out.push_back(sum);
+}
+
+// Per third page: FingerprintPage.
 std::vector<uint64_t> Fingerprint(const char* path)
 {
     std::vector<uint64_t> out;
@@ -1166,15 +1180,7 @@ std::vector<uint64_t> Fingerprint(const char* path)
     for (int i = 0; i < pages; i += 3) {
         PagePtr page(FPDF_LoadPage(doc.get(), i));
         TextPtr text(FPDFText_LoadPage(page.get()));
-        out.push_back(FindAll(text.get(), "the", FPDF_MATCHWHOLEWORD).size());
-        FS_SIZEF size;
-        FPDF_GetPageSizeByIndexF(doc.get(), i, &size);
-        Canvas canvas(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
-        canvas.Render(page.get(), 0.5f, 0, 0, 0xFFFFFFFF, 0x103);
-        uint64_t sum = 1469598103934665603ULL;
-        for (uint8_t byte : canvas.memory)
-            sum = (sum ^ byte) * 1099511628211ULL;
-        out.push_back(sum);
+        FingerprintPage(doc.get(), i, page.get(), text.get(), out);
     }
     return out;
 }
@@ -1219,15 +1225,7 @@ TEST_F(Pdfium, ADocumentMadeOnOneThreadIsUsedAndClosedOnOthers)
             for (int i = 0; i < FPDF_GetPageCount(doc); i += 3) {
                 pages.push_back(FPDF_LoadPage(doc, i));
                 texts.push_back(FPDFText_LoadPage(pages.back()));
-                seen.push_back(FindAll(texts.back(), "the", FPDF_MATCHWHOLEWORD).size());
-                FS_SIZEF size;
-                FPDF_GetPageSizeByIndexF(doc, i, &size);
-                Canvas canvas(static_cast<int>(size.width / 2), static_cast<int>(size.height / 2));
-                canvas.Render(pages.back(), 0.5f, 0, 0, 0xFFFFFFFF, 0x103);
-                uint64_t sum = 1469598103934665603ULL;
-                for (uint8_t byte : canvas.memory)
-                    sum = (sum ^ byte) * 1099511628211ULL;
-                seen.push_back(sum);
+                FingerprintPage(doc, i, pages.back(), texts.back(), seen);
             }
         }).join();
         EXPECT_EQ(alone, seen);
