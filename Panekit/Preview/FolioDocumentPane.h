@@ -147,8 +147,8 @@ private:
     void OnMouseHWheel(WPARAM wParam);
     void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
     // The first page in view, rendered whole on a worker from a document of its own while the rest of the
-    // preview is made ready: the worker opens its document when ShowDocument runs and renders once drawing
-    // comes back on, when the page in view and the zoom are final.
+    // preview is made ready: the worker opens its document when the owner opens the file (OpenAhead) or else
+    // when ShowDocument runs, and renders once the owner's place is final (PlaceFinal, or drawing back on).
     struct CPrerenderJob;
     void OpenPrerender(const std::string& utf8Path);
     // A job waits with its copy of this file, not yet given a page.

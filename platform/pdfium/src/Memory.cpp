@@ -12,6 +12,7 @@
 #define strdup runtime_strdup_alias
 #include <windows.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,11 +98,16 @@ BlockHeader* Ours(const Pool& pool, void* user) {
     return header->check == Check(pool, header->heap, user) ? header : nullptr;
 }
 
+// Null with errno ENOMEM, as the runtime's, when there is no memory.
 void* Allocate(size_t size, DWORD flags) {
     Pool& pool = GetPool();
-    if (size > static_cast<size_t>(PTRDIFF_MAX) - sizeof(BlockHeader)) return nullptr;
-    HANDLE heap = ThreadHeap(pool);
-    return Hand(pool, heap, HeapAlloc(heap, flags, size + sizeof(BlockHeader)));
+    void* user = nullptr;
+    if (size <= static_cast<size_t>(PTRDIFF_MAX) - sizeof(BlockHeader)) {
+        HANDLE heap = ThreadHeap(pool);
+        user = Hand(pool, heap, HeapAlloc(heap, flags, size + sizeof(BlockHeader)));
+    }
+    if (!user) errno = ENOMEM;
+    return user;
 }
 
 // After the library's last static object has gone; not at the process's end, which frees everything anyway.
@@ -133,7 +139,10 @@ BOOL WINAPI PdfiumEntry(HANDLE dll, DWORD reason, LPVOID reserved) {
 void* __cdecl malloc(size_t size) { return Allocate(size, 0); }
 
 void* __cdecl calloc(size_t count, size_t size) {
-    if (size && count > static_cast<size_t>(PTRDIFF_MAX) / size) return nullptr;
+    if (size && count > static_cast<size_t>(PTRDIFF_MAX) / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return Allocate(count * size, HEAP_ZERO_MEMORY);
 }
 
@@ -158,10 +167,15 @@ void* __cdecl realloc(void* user, size_t size) {
     Pool& pool = GetPool();
     BlockHeader* header = Ours(pool, user);
     if (!header) return pool.crtRealloc ? pool.crtRealloc(user, size) : nullptr;
-    if (size > static_cast<size_t>(PTRDIFF_MAX) - sizeof(BlockHeader)) return nullptr;
     HANDLE heap = header->heap;
-    void* moved = HeapReAlloc(heap, 0, header, size + sizeof(BlockHeader));
-    return moved ? Hand(pool, heap, moved) : nullptr;
+    void* moved = size <= static_cast<size_t>(PTRDIFF_MAX) - sizeof(BlockHeader)
+                      ? HeapReAlloc(heap, 0, header, size + sizeof(BlockHeader))
+                      : nullptr;
+    if (!moved) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return Hand(pool, heap, moved);
 }
 
 char* __cdecl _strdup(const char* text) {
