@@ -324,10 +324,10 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
         return;
     // The bars are drawn with the page: drawing each as it is set costs a few ms apiece on a shown window.
     StartView(m_window, FALSE);
-    if (!m_prerenderJob && document)
-        OpenPrerender(document->m_utf8Path);
-    if (m_prerenderJob && (!m_cache || !document || !document->m_document))
+    if (!document || !document->m_document)
         DropPrerender();
+    else if (!m_prerenderJob)
+        OpenPrerender(document->m_utf8Path);
     m_prerenderArmed = m_prerenderJob != nullptr;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }

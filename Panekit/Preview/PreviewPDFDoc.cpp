@@ -276,28 +276,37 @@ boost::shared_ptr<std::vector<int>> CPreviewPDFDoc::BuildHitLines(int kind, boos
         std::vector<boost::shared_ptr<ITextLineList>> perPage = LinesByPage(list, pages);
         for (int p = 0; p < pages; ++p) {
             const boost::shared_ptr<ITextLineList>& lines = perPage.empty() ? list : perPage[static_cast<size_t>(p)];
-            if (!lines)
+            if (!lines || AppendPageRowLines(p, lines, *result))
                 continue;
-            const double height = static_cast<size_t>(p) < m_pdf->m_pageSizes.size()
-                                      ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second
-                                      : 0;
-            // Read straight from the page's block where it has the search's own form: parsing every page with
-            // hits as XML was most of the cost.
-            std::vector<std::pair<double, double>> rows;
-            if (m_hitPositions->GetHitRows(p, lines, rows)) {
-                for (const auto& row : rows)
-                    result->push_back(PreviewPDFHitLine(p, height, row.first, row.second));
-                continue;
-            }
             PreviewPDFHitPositions parts;
             if (FAILED(m_hitPositions->GetHitPositions(p, color, lines, parts, &progress)))
                 continue;
-            AppendPreviewPDFHitLines(p, height, parts, *result);
+            AppendPreviewPDFHitLines(p, PageHeight(p), parts, *result);
         }
         std::sort(result->begin(), result->end());
     }
     cache = result;
     return cache;
+}
+
+double CPreviewPDFDoc::PageHeight(int page) const
+{
+    return page >= 0 && static_cast<size_t>(page) < m_pdf->m_pageSizes.size()
+               ? m_pdf->m_pageSizes[static_cast<size_t>(page)].second
+               : 0;
+}
+
+bool CPreviewPDFDoc::AppendPageRowLines(int page, const boost::shared_ptr<ITextLineList>& lines,
+                                        std::vector<int>& out)
+{
+    // Read straight from the page's block where it has the search's own form: parsing every page with hits as
+    // XML was most of the cost.
+    std::vector<std::pair<double, double>> rows;
+    if (!m_hitPositions->GetHitRows(page, lines, rows))
+        return false;
+    for (const auto& row : rows)
+        out.push_back(PreviewPDFHitLine(page, PageHeight(page), row.first, row.second));
+    return true;
 }
 
 std::vector<boost::shared_ptr<ITextLineList>> CPreviewPDFDoc::LinesByPage(const boost::shared_ptr<ITextLineList>& list,
@@ -361,19 +370,11 @@ int CPreviewPDFDoc::GetFirstHitLine(int kind)
         const boost::shared_ptr<ITextLineList>& lines = perPage[static_cast<size_t>(p)];
         if (!lines)
             continue;
-        std::vector<std::pair<double, double>> rows;
-        if (!m_hitPositions->GetHitRows(p, lines, rows))
+        std::vector<int> found;
+        if (!AppendPageRowLines(p, lines, found))
             return front(BuildHitLines(kind, cache));
-        if (rows.empty())
-            continue;
-        const double height =
-            static_cast<size_t>(p) < m_pdf->m_pageSizes.size() ? m_pdf->m_pageSizes[static_cast<size_t>(p)].second : 0;
-        int first = 0;
-        for (const auto& row : rows) {
-            const int line = PreviewPDFHitLine(p, height, row.first, row.second);
-            first = first ? std::min(first, line) : line;
-        }
-        return first;
+        if (!found.empty())
+            return *std::min_element(found.begin(), found.end());
     }
     return 0;
 }

@@ -139,6 +139,11 @@ private:
     void GoToAdjacentHit(bool forward);
     // The list's lines grouped by the page their text begins on; empty when the page table cannot tell.
     std::vector<boost::shared_ptr<ITextLineList>> LinesByPage(const boost::shared_ptr<ITextLineList>& list, int pages);
+    // A page's height in points; 0 beyond the document. The PDF is open.
+    double PageHeight(int page) const;
+    // The hit lines of a page's lines read straight from its block, added to out; false (nothing added) where
+    // the block is not in the form the search writes.
+    bool AppendPageRowLines(int page, const boost::shared_ptr<ITextLineList>& lines, std::vector<int>& out);
     void DropHitLines();
 
     CPreviewPDFHits* m_hitPositions = nullptr;

@@ -124,19 +124,9 @@ void CPreviewPDFView::CreateDocumentPane()
     if (!doc)
         return;
     const std::shared_ptr<Folio::FolioDocument> pdf = doc->GetPdfDocument();
-    if (m_pane && m_pane->m_window && ::IsWindow(m_pane->m_window) && pdf && pdf->m_document) {
-        // The pane's window takes the next document: the last one's place is kept first, as when it goes. The
-        // scroll bars are set several times on the way to the first hit; drawn once, with the page.
-        if (!m_heldPlacement || m_pane->m_document != pdf) {
-            EndPlacement();
-            m_heldPlacement = std::make_unique<CHeldRedraw>(m_pane->m_window);
-            SaveViewState();
-            m_item = doc->GetResultItem();
-            m_pane->ShowDocument(pdf);
-            if (!RestoreViewState())
-                static_cast<void>(GoToFirstHit(doc->GetShownHitKind(), false));
-            m_pane->PlaceFinal();
-        }
+    if (PaneWindowTakes(pdf)) {
+        if (!m_heldPlacement || m_pane->m_document != pdf)
+            PlaceInPaneWindow(*doc, pdf, true);
         // The hits are read by now: the page being drawn takes its highlights and starts on its text.
         m_pane->FetchPageDrawnAhead();
         EndPlacement();
@@ -171,17 +161,28 @@ void CPreviewPDFView::PlaceNextDocument()
 {
     CPreviewPDFDoc* doc = GetPDFDocument();
     const std::shared_ptr<Folio::FolioDocument> pdf = doc ? doc->GetPdfDocument() : nullptr;
-    if (!m_pane || !m_pane->m_window || !::IsWindow(m_pane->m_window) || !pdf || !pdf->m_document)
-        return;
     // Without a place of its own the item goes to its first hit, which needs the hits: placed with the views.
-    if (!SavedViewState(doc->GetResultItem()))
-        return;
+    if (PaneWindowTakes(pdf) && SavedViewState(doc->GetResultItem()))
+        PlaceInPaneWindow(*doc, pdf, false);
+}
+
+bool CPreviewPDFView::PaneWindowTakes(const std::shared_ptr<Folio::FolioDocument>& pdf) const
+{
+    return m_pane && m_pane->m_window && ::IsWindow(m_pane->m_window) && pdf && pdf->m_document;
+}
+
+void CPreviewPDFView::PlaceInPaneWindow(CPreviewPDFDoc& doc, const std::shared_ptr<Folio::FolioDocument>& pdf,
+                                        bool firstHit)
+{
+    // The last item's place is kept first, as when it goes. The scroll bars are set several times on the way to
+    // the place; drawn once, when drawing resumes.
     EndPlacement();
     m_heldPlacement = std::make_unique<CHeldRedraw>(m_pane->m_window);
     SaveViewState();
-    m_item = doc->GetResultItem();
+    m_item = doc.GetResultItem();
     m_pane->ShowDocument(pdf);
-    static_cast<void>(RestoreViewState());
+    if (!RestoreViewState() && firstHit)
+        static_cast<void>(GoToFirstHit(doc.GetShownHitKind(), false));
     m_pane->PlaceFinal();
 }
 

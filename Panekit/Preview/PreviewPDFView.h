@@ -12,6 +12,7 @@
 class CPreviewPDFDoc;
 
 namespace Folio {
+class FolioDocument;
 class FolioDocumentPane;
 struct FolioViewState;
 } // namespace Folio
@@ -80,6 +81,11 @@ private:
     std::shared_ptr<Folio::FolioViewState> SavedViewState(
         const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
     struct CHeldRedraw;
+    // The pane has a window that can take the PDF, which is open.
+    bool PaneWindowTakes(const std::shared_ptr<Folio::FolioDocument>& pdf) const;
+    // Shows the PDF in the pane's window with drawing held (EndPlacement resumes it), at the item's saved place
+    // or, with firstHit, at its first hit when it has none; the page in view is then drawn ahead.
+    void PlaceInPaneWindow(CPreviewPDFDoc& doc, const std::shared_ptr<Folio::FolioDocument>& pdf, bool firstHit);
     // The top of a page in the pane's layout; 0 beyond it.
     double PageTop(int page) const;
     // A page's height in points; 0 beyond the document.

@@ -101,12 +101,15 @@ BaseStream* ReadWhole(const std::wstring& path) {
 }
 
 // Displayed size of a page: its visible box, sides swapped by a quarter or three-quarter turn.
-void DisplayedSize(Page* page, double* width, double* height) {
-    double w = page->getCropWidth(), h = page->getCropHeight();
-    int r = page->getRotate();
-    if (r == 90 || r == 270) std::swap(w, h);
+void DisplayedSize(const PDFRectangle& crop, int rotate, double* width, double* height) {
+    double w = crop.x2 - crop.x1, h = crop.y2 - crop.y1;
+    if (rotate == 90 || rotate == 270) std::swap(w, h);
     *width = w;
     *height = h;
+}
+
+void DisplayedSize(Page* page, double* width, double* height) {
+    DisplayedSize(*page->getCropBox(), page->getRotate(), width, height);
 }
 
 // The boxes and turn a page takes from its page-tree nodes and its own dictionary, as poppler's PageAttrs reads
@@ -205,8 +208,8 @@ bool ReadPageSizes(PDFDoc& doc, std::vector<std::pair<double, double>>& sizes) {
             if (sizes.size() >= static_cast<size_t>(count)) return false;
             PageBoxes boxes = Inherit(node.boxes, kid.getDict());
             boxes.crop.clipTo(&boxes.media);
-            double w = boxes.crop.x2 - boxes.crop.x1, h = boxes.crop.y2 - boxes.crop.y1;
-            if (boxes.rotate == 90 || boxes.rotate == 270) std::swap(w, h);
+            double w, h;
+            DisplayedSize(boxes.crop, boxes.rotate, &w, &h);
             sizes.emplace_back(w, h);
             continue;
         }

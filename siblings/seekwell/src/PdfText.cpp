@@ -281,25 +281,14 @@ bool ReadKeptText(const std::wstring& pdfPath, std::wstring* text)
             return false;
         path = at->second;
     }
-    HANDLE h = CreateFileW(RIVULET::MakeLongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size = {};
-    bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 2 && size.QuadPart % 2 == 0 && size.QuadPart < MAXDWORD;
-    std::vector<uint8_t> bytes;
-    if (ok) {
-        bytes.resize(size_t(size.QuadPart));
-        DWORD read = 0;
-        ok = ReadFile(h, bytes.data(), DWORD(bytes.size()), &read, nullptr) && read == bytes.size() &&
-             bytes[0] == 0xFF && bytes[1] == 0xFE;
-    }
-    CloseHandle(h);
-    if (!ok)
+    std::string bytes;
+    // S_FALSE: longer than the limit.
+    if (RIVULET::ReadFileBytes(path, &bytes, MAXDWORD - 1) != S_OK || bytes.size() < 2 || bytes.size() % 2 != 0 ||
+        static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xFE)
         return false;
     text->resize((bytes.size() - 2) / 2);
     for (size_t i = 0; i < text->size(); ++i)
-        (*text)[i] = wchar_t(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+        (*text)[i] = wchar_t(static_cast<uint8_t>(bytes[2 + 2 * i]) | (static_cast<uint8_t>(bytes[3 + 2 * i]) << 8));
     return true;
 }
 } // namespace
