@@ -296,8 +296,7 @@ double CPreviewPDFDoc::PageHeight(int page) const
                : 0;
 }
 
-bool CPreviewPDFDoc::AppendPageRowLines(int page, const boost::shared_ptr<ITextLineList>& lines,
-                                        std::vector<int>& out)
+bool CPreviewPDFDoc::AppendPageRowLines(int page, const boost::shared_ptr<ITextLineList>& lines, std::vector<int>& out)
 {
     // Read straight from the page's block where it has the search's own form: parsing every page with hits as
     // XML was most of the cost.
