@@ -1,6 +1,7 @@
 #include "PreviewPDFView.h"
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <boost/make_shared.hpp>
 #include "AppMessages.h"
 #include "ErrorReport.h"
@@ -59,26 +60,40 @@ BOOL CPreviewPDFView::PreCreateWindow(CREATESTRUCT& cs)
 struct CPreviewPDFView::CHeldRedraw {
     HWND window;
     SCROLLINFO bars[2];
+    SCROLLBARINFO faces[2];
     LONG style;
-    explicit CHeldRedraw(HWND w) : window(w), bars(), style(0)
+    explicit CHeldRedraw(HWND w) : window(w), bars(), faces(), style(0)
     {
-        Read(bars, style);
+        Read(bars, faces, style);
         ::SendMessage(window, WM_SETREDRAW, FALSE, 0);
     }
-    void Read(SCROLLINFO (&info)[2], LONG& bits) const
+    void Read(SCROLLINFO (&info)[2], SCROLLBARINFO (&face)[2], LONG& bits) const
     {
         bits = ::GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
         for (int bar = 0; bar < 2; ++bar) {
             info[bar] = SCROLLINFO{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
             ::GetScrollInfo(window, bar == 0 ? SB_HORZ : SB_VERT, &info[bar]);
+            face[bar] = SCROLLBARINFO{};
+            face[bar].cbSize = sizeof(SCROLLBARINFO);
+            if (!::GetScrollBarInfo(window, bar == 0 ? OBJID_HSCROLL : OBJID_VSCROLL, &face[bar]))
+                face[bar].cbSize = 0;
         }
+    }
+    // The bar's pixels are those on the screen: the same place, thumb and states.
+    static bool LooksTheSame(const SCROLLBARINFO& was, const SCROLLBARINFO& now)
+    {
+        return was.cbSize && now.cbSize && ::EqualRect(&was.rcScrollBar, &now.rcScrollBar) &&
+               was.dxyLineButton == now.dxyLineButton && was.xyThumbTop == now.xyThumbTop &&
+               was.xyThumbBottom == now.xyThumbBottom &&
+               std::equal(std::begin(was.rgstate), std::end(was.rgstate), std::begin(now.rgstate));
     }
     ~CHeldRedraw()
     {
         ::SendMessage(window, WM_SETREDRAW, TRUE, 0);
         SCROLLINFO now[2];
+        SCROLLBARINFO looks[2];
         LONG bits = 0;
-        Read(now, bits);
+        Read(now, looks, bits);
         if (bits != style) {
             ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
             return;
@@ -92,6 +107,9 @@ struct CPreviewPDFView::CHeldRedraw {
         for (int bar = 0; bar < 2; ++bar) {
             if (now[bar].nMin == bars[bar].nMin && now[bar].nMax == bars[bar].nMax &&
                 now[bar].nPage == bars[bar].nPage && now[bar].nPos == bars[bar].nPos)
+                continue;
+            // A change too small to move the thumb by a pixel is not drawn (a thumb drawn is a few ms).
+            if (LooksTheSame(faces[bar], looks[bar]))
                 continue;
             const int kind = bar == 0 ? SB_HORZ : SB_VERT;
             bars[bar].fMask = now[bar].fMask = SIF_ALL | SIF_DISABLENOSCROLL;

@@ -46,6 +46,9 @@ public:
     void DestroyDocumentPane();
     bool SaveViewState();
     bool RestoreViewState();
+    // The place the item was left at; null when it has none.
+    std::shared_ptr<Folio::FolioViewState> SavedViewState(
+        const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
     // True when there is a hit line to go to; its highlight is chosen when the pane next wants it.
     bool GoToFirstHit(int kind, bool focus);
     void GoToAdjacentHit(int kind, bool forward);
@@ -77,9 +80,6 @@ private:
     // Where the item keeps its view state; null without an item, a pane or a property cache.
     IItemPropertyCache* ViewStateStore(const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
     IItemPropertyCache* ViewStateStore() const { return ViewStateStore(m_item); }
-    // The place the item was left at; null when it has none.
-    std::shared_ptr<Folio::FolioViewState> SavedViewState(
-        const boost::shared_ptr<INTERNAL_IFC::IContainerItem>& item) const;
     struct CHeldRedraw;
     // The pane has a window that can take the PDF, which is open.
     bool PaneWindowTakes(const std::shared_ptr<Folio::FolioDocument>& pdf) const;

@@ -694,21 +694,40 @@ TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
             std::function<void()> before;
             const wchar_t* next;
             bool horizontalChanges, verticalChanges;
+            bool thumbStays = false;
         } steps[] = {
             {"the vertical bar", [this] { Pane()->ScrollTo(0, 900); }, first, false, true},
             {"neither bar", [] {}, first, false, false},
+            // The next file is kept a pixel from here: its bar's values change, not its thumb's pixels.
+            {"the vertical bar by a pixel",
+             [this, second] {
+                 const std::shared_ptr<Folio::FolioViewState> kept =
+                     Controller()->GetPDFView()->SavedViewState(Result(second));
+                 ASSERT_TRUE(kept);
+                 const POINT origin = {0, 0};
+                 Pane()->SetZoom(kept->zoom, origin);
+                 Pane()->ScrollTo(kept->left / kept->zoom, (kept->top + 1) / kept->zoom);
+             },
+             second, false, true, true},
             {"both bars",
              [this] {
                  const POINT origin = {0, 0};
                  Pane()->SetZoom(2.0, origin);
                  Pane()->ScrollTo(40, 900);
              },
-             second, true, true},
+             first, true, true},
+        };
+        auto thumb = [](HWND window) {
+            SCROLLBARINFO info = {};
+            info.cbSize = sizeof info;
+            GetScrollBarInfo(window, OBJID_VSCROLL, &info);
+            return std::make_pair(info.xyThumbTop, info.xyThumbBottom);
         };
         for (const Step& step : steps) {
             step.before();
             m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
             const std::vector<int> last = bars(window);
+            const auto lastThumb = thumb(window);
             Load(step.next);
             ASSERT_NE(nullptr, Pane()) << step.what;
             ASSERT_EQ(window, Pane()->m_window) << step.what;
@@ -721,6 +740,9 @@ TEST_F(PdfPreviewTest, TheBarsOfANextPdfStandAsAWholeRedrawDrawsThem)
                 << theme << ", " << step.what;
             EXPECT_EQ(step.verticalChanges, !std::equal(last.begin() + 4, last.end(), now.begin() + 4))
                 << theme << ", " << step.what;
+            if (step.thumbStays) {
+                EXPECT_EQ(lastThumb, thumb(window)) << theme << ", " << step.what;
+            }
             const TestSupport::Image shown = asShown(window);
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
             const TestSupport::Image redrawn = asShown(window);
