@@ -211,8 +211,8 @@ int main()
     for (const wchar_t* name : fresh)
         if (const ItemPtr item = Result(*host, name))
             firstShowings.push_back(show(item));
-    // What the system takes to draw the bar that a next document changes (its page here), on the UI thread while
-    // the page renders on its worker.
+    // What the system takes to draw a scroll bar, which a next document whose bar's thumb moves costs the UI thread
+    // while its page renders on the worker (the two copies' bars differ by no pixel).
     std::vector<double> bars;
     SCROLLINFO bar = {sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(paneWindow, SB_VERT, &bar);
@@ -234,7 +234,7 @@ int main()
     if (!firstShowings.empty())
         std::printf("results selected for the first time: median %.2f ms, %.3f x the engine's\n", Median(firstShowings),
                     Median(firstShowings) / e);
-    std::printf("the changed scroll bar drawn by the system: median %.2f ms\n", Median(bars));
+    std::printf("a scroll bar drawn by the system: median %.2f ms\n", Median(bars));
     std::printf("RESULT pdfpreview.first_page_ms %.2f ms\n", p);
     std::printf("RESULT pdfpreview.engine_first_page_ms %.2f ms\n", e);
     std::printf("RESULT pdfpreview.first_page_vs_engine %.3f x\n", p / e);

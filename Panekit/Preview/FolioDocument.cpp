@@ -45,16 +45,19 @@ bool FolioDocument::Open(unsigned* error)
         m_pageCount = 0;
     m_pageSizes.clear();
     m_pageSizes.reserve(static_cast<size_t>(m_pageCount));
-    for (int i = 0; i < m_pageCount; ++i) {
-        FS_SIZEF size = {};
-        if (FPDF_GetPageSizeByIndexF(document, i, &size))
-            m_pageSizes.emplace_back(std::ceil(size.width), std::ceil(size.height));
-        else
-            m_pageSizes.emplace_back(612.0f, 792.0f);
-    }
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pageSizes.push_back(PageSize(document, i));
     m_primaryFetched.assign(static_cast<size_t>(m_pageCount), false);
     m_secondaryFetched.assign(static_cast<size_t>(m_pageCount), false);
     return true;
+}
+
+std::pair<float, float> FolioDocument::PageSize(FPDF_DOCUMENT document, int index)
+{
+    FS_SIZEF size = {};
+    if (FPDF_GetPageSizeByIndexF(document, index, &size))
+        return {std::ceil(size.width), std::ceil(size.height)};
+    return {612.0f, 792.0f};
 }
 
 std::string FolioDocument::Utf8Path(const std::wstring& path)
@@ -69,7 +72,7 @@ std::string FolioDocument::Utf8Path(const std::wstring& path)
     return utf8;
 }
 
-std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index)
+std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index, bool textOnWorker)
 {
     std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
     if (!m_document)
@@ -91,7 +94,7 @@ std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index)
     LoadPageHighlights(kHighlightSecondary, page);
     // The page's text is wanted as soon as it is drawn with highlights; a worker loads it while the page
     // renders. Two at most run, so that scrolling through many pages does not open the file many times over.
-    if ((!page->m_rawPrimary.empty() || !page->m_rawSecondary.empty()) && !page->IsTextLoading()) {
+    if (textOnWorker && (!page->m_rawPrimary.empty() || !page->m_rawSecondary.empty()) && !page->IsTextLoading()) {
         int loading = 0;
         for (const auto& entry : m_pages)
             loading += entry.second->IsTextLoading() ? 1 : 0;

@@ -25,8 +25,11 @@ public:
     bool Open(unsigned* error);
     // The path as the engine is given it.
     static std::string Utf8Path(const std::wstring& path);
-    // Empty when the document is not open or the page cannot be loaded (not cached then).
-    std::shared_ptr<FolioDocumentPage> GetDocumentPage(int index);
+    // A page's size in points as the layout takes it (whole points; letter size when the engine has none).
+    static std::pair<float, float> PageSize(FPDF_DOCUMENT document, int index);
+    // Empty when the document is not open or the page cannot be loaded (not cached then). A page with
+    // highlights has its text loaded on a worker meanwhile unless textOnWorker is false (loaded when wanted).
+    std::shared_ptr<FolioDocumentPage> GetDocumentPage(int index, bool textOnWorker = true);
     // Fetches a page's raw highlights of kind 3 or 4 once; runs with the library mutex held.
     void LoadPageHighlights(int kind, const std::shared_ptr<FolioDocumentPage>& page);
 

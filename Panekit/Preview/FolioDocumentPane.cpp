@@ -327,7 +327,7 @@ void FolioDocumentPane::ShowDocument(const std::shared_ptr<FolioDocument>& docum
     if (!document || !document->m_document)
         DropPrerender();
     else if (!m_prerenderJob)
-        OpenPrerender(document->m_utf8Path);
+        OpenPrerender(document->m_utf8Path, CPageRequest());
     m_prerenderArmed = m_prerenderJob != nullptr;
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
@@ -583,6 +583,13 @@ bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
 std::shared_ptr<FolioViewState> FolioDocumentPane::GetViewState() const
 {
     auto state = std::make_shared<FolioViewState>();
+    state->page = FirstPageInView();
+    if (state->page >= 0 && m_document && static_cast<size_t>(state->page) < m_document->m_pageSizes.size()) {
+        const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(state->page)];
+        const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
+        state->pageWidth = size.cx;
+        state->pageHeight = size.cy;
+    }
     state->left = m_scrollX * m_zoom;
     state->top = m_scrollY * m_zoom;
     state->right = (m_scrollX + m_visibleWidth) * m_zoom;
@@ -613,7 +620,7 @@ void FolioDocumentPane::SelectHighlightAt(int x, int y)
     if (page == -1 || !m_document)
         return;
     ChoosePendingHighlight();
-    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(page);
+    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(page, false);
     if (!object)
         return;
     {
@@ -640,8 +647,9 @@ std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToPageHighlight(int kind, i
 
 void FolioDocumentPane::GoToPageHighlightWhenWanted(int kind, int page, bool first)
 {
+    // With a worker about to draw the page, its text is loaded when the paint waits for the drawing.
     if (m_document)
-        m_document->GetDocumentPage(page);
+        m_document->GetDocumentPage(page, !m_prerenderJob);
     m_pendingHighlight.set = true;
     m_pendingHighlight.kind = kind;
     m_pendingHighlight.page = page;
@@ -666,7 +674,7 @@ void FolioDocumentPane::ChoosePendingHighlight()
 std::shared_ptr<CHighlightRect> FolioDocumentPane::ChoosePageHighlight(int kind, int page, bool first)
 {
     std::shared_ptr<CHighlightRect> result;
-    std::shared_ptr<FolioDocumentPage> object = m_document ? m_document->GetDocumentPage(page) : nullptr;
+    std::shared_ptr<FolioDocumentPage> object = m_document ? m_document->GetDocumentPage(page, false) : nullptr;
     if (!object)
         return result;
     {
@@ -688,7 +696,7 @@ std::shared_ptr<CHighlightRect> FolioDocumentPane::GoToAdjacentHighlight(int kin
     if (!current || !m_document)
         return result;
     m_pendingHighlight.set = false;
-    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(static_cast<int>(current->page));
+    std::shared_ptr<FolioDocumentPage> object = m_document->GetDocumentPage(static_cast<int>(current->page), false);
     if (!object)
         return result;
     {
@@ -733,6 +741,7 @@ void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
     ChoosePendingHighlight();
+    ResolveHighlightsDrawnAhead();
     if (m_prerenderArmed) {
         // Painted without drawing held first: the page is drawn here, and the waiting worker is given up.
         m_prerenderArmed = false;
@@ -906,29 +915,54 @@ struct FolioDocumentPane::CPrerenderJob {
             CloseHandle(finished);
     }
     const std::string path;
-    // Set once the fields below are written, or to give the job up (cancelled).
+    // Drawn as soon as the copy is open, when set before the job is posted: the page and zoom the file was last
+    // left at, which its place mostly turns out to show again.
+    CPageRequest ahead;
+    // Set once page is written, or to give the job up (cancelled).
     HANDLE go;
     std::atomic<bool> cancelled{false};
-    int index = -1;
-    void* pixels = nullptr;
-    int width = 0, height = 0;
-    double zoom = 0;
-    // Set when the worker no longer touches the pixels; drawn says whether the page is in them.
+    CPageRequest page;
+    // Set when the worker no longer touches either request's pixels; drawn says whether page is in its pixels.
     HANDLE finished;
     std::atomic<bool> drawn{false};
 
     void Run()
     {
         FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+        FPDF_PAGE loaded = nullptr;
+        int loadedIndex = -1;
+        bool aheadDrawn = false;
+        if (document && ahead.index >= 0 && !cancelled) {
+            // Only at the size the owner's layout will give the page, which this copy's sizes tell.
+            const std::pair<float, float> size = FolioDocument::PageSize(document, ahead.index);
+            const SIZE bitmap = FolioDocumentPage::BitmapSize(size.first, size.second, ahead.zoom);
+            if (bitmap.cx == ahead.width && bitmap.cy == ahead.height &&
+                (loaded = FPDF_LoadPage(document, ahead.index)) != nullptr) {
+                loadedIndex = ahead.index;
+                RenderPagePixels(loaded, ahead.pixels, ahead.width, ahead.height, ahead.zoom);
+                aheadDrawn = true;
+            }
+        }
         WaitForSingleObject(go, INFINITE);
-        FPDF_PAGE page = document && !cancelled ? FPDF_LoadPage(document, index) : nullptr;
-        if (page)
-            RenderPagePixels(page, pixels, width, height, zoom);
-        drawn = page != nullptr;
+        if (document && !cancelled) {
+            if (aheadDrawn && page.pixels == ahead.pixels && page.SameAs(ahead)) {
+                drawn = true;
+            } else {
+                if (loaded && loadedIndex != page.index) {
+                    FPDF_ClosePage(loaded);
+                    loaded = nullptr;
+                }
+                if (!loaded)
+                    loaded = FPDF_LoadPage(document, page.index);
+                if (loaded)
+                    RenderPagePixels(loaded, page.pixels, page.width, page.height, page.zoom);
+                drawn = loaded != nullptr;
+            }
+        }
         SetEvent(finished);
         // The copy is closed after the page is handed over.
-        if (page)
-            FPDF_ClosePage(page);
+        if (loaded)
+            FPDF_ClosePage(loaded);
         if (document)
             FPDF_CloseDocument(document);
     }
@@ -994,10 +1028,18 @@ bool FolioDocumentPane::OpenedAheadFor(const std::string& utf8Path) const
     return m_prerenderJob && m_prerenderIndex < 0 && m_prerenderJob->path == utf8Path;
 }
 
-void FolioDocumentPane::OpenAhead(const std::string& utf8Path)
+void FolioDocumentPane::OpenAhead(const std::string& utf8Path, const FolioViewState* place)
 {
     m_prerenderArmed = false;
-    OpenPrerender(utf8Path);
+    CPageRequest ahead;
+    if (place && place->page >= 0 && place->pageWidth > 0 && place->pageHeight > 0 && place->zoom > 0 &&
+        std::min(place->pageWidth, place->pageHeight) <= kWholePageLimit) {
+        ahead.index = place->page;
+        ahead.width = place->pageWidth;
+        ahead.height = place->pageHeight;
+        ahead.zoom = place->zoom;
+    }
+    OpenPrerender(utf8Path, ahead);
 }
 
 void FolioDocumentPane::PlaceFinal()
@@ -1008,7 +1050,7 @@ void FolioDocumentPane::PlaceFinal()
     StartPrerender();
 }
 
-void FolioDocumentPane::OpenPrerender(const std::string& utf8Path)
+void FolioDocumentPane::OpenPrerender(const std::string& utf8Path, CPageRequest ahead)
 {
     DropPrerender();
     if (!m_window || !m_cache || utf8Path.empty())
@@ -1020,8 +1062,42 @@ void FolioDocumentPane::OpenPrerender(const std::string& utf8Path)
     auto job = std::make_shared<CPrerenderJob>(utf8Path);
     if (!job->go || !job->finished)
         return;
+    if (ahead.index >= 0) {
+        m_aheadBitmap = PageBitmap(ahead.width, ahead.height, &ahead.pixels);
+        job->ahead = m_aheadBitmap ? ahead : CPageRequest();
+    }
     m_prerenderWorker->Post(job);
     m_prerenderJob = job;
+}
+
+HBITMAP FolioDocumentPane::PageBitmap(int width, int height, void** pixels)
+{
+    *pixels = nullptr;
+    HBITMAP bitmap = m_cache ? m_cache->TakeSpare(width, height) : nullptr;
+    DIBSECTION held = {};
+    if (bitmap && GetObjectW(bitmap, sizeof held, &held) == sizeof held && held.dsBm.bmBits) {
+        GdiFlush();
+        *pixels = held.dsBm.bmBits;
+        return bitmap;
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    bitmap = CreateSection(nullptr, width, height, pixels);
+    if (bitmap && *pixels)
+        return bitmap;
+    if (bitmap)
+        DeleteObject(bitmap);
+    *pixels = nullptr;
+    return nullptr;
+}
+
+int FolioDocumentPane::FirstPageInView() const
+{
+    const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
+    for (size_t i = 0; i < m_layout.size(); ++i)
+        if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void FolioDocumentPane::StartPrerender()
@@ -1031,40 +1107,29 @@ void FolioDocumentPane::StartPrerender()
     if (!m_window || !m_cache || !m_document || !m_document->m_document ||
         static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
         return DropPrerender();
-    int index = -1;
-    const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
-    for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
-        if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
-            index = static_cast<int>(i);
+    const int index = FirstPageInView();
     if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
         return DropPrerender();
     // The size RenderToBitmap gives the page, which is not loaded yet.
     const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(index)];
     const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
-    const int w = size.cx, h = size.cy;
-    if (w <= 0 || h <= 0)
+    CPageRequest request;
+    request.index = index;
+    request.width = size.cx;
+    request.height = size.cy;
+    request.zoom = m_zoom;
+    if (request.width <= 0 || request.height <= 0)
         return DropPrerender();
-    HBITMAP bitmap = m_cache->TakeSpare(w, h);
-    void* pixels = nullptr;
-    DIBSECTION held = {};
-    if (bitmap && GetObjectW(bitmap, sizeof held, &held) == sizeof held && held.dsBm.bmBits) {
-        GdiFlush();
-        pixels = held.dsBm.bmBits;
-    } else {
-        if (bitmap)
-            DeleteObject(bitmap);
-        bitmap = CreateSection(nullptr, w, h, &pixels);
-    }
-    if (!bitmap || !pixels) {
-        if (bitmap)
-            DeleteObject(bitmap);
+    HBITMAP bitmap = nullptr;
+    if (m_aheadBitmap && request.SameAs(m_prerenderJob->ahead)) {
+        // The page the worker drew as soon as its copy opened.
+        bitmap = m_aheadBitmap;
+        m_aheadBitmap = nullptr;
+        request.pixels = m_prerenderJob->ahead.pixels;
+    } else if ((bitmap = PageBitmap(request.width, request.height, &request.pixels)) == nullptr) {
         return DropPrerender();
     }
-    m_prerenderJob->index = index;
-    m_prerenderJob->pixels = pixels;
-    m_prerenderJob->width = w;
-    m_prerenderJob->height = h;
-    m_prerenderJob->zoom = m_zoom;
+    m_prerenderJob->page = request;
     SetEvent(m_prerenderJob->go);
     m_prerenderIndex = index;
     m_prerenderZoom = m_zoom;
@@ -1073,9 +1138,21 @@ void FolioDocumentPane::StartPrerender()
 
 void FolioDocumentPane::FetchPageDrawnAhead()
 {
-    // Loaded while the worker draws: the page fetches its highlights and starts loading its text beside it.
+    // Loaded while the worker draws: the page fetches its highlights; its text waits for the paint.
     if (m_prerenderJob && m_prerenderIndex >= 0 && m_document)
-        m_document->GetDocumentPage(m_prerenderIndex);
+        m_document->GetDocumentPage(m_prerenderIndex, false);
+}
+
+void FolioDocumentPane::ResolveHighlightsDrawnAhead()
+{
+    // The page's text is loaded from the shown document while the worker still draws the page: a worker of its
+    // own, opening the file a third time beside the drawing, slowed the drawing by more than it saved.
+    if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document)
+        return;
+    if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false)) {
+        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+        page->GetHighlightList(kHighlightBoth);
+    }
 }
 
 HBITMAP FolioDocumentPane::TakePrerender(int index)
@@ -1089,6 +1166,7 @@ HBITMAP FolioDocumentPane::TakePrerender(int index)
     const bool drawn = m_prerenderJob->drawn;
     // The worker only closes its copy from here.
     m_prerenderJob.reset();
+    KeepAheadBitmap();
     if (drawn) {
         ++m_pagesDrawnAhead;
         return bitmap;
@@ -1106,10 +1184,11 @@ void FolioDocumentPane::DropPrerender()
     if (m_prerenderJob) {
         m_prerenderJob->cancelled = true;
         SetEvent(m_prerenderJob->go);
-        // The bitmap is the worker's until it lets the pixels go.
+        // The bitmaps are the worker's until it lets the pixels go.
         WaitForSingleObject(m_prerenderJob->finished, INFINITE);
         m_prerenderJob.reset();
     }
+    KeepAheadBitmap();
     if (m_prerenderBitmap) {
         if (m_cache)
             m_cache->AddSpare(m_prerenderBitmap);
@@ -1118,6 +1197,17 @@ void FolioDocumentPane::DropPrerender()
     }
     m_prerenderBitmap = nullptr;
     m_prerenderIndex = -1;
+}
+
+void FolioDocumentPane::KeepAheadBitmap()
+{
+    if (!m_aheadBitmap)
+        return;
+    if (m_cache)
+        m_cache->AddSpare(m_aheadBitmap);
+    else
+        DeleteObject(m_aheadBitmap);
+    m_aheadBitmap = nullptr;
 }
 
 void FolioDocumentPane::UpdateVisiblePages(int current, const std::set<int>& pages)

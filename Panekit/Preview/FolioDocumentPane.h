@@ -53,6 +53,10 @@ struct FolioViewState {
     double right = 0;
     double bottom = 0;
     double zoom = 1;
+    // The first page in view and the size of its bitmap at zoom; -1 and 0 without one.
+    int page = -1;
+    int pageWidth = 0;
+    int pageHeight = 0;
 };
 
 struct CLayoutRect {
@@ -91,8 +95,10 @@ public:
     // Shows document from its start, fitted to the width, as a new pane on this window would.
     void ShowDocument(const std::shared_ptr<FolioDocument>& document);
     // The file the owner is about to show (its path as FolioDocument::Utf8Path gives it): the worker opens a
-    // copy of its own meanwhile. ShowDocument of another file gives the copy up.
-    void OpenAhead(const std::string& utf8Path);
+    // copy of its own meanwhile, and with the place the file was left at (null when none) draws the page that
+    // was in view there, which the owner's placement then mostly takes. ShowDocument of another file gives the
+    // copy up.
+    void OpenAhead(const std::string& utf8Path, const FolioViewState* place);
     // The owner's place for the document ShowDocument took is final (drawing still held): the page in view is
     // drawn ahead from now on, not only once drawing resumes.
     void PlaceFinal();
@@ -149,8 +155,23 @@ private:
     // The first page in view, rendered whole on a worker from a document of its own while the rest of the
     // preview is made ready: the worker opens its document when the owner opens the file (OpenAhead) or else
     // when ShowDocument runs, and renders once the owner's place is final (PlaceFinal, or drawing back on).
+    struct CPageRequest {
+        int index = -1;
+        void* pixels = nullptr;
+        int width = 0, height = 0;
+        double zoom = 0;
+        bool SameAs(const CPageRequest& other) const
+        {
+            return index == other.index && width == other.width && height == other.height && zoom == other.zoom;
+        }
+    };
     struct CPrerenderJob;
-    void OpenPrerender(const std::string& utf8Path);
+    void OpenPrerender(const std::string& utf8Path, CPageRequest ahead);
+    // A page bitmap of width x height, a spare of the cache's when one fits, with its pixels; null on failure.
+    HBITMAP PageBitmap(int width, int height, void** pixels);
+    int FirstPageInView() const;
+    // The bitmap given to the worker for the page it drew ahead, when its placement did not take it: a spare.
+    void KeepAheadBitmap();
     // A job waits with its copy of this file, not yet given a page.
     bool OpenedAheadFor(const std::string& utf8Path) const;
     void StartPrerender();
@@ -167,6 +188,8 @@ private:
 
     std::shared_ptr<CHighlightRect> ChoosePageHighlight(int kind, int page, bool first);
     void ChoosePendingHighlight();
+    // The highlights of the page a worker is drawing, made ready before the paint waits for its bitmap.
+    void ResolveHighlightsDrawnAhead();
 
     struct CPendingHighlight {
         bool set = false;
@@ -180,6 +203,7 @@ private:
     int m_prerenderIndex = -1;
     double m_prerenderZoom = 0;
     HBITMAP m_prerenderBitmap = nullptr;
+    HBITMAP m_aheadBitmap = nullptr;
     std::shared_ptr<CPrerenderJob> m_prerenderJob;
     // The worker lives as long as the pane, so no document waits for a thread to be made.
     struct CPrerenderWorker;

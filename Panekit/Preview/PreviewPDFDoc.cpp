@@ -137,9 +137,11 @@ HRESULT CPreviewPDFDoc::OpenPdfDocument(const boost::shared_ptr<INTERNAL_IFC::IC
         delete m_hitPositions;
         m_hitPositions = nullptr;
         auto pdf = std::make_shared<Folio::FolioDocument>(static_cast<LPCWSTR>(path), this);
-        // The pane's worker opens its own copy of the file for the first page while this one opens.
-        if (Folio::FolioDocumentPane* pane = GetPane())
-            pane->OpenAhead(Folio::FolioDocument::Utf8Path(pdf->m_path));
+        // The pane's worker opens its own copy of the file for the first page while this one opens, and draws
+        // the page an item shown again was left at.
+        if (CPreviewPDFView* view = GetPDFView())
+            if (Folio::FolioDocumentPane* pane = view->GetPane())
+                pane->OpenAhead(Folio::FolioDocument::Utf8Path(pdf->m_path), view->SavedViewState(item).get());
         unsigned error = 0;
         if (!pdf->Open(&error)) {
             // Nothing of the previous file stays: the views drop its pages and the host shows this item

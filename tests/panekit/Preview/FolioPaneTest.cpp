@@ -477,8 +477,10 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
     Repaint();
     // The owner holds drawing while it places the next document; the page in view when drawing comes back, or
     // when the owner says its place is final, is drawn ahead. Where the zoom or the place changes before or after
-    // that, the picture still follows it. A copy the worker opened ahead serves only the file it was opened for.
+    // that, the picture still follows it. A copy the worker opened ahead serves only the file it was opened for;
+    // the page it drew at once from the place the file was left at serves only when the document lands there.
     enum Ahead { kNotAhead, kSameFile, kOtherFile };
+    enum Place { kNoPlace, kWhereItLands, kAnotherPage, kAnotherZoom, kASizeNotTheFiles };
     struct Case {
         const char* what;
         bool held;
@@ -487,6 +489,7 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
         Ahead ahead;
         bool finalBeforeMove;
         bool drawnAhead;
+        Place place = kNoPlace;
     };
     const Case cases[] = {
         {"at its start", true, 0, 0, 0, kNotAhead, false, true},
@@ -500,12 +503,44 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
         {"opened ahead for another file", true, 0, 0, 0, kOtherFile, false, true},
         {"opened ahead without drawing held", false, 0, 0, 0, kSameFile, false, false},
         {"placed final, then zoomed and moved", true, 1.0, 1200, 0, kSameFile, true, false},
+        {"drawn at once where it lands", true, 1.0, 1200, 0, kSameFile, false, true, kWhereItLands},
+        {"drawn at once for another page", true, 1.0, 1200, 0, kSameFile, false, true, kAnotherPage},
+        {"drawn at once at another zoom", true, 1.0, 1200, 0, kSameFile, false, true, kAnotherZoom},
+        {"not drawn at once at a size the file does not give", true, 1.0, 1200, 0, kSameFile, false, true,
+         kASizeNotTheFiles},
+        {"drawn at once, then zoomed after drawing came back", true, 1.0, 1201, 0.6, kSameFile, false, false,
+         kWhereItLands},
+        {"drawn at once, shown without drawing held", false, 1.0, 1200, 0, kSameFile, false, false, kWhereItLands},
+        {"drawn at once for another file", true, 1.0, 1200, 0, kOtherFile, false, true, kWhereItLands},
     };
     const POINT origin = {0, 0};
     for (const Case& c : cases) {
+        // The place the file was left at: where this case lands, in the document shown now (the same file).
+        Folio::FolioViewState place;
+        if (c.place != kNoPlace) {
+            const double zoom = pane_->m_zoom, x = pane_->m_scrollX, y = pane_->m_scrollY;
+            pane_->SetZoom(c.zoomWhileHeld, origin);
+            pane_->ScrollTo(0, c.yWhileHeld);
+            place = *pane_->GetViewState();
+            ASSERT_GE(place.page, 0) << c.what;
+            const std::pair<float, float> size = document_->m_pageSizes.at(static_cast<size_t>(place.page));
+            if (c.place == kAnotherPage)
+                place.page = place.page > 0 ? 0 : 1;
+            if (c.place == kAnotherZoom) {
+                place.zoom *= 1.1;
+                const SIZE bitmap = Folio::FolioDocumentPage::BitmapSize(size.first, size.second, place.zoom);
+                place.pageWidth = bitmap.cx;
+                place.pageHeight = bitmap.cy;
+            }
+            if (c.place == kASizeNotTheFiles)
+                place.pageWidth += 7;
+            pane_->SetZoom(zoom, origin);
+            pane_->ScrollTo(x, y);
+        }
         auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
         if (c.ahead != kNotAhead)
-            pane_->OpenAhead(Folio::FolioDocument::Utf8Path(c.ahead == kSameFile ? path_ : path_ + L".other.pdf"));
+            pane_->OpenAhead(Folio::FolioDocument::Utf8Path(c.ahead == kSameFile ? path_ : path_ + L".other.pdf"),
+                             c.place != kNoPlace ? &place : nullptr);
         unsigned error = 0;
         ASSERT_TRUE(next->Open(&error)) << error;
         const int drawnAhead = pane_->m_pagesDrawnAhead;
