@@ -94,7 +94,7 @@ std::shared_ptr<FolioDocumentPage> FolioDocument::GetDocumentPage(int index, boo
     LoadPageHighlights(kHighlightSecondary, page);
     // The page's text is wanted as soon as it is drawn with highlights; a worker loads it while the page
     // renders. Two at most run, so that scrolling through many pages does not open the file many times over.
-    if (textOnWorker && (!page->m_rawPrimary.empty() || !page->m_rawSecondary.empty()) && !page->IsTextLoading()) {
+    if (textOnWorker && page->WantsText() && !page->IsTextLoading()) {
         int loading = 0;
         for (const auto& entry : m_pages)
             loading += entry.second->IsTextLoading() ? 1 : 0;

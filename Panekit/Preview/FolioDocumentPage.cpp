@@ -111,6 +111,14 @@ void FolioDocumentPage::StartTextLoad(const std::string& utf8Path)
     }
 }
 
+void FolioDocumentPage::AdoptTextSource(std::unique_ptr<CPageTextSource> source)
+{
+    if (!source || !source->text || m_textPage || m_textLoad.valid())
+        return;
+    m_textSource = std::move(source);
+    m_textPage = m_textSource->text;
+}
+
 FPDF_TEXTPAGE FolioDocumentPage::TextPage()
 {
     if (m_textPage)

@@ -72,6 +72,10 @@ public:
     void StartTextLoad(const std::string& utf8Path);
     // True while a text load started by StartTextLoad has not been taken.
     bool IsTextLoading() const { return m_textLoad.valid(); }
+    // Takes this page's text loaded from a copy of its file elsewhere, unless its own is loaded or loading.
+    void AdoptTextSource(std::unique_ptr<CPageTextSource> source);
+    // The page has highlights still to be placed from its text.
+    bool WantsText() const { return !m_rawPrimary.empty() || !m_rawSecondary.empty(); }
     // True when a highlight of the merged list meets the visible part (page view space). Takes the library mutex.
     bool HasHighlightsIn(const CViewRect& visible);
     // dc holds the part visible (page view space) of the page at zoom, at its origin, or in area when one is

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <new>
 #include <string>
 #include <system_error>
 #include "FolioDocument.h"
@@ -740,6 +741,7 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
+    TakeTextDrawnAhead();
     ChoosePendingHighlight();
     ResolveHighlightsDrawnAhead();
     if (m_prerenderArmed) {
@@ -902,7 +904,8 @@ struct FolioDocumentPane::CPrerenderJob {
     explicit CPrerenderJob(const std::string& file)
         : path(file),
           go(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          finished(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+          finished(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          textReady(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
     }
     CPrerenderJob(const CPrerenderJob&) = delete;
@@ -913,6 +916,8 @@ struct FolioDocumentPane::CPrerenderJob {
             CloseHandle(go);
         if (finished)
             CloseHandle(finished);
+        if (textReady)
+            CloseHandle(textReady);
     }
     const std::string path;
     // Drawn as soon as the copy is open, when set before the job is posted: the page and zoom the file was last
@@ -925,6 +930,14 @@ struct FolioDocumentPane::CPrerenderJob {
     // Set when the worker no longer touches either request's pixels; drawn says whether page is in its pixels.
     HANDLE finished;
     std::atomic<bool> drawn{false};
+    // The page's text for its highlights, loaded from the copy once the page is drawn when the owner wants it
+    // (textWanted) and has not started on it itself; whoever comes first claims it. textReady is set once text is
+    // written by the worker's claim.
+    static constexpr int kTextUnclaimed = 0, kWorkersText = 1, kOwnersText = 2;
+    std::atomic<bool> textWanted{false};
+    std::atomic<int> textClaim{kTextUnclaimed};
+    HANDLE textReady;
+    std::unique_ptr<CPageTextSource> text;
 
     void Run()
     {
@@ -960,6 +973,20 @@ struct FolioDocumentPane::CPrerenderJob {
             }
         }
         SetEvent(finished);
+        int unclaimed = kTextUnclaimed;
+        if (drawn && loaded && textWanted && textClaim.compare_exchange_strong(unclaimed, kWorkersText)) {
+            // The text keeps the copy open: the owner's page closes it with the text.
+            std::unique_ptr<CPageTextSource> source(new (std::nothrow) CPageTextSource());
+            if (source) {
+                source->text = FPDFText_LoadPage(loaded);
+                source->page = loaded;
+                source->document = document;
+                loaded = nullptr;
+                document = nullptr;
+            }
+            text = std::move(source);
+            SetEvent(textReady);
+        }
         // The copy is closed after the page is handed over.
         if (loaded)
             FPDF_ClosePage(loaded);
@@ -1060,7 +1087,7 @@ void FolioDocumentPane::OpenPrerender(const std::string& utf8Path, CPageRequest 
     if (!m_prerenderWorker->Running())
         return; // no thread to be had: the page is drawn when it is painted
     auto job = std::make_shared<CPrerenderJob>(utf8Path);
-    if (!job->go || !job->finished)
+    if (!job->go || !job->finished || !job->textReady)
         return;
     if (ahead.index >= 0) {
         m_aheadBitmap = PageBitmap(ahead.width, ahead.height, &ahead.pixels);
@@ -1138,15 +1165,33 @@ void FolioDocumentPane::StartPrerender()
 
 void FolioDocumentPane::FetchPageDrawnAhead()
 {
-    // Loaded while the worker draws: the page fetches its highlights; its text waits for the paint.
-    if (m_prerenderJob && m_prerenderIndex >= 0 && m_document)
-        m_document->GetDocumentPage(m_prerenderIndex, false);
+    // Loaded while the worker draws: the page fetches its highlights, whose text the worker loads once the page
+    // is drawn unless the paint comes first.
+    if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document)
+        return;
+    const std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false);
+    if (page && page->WantsText())
+        m_prerenderJob->textWanted = true;
+}
+
+void FolioDocumentPane::TakeTextDrawnAhead()
+{
+    if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document || !m_prerenderJob->textWanted)
+        return;
+    int unclaimed = CPrerenderJob::kTextUnclaimed;
+    if (m_prerenderJob->textClaim.compare_exchange_strong(unclaimed, CPrerenderJob::kOwnersText))
+        return; // still drawing: the text is loaded here, beside it
+    WaitForSingleObject(m_prerenderJob->textReady, INFINITE);
+    std::unique_ptr<CPageTextSource> text = std::move(m_prerenderJob->text);
+    if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false))
+        page->AdoptTextSource(std::move(text));
 }
 
 void FolioDocumentPane::ResolveHighlightsDrawnAhead()
 {
-    // The page's text is loaded from the shown document while the worker still draws the page: a worker of its
-    // own, opening the file a third time beside the drawing, slowed the drawing by more than it saved.
+    // The page's text is loaded from the shown document while the worker still draws the page (else the worker
+    // loaded it from its copy): a worker of its own, opening the file a third time beside the drawing, slowed
+    // the drawing by more than it saved.
     if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document)
         return;
     if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false)) {

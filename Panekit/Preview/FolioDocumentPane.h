@@ -188,6 +188,8 @@ private:
 
     std::shared_ptr<CHighlightRect> ChoosePageHighlight(int kind, int page, bool first);
     void ChoosePendingHighlight();
+    // The text the worker loaded for the page it drew, when it came to it before the paint.
+    void TakeTextDrawnAhead();
     // The highlights of the page a worker is drawing, made ready before the paint waits for its bitmap.
     void ResolveHighlightsDrawnAhead();
 

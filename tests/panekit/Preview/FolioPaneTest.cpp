@@ -571,6 +571,49 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
     document_ = last;
 }
 
+// The page drawn ahead gets its highlights from its text, loaded by the pane when it paints while the worker
+// still draws, or by the worker once it has drawn when the paint comes later: the same highlights either way,
+// and every next document is drawn ahead.
+TEST_F(FolioPaneTest, ThePageDrawnAheadHasTheSameHighlightsWhoeverLoadsItsText)
+{
+    OpenPane(path_, 500, 400);
+    Repaint();
+    auto rects = [](const std::shared_ptr<Folio::FolioDocument>& document) {
+        std::vector<std::vector<double>> out;
+        std::shared_ptr<Folio::FolioDocumentPage> page = document->GetDocumentPage(0, false);
+        if (!page)
+            return out;
+        std::lock_guard<std::mutex> lock(Folio::GetReaderResources().mutex);
+        for (const auto& r : page->GetHighlightList(Folio::kHighlightBoth))
+            out.push_back({r->left, r->top, r->right, r->bottom});
+        return out;
+    };
+    const std::vector<std::vector<double>> expected = rects(document_);
+    ASSERT_EQ(2u, expected.size()) << "the engine finds the word twice on the first page";
+    const TestSupport::Image shown = PaintToImage();
+    for (const DWORD paintAfterMs : {0u, 0u, 300u, 300u}) {
+        const int drawnAhead = pane_->m_pagesDrawnAhead;
+        auto next = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
+        pane_->OpenAhead(Folio::FolioDocument::Utf8Path(path_), nullptr);
+        unsigned error = 0;
+        ASSERT_TRUE(next->Open(&error)) << error;
+        SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+        pane_->ShowDocument(next);
+        document_ = next;
+        pane_->PlaceFinal();
+        pane_->FetchPageDrawnAhead();
+        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        // Time for the worker to finish and take the text first; whichever comes first, nothing below is timed.
+        Sleep(paintAfterMs);
+        const TestSupport::Image painted = PaintToImage();
+        EXPECT_EQ(drawnAhead + 1, pane_->m_pagesDrawnAhead) << paintAfterMs;
+        EXPECT_EQ(expected, rects(next)) << paintAfterMs;
+        ASSERT_EQ(shown.width, painted.width);
+        ASSERT_EQ(shown.height, painted.height);
+        EXPECT_TRUE(shown.pixels == painted.pixels) << "page and highlights, painted after " << paintAfterMs << " ms";
+    }
+}
+
 TEST_F(FolioPaneTest, TheCurrentPageIsTheLastWhoseTopIsAboveTheMiddle)
 {
     OpenPane(path_, 500, 400);
