@@ -181,13 +181,22 @@ HBITMAP FolioDocumentPage::RenderToBitmap(HDC dc, double zoom, HBITMAP spare)
 
 void RenderPagePixels(FPDF_PAGE page, void* pixels, int w, int h, double zoom)
 {
+    RenderPagePixelRows(page, pixels, w, h, zoom, 0, h);
+}
+
+void RenderPagePixelRows(FPDF_PAGE page, void* pixels, int w, int h, double zoom, int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, h);
+    if (bottom <= top)
+        return;
     FPDF_BITMAP bitmap = FPDFBitmap_CreateEx(w, h, FPDFBitmap_BGRx, pixels, w * 4);
     if (!bitmap)
         return;
-    FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xFFFFFFFF);
+    FPDFBitmap_FillRect(bitmap, 0, top, w, bottom - top, 0xFFFFFFFF);
     const float z = static_cast<float>(zoom);
     const FS_MATRIX matrix = {z, 0, 0, z, 0, 0};
-    const FS_RECTF clip = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const FS_RECTF clip = {0, static_cast<float>(top), static_cast<float>(w), static_cast<float>(bottom)};
     FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip, FPDF_ANNOT | FPDF_LCD_TEXT | FPDF_NO_CATCH);
     FPDFBitmap_Destroy(bitmap);
 }

@@ -40,6 +40,8 @@ CViewRect PageRectToView(double x0, double y0, double x1, double y1, float width
 // Renders page at zoom into w x h top-down 32-bit pixels, white first: the one way every whole page is drawn.
 // Does not lock; the caller holds whatever guards page's document.
 void RenderPagePixels(FPDF_PAGE page, void* pixels, int w, int h, double zoom);
+// Only the rows [top, bottom) of the page (none when that is empty): the other pixels are left as they are.
+void RenderPagePixelRows(FPDF_PAGE page, void* pixels, int w, int h, double zoom, int top, int bottom);
 
 // Reading order: rounded top first, then rounded left.
 extern const std::function<bool(const std::shared_ptr<CHighlightRect>&, const std::shared_ptr<CHighlightRect>&)>

@@ -590,6 +590,7 @@ std::shared_ptr<FolioViewState> FolioDocumentPane::GetViewState() const
         const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
         state->pageWidth = size.cx;
         state->pageHeight = size.cy;
+        RowsInView(state->page, size.cy, &state->pageRowTop, &state->pageRowBottom);
     }
     state->left = m_scrollX * m_zoom;
     state->top = m_scrollY * m_zoom;
@@ -825,7 +826,10 @@ void FolioDocumentPane::RenderPage(HDC dc, int index, const double source[4], co
     HBITMAP whole = nullptr;
     if (static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) <= kWholePageLimit && m_cache) {
         whole = m_cache->Get(index);
-        if (!whole && (whole = TakePrerender(index)) != nullptr)
+        bool partial = false;
+        const int rowTop = Round(source[1] * m_zoom);
+        const int rowBottom = rowTop + Round(destination[3] - destination[1]);
+        if (!whole && (whole = TakePrerender(index, rowTop, rowBottom, &partial)) != nullptr && !partial)
             m_cache->Add(index, whole);
         if (!whole) {
             const SIZE size = page->BitmapSize(m_zoom);
@@ -905,6 +909,7 @@ struct FolioDocumentPane::CPrerenderJob {
         : path(file),
           go(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           finished(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          complete(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           textReady(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
     }
@@ -916,6 +921,8 @@ struct FolioDocumentPane::CPrerenderJob {
             CloseHandle(go);
         if (finished)
             CloseHandle(finished);
+        if (complete)
+            CloseHandle(complete);
         if (textReady)
             CloseHandle(textReady);
     }
@@ -927,9 +934,12 @@ struct FolioDocumentPane::CPrerenderJob {
     HANDLE go;
     std::atomic<bool> cancelled{false};
     CPageRequest page;
-    // Set when the worker no longer touches either request's pixels; drawn says whether page is in its pixels.
+    // Set when page's rows in view are in its pixels (drawn) or will not be; the worker then draws the rest of
+    // the page and sets complete, after which it no longer touches either request's pixels.
     HANDLE finished;
     std::atomic<bool> drawn{false};
+    HANDLE complete;
+    bool counted = false; // the owner's: counted among the pages drawn ahead
     // The page's text for its highlights, loaded from the copy once the page is drawn when the owner wants it
     // (textWanted) and has not started on it itself; whoever comes first claims it. textReady is set once text is
     // written by the worker's claim.
@@ -952,7 +962,8 @@ struct FolioDocumentPane::CPrerenderJob {
             if (bitmap.cx == ahead.width && bitmap.cy == ahead.height &&
                 (loaded = FPDF_LoadPage(document, ahead.index)) != nullptr) {
                 loadedIndex = ahead.index;
-                RenderPagePixels(loaded, ahead.pixels, ahead.width, ahead.height, ahead.zoom);
+                RenderPagePixelRows(loaded, ahead.pixels, ahead.width, ahead.height, ahead.zoom, ahead.bandTop,
+                                    ahead.bandBottom);
                 aheadDrawn = true;
             }
         }
@@ -968,11 +979,18 @@ struct FolioDocumentPane::CPrerenderJob {
                 if (!loaded)
                     loaded = FPDF_LoadPage(document, page.index);
                 if (loaded)
-                    RenderPagePixels(loaded, page.pixels, page.width, page.height, page.zoom);
+                    RenderPagePixelRows(loaded, page.pixels, page.width, page.height, page.zoom, page.bandTop,
+                                        page.bandBottom);
                 drawn = loaded != nullptr;
             }
         }
         SetEvent(finished);
+        // The rows out of view, for the page cache; the fonts are loaded by now.
+        if (drawn) {
+            RenderPagePixelRows(loaded, page.pixels, page.width, page.height, page.zoom, 0, page.bandTop);
+            RenderPagePixelRows(loaded, page.pixels, page.width, page.height, page.zoom, page.bandBottom, page.height);
+        }
+        SetEvent(complete);
         int unclaimed = kTextUnclaimed;
         if (drawn && loaded && textWanted && textClaim.compare_exchange_strong(unclaimed, kWorkersText)) {
             // The text keeps the copy open: the owner's page closes it with the text.
@@ -1065,6 +1083,8 @@ void FolioDocumentPane::OpenAhead(const std::string& utf8Path, const FolioViewSt
         ahead.width = place->pageWidth;
         ahead.height = place->pageHeight;
         ahead.zoom = place->zoom;
+        ahead.bandTop = place->pageRowTop;
+        ahead.bandBottom = place->pageRowBottom;
     }
     OpenPrerender(utf8Path, ahead);
 }
@@ -1087,7 +1107,7 @@ void FolioDocumentPane::OpenPrerender(const std::string& utf8Path, CPageRequest 
     if (!m_prerenderWorker->Running())
         return; // no thread to be had: the page is drawn when it is painted
     auto job = std::make_shared<CPrerenderJob>(utf8Path);
-    if (!job->go || !job->finished || !job->textReady)
+    if (!job->go || !job->finished || !job->complete || !job->textReady)
         return;
     if (ahead.index >= 0) {
         m_aheadBitmap = PageBitmap(ahead.width, ahead.height, &ahead.pixels);
@@ -1116,6 +1136,23 @@ HBITMAP FolioDocumentPane::PageBitmap(int width, int height, void** pixels)
         DeleteObject(bitmap);
     *pixels = nullptr;
     return nullptr;
+}
+
+void FolioDocumentPane::RowsInView(int index, int height, int* top, int* bottom) const
+{
+    *top = *bottom = 0;
+    if (index < 0 || static_cast<size_t>(index) >= m_layout.size())
+        return;
+    const CLayoutRect& r = m_layout[static_cast<size_t>(index)];
+    const double first = (std::max(r.top, m_scrollY) - r.top) * m_zoom;
+    const double last = (std::min(r.bottom, m_scrollY + m_visibleHeight) - r.top) * m_zoom;
+    // Two rows either way for the paint's rounding of the part it copies.
+    *top = std::max(0, static_cast<int>(std::floor(first)) - 2);
+    *bottom = std::min(height, static_cast<int>(std::ceil(last)) + 2);
+    if (*bottom <= *top) {
+        *top = 0;
+        *bottom = height;
+    }
 }
 
 int FolioDocumentPane::FirstPageInView() const
@@ -1147,6 +1184,7 @@ void FolioDocumentPane::StartPrerender()
     request.zoom = m_zoom;
     if (request.width <= 0 || request.height <= 0)
         return DropPrerender();
+    RowsInView(index, request.height, &request.bandTop, &request.bandBottom);
     HBITMAP bitmap = nullptr;
     if (m_aheadBitmap && request.SameAs(m_prerenderJob->ahead)) {
         // The page the worker drew as soon as its copy opened.
@@ -1200,22 +1238,33 @@ void FolioDocumentPane::ResolveHighlightsDrawnAhead()
     }
 }
 
-HBITMAP FolioDocumentPane::TakePrerender(int index)
+HBITMAP FolioDocumentPane::TakePrerender(int index, int rowTop, int rowBottom, bool* partial)
 {
+    *partial = false;
     if (!m_prerenderJob || index != m_prerenderIndex || m_zoom != m_prerenderZoom)
         return nullptr;
+    WaitForSingleObject(m_prerenderJob->finished, INFINITE);
+    const bool drawn = m_prerenderJob->drawn;
+    if (drawn && !m_prerenderJob->counted) {
+        m_prerenderJob->counted = true;
+        ++m_pagesDrawnAhead;
+    }
+    // The rows in view are drawn first: a paint of those alone does not wait for the rest.
+    const CPageRequest& page = m_prerenderJob->page;
+    if (drawn && WaitForSingleObject(m_prerenderJob->complete, 0) != WAIT_OBJECT_0 && rowTop >= page.bandTop &&
+        rowBottom <= page.bandBottom) {
+        *partial = true;
+        return m_prerenderBitmap;
+    }
+    WaitForSingleObject(m_prerenderJob->complete, INFINITE);
     HBITMAP bitmap = m_prerenderBitmap;
     m_prerenderBitmap = nullptr;
     m_prerenderIndex = -1;
-    WaitForSingleObject(m_prerenderJob->finished, INFINITE);
-    const bool drawn = m_prerenderJob->drawn;
     // The worker only closes its copy from here.
     m_prerenderJob.reset();
     KeepAheadBitmap();
-    if (drawn) {
-        ++m_pagesDrawnAhead;
+    if (drawn)
         return bitmap;
-    }
     // The file could not be opened again: drawn from the shown document instead.
     if (m_cache)
         m_cache->AddSpare(bitmap);
@@ -1230,7 +1279,7 @@ void FolioDocumentPane::DropPrerender()
         m_prerenderJob->cancelled = true;
         SetEvent(m_prerenderJob->go);
         // The bitmaps are the worker's until it lets the pixels go.
-        WaitForSingleObject(m_prerenderJob->finished, INFINITE);
+        WaitForSingleObject(m_prerenderJob->complete, INFINITE);
         m_prerenderJob.reset();
     }
     KeepAheadBitmap();

@@ -53,10 +53,12 @@ struct FolioViewState {
     double right = 0;
     double bottom = 0;
     double zoom = 1;
-    // The first page in view and the size of its bitmap at zoom; -1 and 0 without one.
+    // The first page in view, the size of its bitmap at zoom and the rows of it in view; -1 and 0 without one.
     int page = -1;
     int pageWidth = 0;
     int pageHeight = 0;
+    int pageRowTop = 0;
+    int pageRowBottom = 0;
 };
 
 struct CLayoutRect {
@@ -155,14 +157,17 @@ private:
     // The first page in view, rendered whole on a worker from a document of its own while the rest of the
     // preview is made ready: the worker opens its document when the owner opens the file (OpenAhead) or else
     // when ShowDocument runs, and renders once the owner's place is final (PlaceFinal, or drawing back on).
+    // A page drawn whole into pixels of width x height at zoom, the rows [bandTop, bandBottom) in view first.
     struct CPageRequest {
         int index = -1;
         void* pixels = nullptr;
         int width = 0, height = 0;
         double zoom = 0;
+        int bandTop = 0, bandBottom = 0;
         bool SameAs(const CPageRequest& other) const
         {
-            return index == other.index && width == other.width && height == other.height && zoom == other.zoom;
+            return index == other.index && width == other.width && height == other.height && zoom == other.zoom &&
+                   bandTop == other.bandTop && bandBottom == other.bandBottom;
         }
     };
     struct CPrerenderJob;
@@ -170,14 +175,18 @@ private:
     // A page bitmap of width x height, a spare of the cache's when one fits, with its pixels; null on failure.
     HBITMAP PageBitmap(int width, int height, void** pixels);
     int FirstPageInView() const;
+    // The rows of page index's bitmap (height rows) that the view shows, with a margin: [*top, *bottom); all of
+    // them when it shows none.
+    void RowsInView(int index, int height, int* top, int* bottom) const;
     // The bitmap given to the worker for the page it drew ahead, when its placement did not take it: a spare.
     void KeepAheadBitmap();
     // A job waits with its copy of this file, not yet given a page.
     bool OpenedAheadFor(const std::string& utf8Path) const;
     void StartPrerender();
     // The prerendered bitmap of page index at the current zoom, waited for and handed over; null when there is
-    // none for that page and zoom.
-    HBITMAP TakePrerender(int index);
+    // none for that page and zoom. While the worker still draws the rows out of view, a paint of rows [rowTop,
+    // rowBottom) within those it drew first gets the bitmap lent (partial), not handed over.
+    HBITMAP TakePrerender(int index, int rowTop, int rowBottom, bool* partial);
     // Waits for a prerender under way and keeps its bitmap as a spare.
     void DropPrerender();
     void UpdateVisiblePages(int current, const std::set<int>& pages);

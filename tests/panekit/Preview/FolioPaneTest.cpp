@@ -558,9 +558,33 @@ TEST_F(FolioPaneTest, TheNextDocumentPlacedWhileDrawingIsHeldShowsThePageWhereIt
         if (c.zoomAfter > 0)
             pane_->SetZoom(c.zoomAfter, origin);
         Repaint();
-        EXPECT_FALSE(pane_->m_cache->m_bitmaps.empty()) << c.what;
         EXPECT_EQ(0, MismatchesAgainstEngine(PaintToImage())) << c.what;
         EXPECT_EQ(drawnAhead + (c.drawnAhead ? 1 : 0), pane_->m_pagesDrawnAhead) << c.what;
+        // Rows beyond those in view at first: the worker draws them after those, and the page goes into the
+        // cache whole, as the engine draws it.
+        int first = -1;
+        for (size_t i = 0; i < pane_->m_layout.size() && first < 0; ++i)
+            if (pane_->m_layout[i].top <= pane_->m_scrollY + pane_->m_visibleHeight &&
+                pane_->m_layout[i].bottom >= pane_->m_scrollY)
+                first = static_cast<int>(i);
+        const double rows = 120 / pane_->m_zoom;
+        pane_->ScrollToY(pane_->m_scrollY >= rows ? pane_->m_scrollY - rows : pane_->m_scrollY + rows);
+        Repaint();
+        ASSERT_EQ(1u, pane_->m_cache->m_bitmaps.count(first)) << c.what;
+        const TestSupport::Image engine = EnginePage(first, pane_->m_zoom);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(memory, pane_->m_cache->m_bitmaps.at(first));
+        const TestSupport::Image cached = TestSupport::CaptureDc(memory, RECT{0, 0, engine.width, engine.height});
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        int wrong = 0;
+        for (int y = 0; y < engine.height; ++y)
+            for (int x = 0; x < engine.width; ++x)
+                wrong += TestSupport::ColorNear(cached.At(x, y), engine.At(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(0, wrong) << c.what << ": the whole page cached";
+        EXPECT_EQ(drawnAhead + (c.drawnAhead ? 1 : 0), pane_->m_pagesDrawnAhead) << c.what << ", scrolled";
     }
     // A worker given up waits for nothing: the pane goes at once.
     auto last = std::make_shared<Folio::FolioDocument>(path_.c_str(), &provider_);
