@@ -1216,9 +1216,12 @@ void FolioDocumentPane::TakeTextDrawnAhead()
 {
     if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document || !m_prerenderJob->textWanted)
         return;
-    int unclaimed = CPrerenderJob::kTextUnclaimed;
-    if (m_prerenderJob->textClaim.compare_exchange_strong(unclaimed, CPrerenderJob::kOwnersText))
-        return; // still drawing: the text is loaded here, beside it
+    // Still drawing: the text is loaded here, beside it. A later paint while the worker draws the rest of the
+    // page finds the claim already the pane's.
+    int claim = CPrerenderJob::kTextUnclaimed;
+    if (m_prerenderJob->textClaim.compare_exchange_strong(claim, CPrerenderJob::kOwnersText) ||
+        claim == CPrerenderJob::kOwnersText)
+        return;
     WaitForSingleObject(m_prerenderJob->textReady, INFINITE);
     std::unique_ptr<CPageTextSource> text = std::move(m_prerenderJob->text);
     if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false))

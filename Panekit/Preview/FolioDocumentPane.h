@@ -154,9 +154,6 @@ private:
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
     void OnMouseHWheel(WPARAM wParam);
     void RenderPage(HDC dc, int index, const double source[4], const double destination[4]);
-    // The first page in view, rendered whole on a worker from a document of its own while the rest of the
-    // preview is made ready: the worker opens its document when the owner opens the file (OpenAhead) or else
-    // when ShowDocument runs, and renders once the owner's place is final (PlaceFinal, or drawing back on).
     // A page drawn whole into pixels of width x height at zoom, the rows [bandTop, bandBottom) in view first.
     struct CPageRequest {
         int index = -1;
@@ -170,6 +167,10 @@ private:
                    bandTop == other.bandTop && bandBottom == other.bandBottom;
         }
     };
+    // The first page in view, rendered whole on a worker from a document of its own while the rest of the
+    // preview is made ready: the worker opens its document when the owner opens the file (OpenAhead) or else
+    // when ShowDocument runs, draws the page the file was left at as soon as it is open (OpenAhead's place), and
+    // otherwise renders once the owner's place is final (PlaceFinal, or drawing back on).
     struct CPrerenderJob;
     void OpenPrerender(const std::string& utf8Path, CPageRequest ahead);
     // A page bitmap of width x height, a spare of the cache's when one fits, with its pixels; null on failure.

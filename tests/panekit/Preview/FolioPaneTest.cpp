@@ -630,6 +630,9 @@ TEST_F(FolioPaneTest, ThePageDrawnAheadHasTheSameHighlightsWhoeverLoadsItsText)
         // Time for the worker to finish and take the text first; whichever comes first, nothing below is timed.
         Sleep(paintAfterMs);
         const TestSupport::Image painted = PaintToImage();
+        // Painted again at once, maybe while the worker still draws the rows out of view.
+        const TestSupport::Image again = PaintToImage();
+        EXPECT_TRUE(again.pixels == painted.pixels) << paintAfterMs;
         EXPECT_EQ(drawnAhead + 1, pane_->m_pagesDrawnAhead) << paintAfterMs;
         EXPECT_EQ(expected, rects(next)) << paintAfterMs;
         ASSERT_EQ(shown.width, painted.width);
