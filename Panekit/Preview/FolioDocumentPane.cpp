@@ -584,13 +584,13 @@ bool FolioDocumentPane::SetZoom(double zoom, const POINT& anchor)
 std::shared_ptr<FolioViewState> FolioDocumentPane::GetViewState() const
 {
     auto state = std::make_shared<FolioViewState>();
-    state->page = FirstPageInView();
-    if (state->page >= 0 && m_document && static_cast<size_t>(state->page) < m_document->m_pageSizes.size()) {
-        const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(state->page)];
-        const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
-        state->pageWidth = size.cx;
-        state->pageHeight = size.cy;
-        RowsInView(state->page, size.cy, &state->pageRowTop, &state->pageRowBottom);
+    const CPageRequest page = RequestInView();
+    if (page.index >= 0) {
+        state->page = page.index;
+        state->pageWidth = page.width;
+        state->pageHeight = page.height;
+        state->pageRowTop = page.bandTop;
+        state->pageRowBottom = page.bandBottom;
     }
     state->left = m_scrollX * m_zoom;
     state->top = m_scrollY * m_zoom;
@@ -742,9 +742,8 @@ void FolioDocumentPane::UpdateCursor()
 void FolioDocumentPane::Paint(HWND window, HDC dc)
 {
     KillTimer(window, kRefreshTimer);
-    TakeTextDrawnAhead();
+    ReadyHighlightsDrawnAhead();
     ChoosePendingHighlight();
-    ResolveHighlightsDrawnAhead();
     if (m_prerenderArmed) {
         // Painted without drawing held first: the page is drawn here, and the waiting worker is given up.
         m_prerenderArmed = false;
@@ -1155,13 +1154,27 @@ void FolioDocumentPane::RowsInView(int index, int height, int* top, int* bottom)
     }
 }
 
-int FolioDocumentPane::FirstPageInView() const
+FolioDocumentPane::CPageRequest FolioDocumentPane::RequestInView() const
 {
+    CPageRequest request;
     const double visTop = m_scrollY, visBottom = m_scrollY + m_visibleHeight;
-    for (size_t i = 0; i < m_layout.size(); ++i)
+    int index = -1;
+    for (size_t i = 0; i < m_layout.size() && index < 0; ++i)
         if (m_layout[i].top <= visBottom && m_layout[i].bottom >= visTop)
-            return static_cast<int>(i);
-    return -1;
+            index = static_cast<int>(i);
+    if (index < 0 || !m_document || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
+        return request;
+    // The size RenderToBitmap gives the page, which need not be loaded.
+    const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(index)];
+    const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
+    if (size.cx <= 0 || size.cy <= 0)
+        return request;
+    request.index = index;
+    request.width = size.cx;
+    request.height = size.cy;
+    request.zoom = m_zoom;
+    RowsInView(index, request.height, &request.bandTop, &request.bandBottom);
+    return request;
 }
 
 void FolioDocumentPane::StartPrerender()
@@ -1171,20 +1184,9 @@ void FolioDocumentPane::StartPrerender()
     if (!m_window || !m_cache || !m_document || !m_document->m_document ||
         static_cast<int64_t>(std::min(m_documentWidth, m_documentHeight) * m_zoom) > kWholePageLimit)
         return DropPrerender();
-    const int index = FirstPageInView();
-    if (index < 0 || static_cast<size_t>(index) >= m_document->m_pageSizes.size())
+    CPageRequest request = RequestInView();
+    if (request.index < 0)
         return DropPrerender();
-    // The size RenderToBitmap gives the page, which is not loaded yet.
-    const std::pair<float, float>& page = m_document->m_pageSizes[static_cast<size_t>(index)];
-    const SIZE size = FolioDocumentPage::BitmapSize(page.first, page.second, m_zoom);
-    CPageRequest request;
-    request.index = index;
-    request.width = size.cx;
-    request.height = size.cy;
-    request.zoom = m_zoom;
-    if (request.width <= 0 || request.height <= 0)
-        return DropPrerender();
-    RowsInView(index, request.height, &request.bandTop, &request.bandBottom);
     HBITMAP bitmap = nullptr;
     if (m_aheadBitmap && request.SameAs(m_prerenderJob->ahead)) {
         // The page the worker drew as soon as its copy opened.
@@ -1196,7 +1198,7 @@ void FolioDocumentPane::StartPrerender()
     }
     m_prerenderJob->page = request;
     SetEvent(m_prerenderJob->go);
-    m_prerenderIndex = index;
+    m_prerenderIndex = request.index;
     m_prerenderZoom = m_zoom;
     m_prerenderBitmap = bitmap;
 }
@@ -1212,33 +1214,26 @@ void FolioDocumentPane::FetchPageDrawnAhead()
         m_prerenderJob->textWanted = true;
 }
 
-void FolioDocumentPane::TakeTextDrawnAhead()
+void FolioDocumentPane::ReadyHighlightsDrawnAhead()
 {
-    if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document || !m_prerenderJob->textWanted)
-        return;
-    // Still drawing: the text is loaded here, beside it. A later paint while the worker draws the rest of the
-    // page finds the claim already the pane's.
-    int claim = CPrerenderJob::kTextUnclaimed;
-    if (m_prerenderJob->textClaim.compare_exchange_strong(claim, CPrerenderJob::kOwnersText) ||
-        claim == CPrerenderJob::kOwnersText)
-        return;
-    WaitForSingleObject(m_prerenderJob->textReady, INFINITE);
-    std::unique_ptr<CPageTextSource> text = std::move(m_prerenderJob->text);
-    if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false))
-        page->AdoptTextSource(std::move(text));
-}
-
-void FolioDocumentPane::ResolveHighlightsDrawnAhead()
-{
-    // The page's text is loaded from the shown document while the worker still draws the page (else the worker
-    // loaded it from its copy): a worker of its own, opening the file a third time beside the drawing, slowed
-    // the drawing by more than it saved.
     if (!m_prerenderJob || m_prerenderIndex < 0 || !m_document)
         return;
-    if (std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false)) {
-        std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
-        page->GetHighlightList(kHighlightBoth);
+    std::shared_ptr<FolioDocumentPage> page = m_document->GetDocumentPage(m_prerenderIndex, false);
+    if (!page)
+        return;
+    // The worker's text when it claimed it (it has drawn the page by then); else the text is loaded here from the
+    // shown document, beside the drawing. A later paint while the worker draws the rest of the page finds the
+    // claim already the pane's. A worker of its own, opening the file a third time beside the drawing, slowed
+    // the drawing by more than it saved.
+    int claim = CPrerenderJob::kTextUnclaimed;
+    if (m_prerenderJob->textWanted &&
+        !m_prerenderJob->textClaim.compare_exchange_strong(claim, CPrerenderJob::kOwnersText) &&
+        claim == CPrerenderJob::kWorkersText) {
+        WaitForSingleObject(m_prerenderJob->textReady, INFINITE);
+        page->AdoptTextSource(std::move(m_prerenderJob->text));
     }
+    std::lock_guard<std::mutex> lock(GetReaderResources().mutex);
+    page->GetHighlightList(kHighlightBoth);
 }
 
 HBITMAP FolioDocumentPane::TakePrerender(int index, int rowTop, int rowBottom, bool* partial)

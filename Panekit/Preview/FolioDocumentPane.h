@@ -175,7 +175,8 @@ private:
     void OpenPrerender(const std::string& utf8Path, CPageRequest ahead);
     // A page bitmap of width x height, a spare of the cache's when one fits, with its pixels; null on failure.
     HBITMAP PageBitmap(int width, int height, void** pixels);
-    int FirstPageInView() const;
+    // The first page in view at the current zoom, its bitmap's size and its rows in view; index -1 without one.
+    CPageRequest RequestInView() const;
     // The rows of page index's bitmap (height rows) that the view shows, with a margin: [*top, *bottom); all of
     // them when it shows none.
     void RowsInView(int index, int height, int* top, int* bottom) const;
@@ -198,10 +199,9 @@ private:
 
     std::shared_ptr<CHighlightRect> ChoosePageHighlight(int kind, int page, bool first);
     void ChoosePendingHighlight();
-    // The text the worker loaded for the page it drew, when it came to it before the paint.
-    void TakeTextDrawnAhead();
-    // The highlights of the page a worker is drawing, made ready before the paint waits for its bitmap.
-    void ResolveHighlightsDrawnAhead();
+    // The highlights of the page a worker is drawing, made ready before the paint waits for its bitmap: from
+    // the text the worker loaded when it came to it first, else from the shown document's.
+    void ReadyHighlightsDrawnAhead();
 
     struct CPendingHighlight {
         bool set = false;
